@@ -1,0 +1,703 @@
+// sqlite_store.cpp — the SQLite settings file: opening, checking, committing.
+//
+//   defaultStorePath()      where the settings file lives
+//   openStore()             opens the file, or explains why it could not
+//   SqliteStore::open()     open flow: check the file, move a bad one aside
+//   SqliteStore::commit()   one transaction per frame / per durable save
+//
+// File layout (format version 1, application_id 'CAST'):
+//   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
+//   kind 0: an int32 in ival.  kind 1: a float in fval; ival is NULL except for
+//   NaN and -0.0, which an SQLite REAL cannot hold, where it keeps the raw bits.
+#include "platform/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cw {
+
+namespace {
+
+namespace fs = std::filesystem;
+using store_detail::ValueMap;
+
+constexpr int32_t kApplicationId = 0x43415354; // "CAST"
+constexpr int kFormatVersion = 1;
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+// Long enough to ride out another connection's short commit, short enough
+// that a stuck lock costs a frame a hitch rather than a freeze.
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+    " ival INTEGER, fval REAL) WITHOUT ROWID";
+
+// A float REAL cannot carry as itself: stored through its bits instead.
+bool needsBits(float f) {
+    return std::isnan(f) || (f == 0.0f && std::signbit(f));
+}
+
+bool sameValue(const Store::Value& a, const Store::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* ia = std::get_if<int32_t>(&a)) return *ia == std::get<int32_t>(b);
+    return std::bit_cast<uint32_t>(std::get<float>(a)) ==
+           std::bit_cast<uint32_t>(std::get<float>(b));
+}
+
+bool isDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Owns a connection used while deciding whether the file can be used.
+struct Connection {
+    sqlite3* db = nullptr;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { close(); }
+    void close() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+// A one-shot statement for the open path; the hot path keeps its own.
+struct Query {
+    sqlite3_stmt* st = nullptr;
+    int rc = SQLITE_OK;
+    Query(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query() { sqlite3_finalize(st); }
+    [[nodiscard]] bool ok() const { return rc == SQLITE_OK; }
+    // SQLITE_ROW, SQLITE_DONE or an error code (kept in rc).
+    int step() {
+        const int r = sqlite3_step(st);
+        if (r != SQLITE_ROW && r != SQLITE_DONE) rc = r;
+        return r;
+    }
+    [[nodiscard]] std::string text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col)))
+                 : std::string();
+    }
+};
+
+int execAll(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+enum class Verdict { Ok, Damaged, Unusable, Newer };
+
+struct Inspection {
+    Verdict verdict = Verdict::Ok;
+    std::string reason;
+    bool hasSchema = false;
+    ValueMap values;
+};
+
+Inspection failed(sqlite3* db, int rc) {
+    return {isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}};
+}
+
+// quick_check reports many lines ("*** in database main ***", "Page 2: ...");
+// the player's message gets the first real one.
+std::string firstProblem(const std::string& report) {
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty() && !line.starts_with("***")) return line;
+    return "integrity check failed";
+}
+
+Inspection damaged(std::string reason) {
+    return {Verdict::Damaged, std::move(reason), false, {}};
+}
+
+// Reads one row into `out`; false when the row is not something this game wrote.
+bool readRow(Query& q, ValueMap& out) {
+    if (sqlite3_column_type(q.st, 0) != SQLITE_TEXT) return false;
+    if (sqlite3_column_type(q.st, 1) != SQLITE_INTEGER) return false;
+    const int64_t kind = sqlite3_column_int64(q.st, 1);
+    const int ivalType = sqlite3_column_type(q.st, 2);
+    const int fvalType = sqlite3_column_type(q.st, 3);
+    const int64_t ival = sqlite3_column_int64(q.st, 2);
+    Store::Value v;
+    if (kind == kKindInt) {
+        if (ivalType != SQLITE_INTEGER || ival < INT32_MIN || ival > INT32_MAX) return false;
+        v = static_cast<int32_t>(ival);
+    } else if (kind == kKindFloat) {
+        if (ivalType == SQLITE_INTEGER) {
+            if (ival < 0 || ival > UINT32_MAX) return false;
+            v = std::bit_cast<float>(static_cast<uint32_t>(ival));
+        } else if (ivalType == SQLITE_NULL &&
+                   (fvalType == SQLITE_FLOAT || fvalType == SQLITE_INTEGER)) {
+            v = static_cast<float>(sqlite3_column_double(q.st, 3));
+        } else {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    out[q.text(0)] = v;
+    return true;
+}
+
+// Decides whether an open connection holds a settings file this game can use,
+// loading its values when it does. Reads only.
+Inspection inspect(sqlite3* db) {
+    {
+        Query q(db, "PRAGMA quick_check");
+        if (!q.ok()) return failed(db, q.rc);
+        if (q.step() != SQLITE_ROW) return failed(db, q.rc);
+        const std::string report = q.text(0);
+        if (report != "ok") return damaged(firstProblem(report));
+    }
+    int32_t appId = 0;
+    int32_t version = 0;
+    for (auto [sql, out] :
+         {std::pair{"PRAGMA application_id", &appId}, std::pair{"PRAGMA user_version", &version}}) {
+        Query q(db, sql);
+        if (!q.ok() || q.step() != SQLITE_ROW) return failed(db, q.rc);
+        *out = sqlite3_column_int(q.st, 0);
+    }
+    if (appId != 0 && appId != kApplicationId) return damaged("it belongs to another program");
+    if (version > kFormatVersion) return {Verdict::Newer, {}, false, {}};
+
+    int otherTables = 0;
+    bool hasSettings = false;
+    {
+        Query q(db,
+                "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        if (!q.ok()) return failed(db, q.rc);
+        int r;
+        while ((r = q.step()) == SQLITE_ROW) {
+            if (q.text(0) == "settings")
+                hasSettings = true;
+            else
+                ++otherTables;
+        }
+        if (r != SQLITE_DONE) return failed(db, q.rc);
+    }
+    Inspection result;
+    if (!hasSettings) {
+        // An empty database (a crash right after creating it) is fine to fill in.
+        if (otherTables > 0) return damaged("it has no settings table");
+        return result;
+    }
+    {
+        struct Column {
+            const char* name;
+            const char* type;
+            int pk;
+        };
+        static constexpr Column kExpected[] = {{"key", "TEXT", 1},
+                                               {"kind", "INTEGER", 0},
+                                               {"ival", "INTEGER", 0},
+                                               {"fval", "REAL", 0}};
+        Query q(db, "PRAGMA table_info(settings)");
+        if (!q.ok()) return failed(db, q.rc);
+        size_t n = 0;
+        int r;
+        while ((r = q.step()) == SQLITE_ROW) {
+            if (n >= std::size(kExpected) || q.text(1) != kExpected[n].name ||
+                q.text(2) != kExpected[n].type || sqlite3_column_int(q.st, 5) != kExpected[n].pk)
+                return damaged("its settings table has the wrong columns");
+            ++n;
+        }
+        if (r != SQLITE_DONE) return failed(db, q.rc);
+        if (n != std::size(kExpected)) return damaged("its settings table has the wrong columns");
+    }
+    {
+        Query q(db, "SELECT key, kind, ival, fval FROM settings");
+        if (!q.ok()) return failed(db, q.rc);
+        int r;
+        while ((r = q.step()) == SQLITE_ROW)
+            if (!readRow(q, result.values))
+                return damaged("it holds a value this game cannot read");
+        if (r != SQLITE_DONE) return failed(db, q.rc);
+    }
+    result.hasSchema = true;
+    return result;
+}
+
+// WAL mode, frame-commit durability and (for a new file) the schema.
+int prepareForWriting(sqlite3* db, bool hasSchema) {
+    {
+        Query q(db, "PRAGMA journal_mode=WAL");
+        if (!q.ok()) return q.rc;
+        if (q.step() != SQLITE_ROW) return q.rc;
+    }
+    int rc = execAll(db, "PRAGMA synchronous=NORMAL");
+    if (rc != SQLITE_OK || hasSchema) return rc;
+    const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                               "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
+                               "; COMMIT";
+    rc = execAll(db, create.c_str());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) execAll(db, "ROLLBACK");
+    return rc;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// rename() that refuses to replace an existing file, so moving something
+// aside can never overwrite an earlier damaged file.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves `path` to `path.<tag>-<time>` (with -2, -3... on a clash). Returns the
+// new name, or nullopt with errno set.
+std::optional<std::string> moveAside(const std::string& path, const char* tag) {
+    const std::string base = path + "." + tag + "-" + timestamp();
+    for (int n = 1; n < 100; ++n) {
+        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (renameNoReplace(path, target)) return target;
+        if (errno != EEXIST && errno != ENOTEMPTY) return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The WAL log of a file belongs to that file: it must travel with it, or SQLite
+// would replay it into, or write over it with, the fresh file taking its place.
+bool moveSideFiles(const std::string& path, const std::string& aside) {
+    bool ok = true;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string from = path + suffix;
+        if (!exists(from)) continue;
+        if (!renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
+    }
+    return ok;
+}
+
+// file: URI for opening a file SQLite must treat as unchangeable.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The message is one line whatever a path or SQLite error holds.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
+void logToStderr(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::string prefix(const std::string& path) {
+    return "castaway: settings file " + path;
+}
+constexpr const char* kNotKept = "settings this session will not be kept";
+
+} // namespace
+
+std::string defaultStorePath() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = home ? home : "";
+        if (homeDir.empty()) {
+            struct passwd pw;
+            struct passwd* found = nullptr;
+            std::vector<char> buf(16384);
+            if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
+                found->pw_dir)
+                homeDir = found->pw_dir;
+        }
+        if (homeDir.empty()) return {};
+        base = fs::path(homeDir) / ".local" / "share";
+    }
+    return (base / "castaway" / "settings.sqlite").string();
+}
+
+StoreOpenResult openStore(const std::string& path) {
+    auto opened = SqliteStore::open(path);
+    return {std::move(opened.store), std::move(opened.message)};
+}
+
+SqliteStore::SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMap values)
+    : path_(std::move(path)), backing_(backing), db_(db), values_(std::move(values)),
+      log_(logToStderr) {}
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
+    OpenResult r = openChecked(path);
+    r.message = oneLine(std::move(r.message));
+    return r;
+}
+
+SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
+    auto inMemory = [&](std::string message, ValueMap values = {},
+                        Backing backing = Backing::Memory) -> OpenResult {
+        return {std::unique_ptr<SqliteStore>(
+                    new SqliteStore(path, backing, nullptr, std::move(values))),
+                std::move(message)};
+    };
+    // Takes over a connection that passed inspection and readies it for commits.
+    // `movedNote` tells what was moved aside to make room for a fresh file.
+    auto onFile = [&](Connection& conn, Inspection& ins,
+                      const std::string& movedNote) -> OpenResult {
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (int rc = prepareForWriting(conn.db, ins.hasSchema); rc != SQLITE_OK) {
+            std::string why = sqlite3_errmsg(conn.db);
+            conn.close();
+            if (!movedNote.empty())
+                return inMemory(movedNote + ", but the new file cannot be written (" + why + "); " +
+                                kNotKept);
+            return inMemory(prefix(path) + " cannot be written (" + why +
+                                "); loaded its settings, but changes this session will not be kept",
+                            std::move(ins.values), Backing::ReadOnlyFile);
+        }
+        std::unique_ptr<SqliteStore> store(
+            new SqliteStore(path, Backing::File, conn.release(), std::move(ins.values)));
+        if (!store->prepareStatements()) {
+            std::string why = sqlite3_errmsg(store->db_);
+            store->finalizeAll();
+            sqlite3_close_v2(std::exchange(store->db_, nullptr));
+            store->backing_ = Backing::Memory;
+            store->values_.clear();
+            return {std::move(store), prefix(path) + " cannot be used (" + why + "); " + kNotKept};
+        }
+        return {std::move(store),
+                movedNote.empty() ? std::string() : movedNote + " and started with empty settings"};
+    };
+    // A fresh file at `path`; `message` already tells what happened before.
+    auto createFresh = [&](std::string message) -> OpenResult {
+        if (exists(path + "-wal")) {
+            // A log without its database: the new file would replay or overwrite it.
+            if (!moveAside(path + "-wal", "orphaned")) {
+                std::string why = std::strerror(errno);
+                return inMemory(message.empty() ? prefix(path) + " has a leftover " + path +
+                                                      "-wal that could not be moved aside (" + why +
+                                                      "); " + kNotKept
+                                                : message + ", but a leftover " + path +
+                                                      "-wal could not be moved aside (" + why +
+                                                      "); " + kNotKept);
+            }
+        }
+        Connection conn;
+        int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
+        if (rc != SQLITE_OK || sqlite3_db_readonly(conn.db, "main") == 1) {
+            std::string why = conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc);
+            if (rc == SQLITE_OK) why = "it is read-only";
+            if (!message.empty())
+                return inMemory(message + ", but a new one could not be created (" + why + "); " +
+                                kNotKept);
+            return inMemory(prefix(path) + " cannot be created (" + why + "); " + kNotKept);
+        }
+        Inspection empty;
+        return onFile(conn, empty, message);
+    };
+    // Something unusable sits at `path`: keep it under another name, start over.
+    auto replace = [&](const std::string& what) -> OpenResult {
+        const std::string head = prefix(path) + " " + what;
+        auto aside = moveAside(path, "damaged");
+        if (!aside) {
+            return inMemory(head + "; could not move it aside (" + std::strerror(errno) +
+                            "), so left it untouched and " + kNotKept);
+        }
+        if (!moveSideFiles(path, *aside))
+            return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
+                            kNotKept);
+        return createFresh(head + "; moved it to " + *aside);
+    };
+
+    if (path.empty())
+        return inMemory(
+            std::string("castaway: no place found for the settings file (no home folder); ") +
+            kNotKept);
+
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec)
+            return inMemory(prefix(path) + " cannot be created (folder " + parent.string() + ": " +
+                            ec.message() + "); " + kNotKept);
+    }
+
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return createFresh({});
+        return inMemory(prefix(path) + " cannot be reached (" + std::strerror(errno) + "); " +
+                        kNotKept);
+    }
+    if (S_ISDIR(st.st_mode)) return replace("is a directory, not a settings file");
+    if (!S_ISREG(st.st_mode)) return replace("is not a regular file");
+
+    Connection conn;
+    int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc);
+        return inMemory(prefix(path) + " cannot be opened (" + why + "); left it untouched and " +
+                        kNotKept);
+    }
+    sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
+    // Until the file has passed inspection nothing may be written into it, not
+    // even the checkpoint SQLite runs when the last connection closes.
+    sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool readOnly = sqlite3_db_readonly(conn.db, "main") == 1;
+    Inspection ins = inspect(conn.db);
+    switch (ins.verdict) {
+    case Verdict::Damaged:
+        conn.close();
+        return replace("is damaged (" + ins.reason + ")");
+    case Verdict::Newer:
+        return inMemory(prefix(path) +
+                        " was written by a newer version of the game; left it untouched and " +
+                        kNotKept);
+    case Verdict::Unusable: {
+        // Typically a read-only file in a read-only folder, where SQLite cannot
+        // create its WAL index: such a file can still be read as unchangeable.
+        conn.close();
+        Connection ro;
+        if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            Inspection again = inspect(ro.db);
+            if (again.verdict == Verdict::Ok)
+                return inMemory(
+                    prefix(path) +
+                        (readOnly ? " is read-only" : " cannot be written (" + ins.reason + ")") +
+                        "; loaded its settings, but changes this session will not be kept",
+                    std::move(again.values), Backing::ReadOnlyFile);
+        }
+        return inMemory(prefix(path) + " cannot be read (" + ins.reason +
+                        "); left it untouched and " + kNotKept);
+    }
+    case Verdict::Ok:
+        break;
+    }
+    if (readOnly) {
+        return inMemory(
+            prefix(path) +
+                " is read-only; loaded its settings, but changes this session will not be kept",
+            std::move(ins.values), Backing::ReadOnlyFile);
+    }
+    return onFile(conn, ins, {});
+}
+
+bool SqliteStore::prepareStatements() {
+    struct Slot {
+        sqlite3_stmt** st;
+        const char* sql;
+    };
+    const Slot slots[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&upsert_, "INSERT INTO settings(key, kind, ival, fval) VALUES(?1, ?2, ?3, ?4)"
+                   " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
+                   " fval = excluded.fval"},
+        {&deleteAll_, "DELETE FROM settings"},
+        {&syncFull_, "PRAGMA synchronous=FULL"},
+        {&syncNormal_, "PRAGMA synchronous=NORMAL"},
+    };
+    for (const Slot& s : slots)
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr) !=
+            SQLITE_OK)
+            return false;
+    return true;
+}
+
+void SqliteStore::finalizeAll() {
+    for (sqlite3_stmt** st :
+         {&begin_, &commit_, &rollback_, &upsert_, &deleteAll_, &syncFull_, &syncNormal_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    if (db_) {
+        commitFrame();
+        finalizeAll();
+        sqlite3_close_v2(db_);
+    }
+}
+
+int32_t SqliteStore::getInt(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    return 0;
+}
+
+float SqliteStore::getFloat(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0.0f;
+    if (auto* v = std::get_if<float>(&it->second)) return *v;
+    return 0.0f;
+}
+
+void SqliteStore::set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // Many systems rewrite the same value every frame; that is not a change.
+        if (sameValue(it->second, value)) return;
+        it->second = value;
+    } else {
+        it = values_.emplace(std::string(key), value).first;
+    }
+    if (backing_ == Backing::File) dirty_.insert(it->first);
+}
+
+void SqliteStore::setInt(std::string_view key, int32_t value) {
+    set(key, value);
+}
+void SqliteStore::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
+
+void SqliteStore::clearAll() {
+    values_.clear();
+    dirty_.clear();
+    if (backing_ == Backing::File) clearPending_ = true;
+}
+
+std::unordered_map<std::string, Store::Value> SqliteStore::snapshot() const {
+    return {values_.begin(), values_.end()};
+}
+
+namespace {
+// Steps a kept statement to completion and readies it for reuse.
+int run(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_reset(st);
+    return rc;
+}
+} // namespace
+
+int SqliteStore::writeTransaction() {
+    int rc = run(begin_);
+    if (rc != SQLITE_OK) return rc;
+    if (clearPending_) rc = run(deleteAll_);
+    for (auto k = dirty_.begin(); rc == SQLITE_OK && k != dirty_.end(); ++k) {
+        auto it = values_.find(*k);
+        assert(it != values_.end() &&
+               "a dirty key must still be in memory (clearAll drops the dirty set)");
+        sqlite3_bind_text(upsert_, 1, k->data(), static_cast<int>(k->size()), SQLITE_STATIC);
+        if (auto* i = std::get_if<int32_t>(&it->second)) {
+            sqlite3_bind_int(upsert_, 2, kKindInt);
+            sqlite3_bind_int64(upsert_, 3, *i);
+            sqlite3_bind_null(upsert_, 4);
+        } else {
+            const float f = std::get<float>(it->second);
+            sqlite3_bind_int(upsert_, 2, kKindFloat);
+            if (needsBits(f))
+                sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(f));
+            else
+                sqlite3_bind_null(upsert_, 3);
+            if (std::isnan(f))
+                sqlite3_bind_null(upsert_, 4);
+            else
+                sqlite3_bind_double(upsert_, 4, static_cast<double>(f));
+        }
+        rc = run(upsert_);
+    }
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_OK) rc = run(commit_);
+    return rc;
+}
+
+bool SqliteStore::commit(bool durable) {
+    if (backing_ != Backing::File) return !durable;
+    const bool work = clearPending_ || !dirty_.empty();
+    if (!work && !(durable && unsynced_)) return true;
+
+    int rc = durable ? run(syncFull_) : SQLITE_OK;
+    if (rc == SQLITE_OK) {
+        if (work) {
+            rc = writeTransaction();
+        } else {
+            // Nothing new, but earlier frame commits may not have reached the
+            // disk yet: a full checkpoint syncs them into the database file.
+            rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        }
+    }
+    const std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) (void)run(rollback_);
+    if (durable) (void)run(syncNormal_);
+
+    if (rc != SQLITE_OK) {
+        if (!failing_ && log_) {
+            log_(oneLine("castaway: could not save settings to " + path_ + " (" + why +
+                         "); keeping " + std::to_string(pendingCount()) +
+                         " unsaved change(s) in memory and retrying"));
+        }
+        failing_ = true;
+        return false;
+    }
+    failing_ = false;
+    dirty_.clear();
+    clearPending_ = false;
+    unsynced_ = !durable;
+    return true;
+}
+
+void SqliteStore::commitFrame() {
+    (void)commit(false);
+}
+
+bool SqliteStore::commitDurable() {
+    return commit(true);
+}
+
+} // namespace cw
