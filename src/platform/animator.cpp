@@ -1,0 +1,134 @@
+// animator.cpp — parameters and the procedural clips.
+#include "platform/animator.h"
+
+#include "platform/object.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cw {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+}
+
+Animator::Param& Animator::param(std::string_view name) {
+    for (auto& p : params_)
+        if (p.name == name) return p;
+    params_.push_back(Param{std::string(name)});
+    return params_.back();
+}
+
+const Animator::Param* Animator::findParam(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Animator::setBool(std::string_view name, bool value) { param(name).value = value; }
+
+bool Animator::getBool(std::string_view name) const {
+    const Param* p = findParam(name);
+    return p && p->value;
+}
+
+void Animator::setTrigger(std::string_view name) {
+    Param& p = param(name);
+    p.isTrigger = true;
+    p.pending = true;
+    ++p.count;
+}
+
+int Animator::triggerCount(std::string_view name) const {
+    const Param* p = findParam(name);
+    return p ? p->count : 0;
+}
+
+double Animator::paramValue(std::string_view name) const {
+    const Param* p = findParam(name);
+    if (!p) return 0;
+    return p->isTrigger ? double(p->count) : (p->value ? 1.0 : 0.0);
+}
+
+bool Animator::hasParam(std::string_view name) const { return findParam(name) != nullptr; }
+
+void Animator::awake() { world().registerAnimator(this); }
+
+Animator::~Animator() {
+    if (World* w = World::current()) w->unregisterAnimator(this);
+}
+
+void Animator::bind(AnimClip& clip) {
+    GameObject* t = clip.target.empty() ? &gameObject() : gameObject().find(clip.target);
+    clip.bound = true;
+    if (!t) return;
+    clip.targetId = t->id();
+    clip.basePos = t->localPosition;
+    clip.baseRot = t->localRotation;
+    clip.baseScale = t->localScale;
+}
+
+void Animator::animate(float dt) {
+    dt *= speed;
+    for (auto& clip : clips) {
+        if (!clip.bound) bind(clip);
+        GameObject* t = world().get(clip.targetId);
+        if (!t) continue;
+        Param* p = nullptr;
+        for (auto& q : params_)
+            if (q.name == clip.param) p = &q;
+        bool on = p && (p->isTrigger ? p->pending : p->value);
+        float period = clip.period > 1e-4f ? clip.period : 1e-4f;
+        switch (clip.kind) {
+        case AnimClip::Kind::Swing: {
+            // A swing once started runs to its end, so a tap gives one full swing.
+            if (on || clip.phase > 0) {
+                clip.phase += dt / period;
+                if (clip.phase >= 1) clip.phase = on ? clip.phase - 1 : 0;
+            }
+            float s = std::sin(kPi * clip.phase);
+            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * s, clip.axis);
+            t->localPosition = clip.basePos + clip.offset * s;
+            break;
+        }
+        case AnimClip::Kind::Pose: {
+            if (p && p->isTrigger && p->pending) clip.latched = true;
+            if (!clip.resetParam.empty())
+                for (auto& q : params_)
+                    if (q.name == clip.resetParam && q.pending) clip.latched = false;
+            bool target = (p && !p->isTrigger) ? p->value : clip.latched;
+            clip.phase += (target ? 1 : -1) * dt / period;
+            clip.phase = std::clamp(clip.phase, 0.0f, 1.0f);
+            float e = clip.phase * clip.phase * (3 - 2 * clip.phase);
+            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * e, clip.axis);
+            t->localPosition = clip.basePos + clip.offset * e;
+            break;
+        }
+        case AnimClip::Kind::Pulse: {
+            if (p && p->isTrigger && p->pending) clip.phase = 1;
+            float k;
+            if (p && p->isTrigger) {
+                clip.phase = std::max(0.0f, clip.phase - dt / period);
+                k = std::sin(kPi * clip.phase);
+            } else {
+                clip.phase = on ? clip.phase + dt / period : 0;
+                k = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
+            }
+            t->localScale = clip.baseScale * (1 + clip.amount * k);
+            break;
+        }
+        case AnimClip::Kind::Bob: {
+            if (on) clip.phase += dt / period;
+            else clip.phase = 0;
+            float b = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
+            t->localPosition = clip.basePos + Vec3{0, clip.amount * b, 0};
+            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * std::sin(2 * kPi * clip.phase), clip.axis);
+            break;
+        }
+        }
+    }
+    for (auto& q : params_) q.pending = false;
+}
+
+} // namespace cw

@@ -1,0 +1,148 @@
+// object.cpp — transforms through the parents, hierarchy, activity, components.
+#include "platform/object.h"
+
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace cw {
+
+GameObject* resolveObject(ObjectId id) {
+    World* w = World::current();
+    return w ? w->get(id) : nullptr;
+}
+
+ObjRef::ObjRef(const GameObject* obj) : id_(obj ? obj->id() : ObjectId{}) {}
+
+uint64_t& GameObject::hierarchyVersion() {
+    static uint64_t v = 1;
+    return v;
+}
+
+GameObject::GameObject(World& world, ObjectId id, std::string n)
+    : name(std::move(n)), world_(&world), id_(id) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent())
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) { activeSelf_ = active; }
+
+GameObject* GameObject::parent() const { return parent_.isNull() ? nullptr : world_->get(parent_); }
+
+GameObject::Pose GameObject::worldPose() const {
+    // One walk up the parents, composed from the root down; hierarchies are
+    // shallow but this runs for every collider every frame.
+    const GameObject* chain[32];
+    int n = 0;
+    for (const GameObject* o = this; o && n < 32; o = o->parent()) chain[n++] = o;
+    Pose pose;
+    for (int i = n - 1; i >= 0; --i) {
+        const GameObject* o = chain[i];
+        pose.position = pose.position + pose.rotation.rotate(mul(o->localPosition, pose.scale));
+        pose.rotation = pose.rotation * o->localRotation;
+        pose.scale = mul(pose.scale, o->localScale);
+    }
+    pose.rotation = pose.rotation.normalized();
+    return pose;
+}
+
+Vec3 GameObject::position() const { return parent_.isNull() ? localPosition : worldPose().position; }
+
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    Pose p = worldPose();
+    return p.position + p.rotation.rotate(mul(local, p.scale));
+}
+
+void GameObject::setPosition(Vec3 world) {
+    const GameObject* p = parent();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    Pose pp = p->worldPose();
+    Vec3 rel = pp.rotation.conjugate().rotate(world - pp.position);
+    Vec3 s = pp.scale;
+    localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
+                     s.z != 0 ? rel.z / s.z : 0};
+}
+
+Quat GameObject::rotation() const { return parent_.isNull() ? localRotation : worldPose().rotation; }
+
+void GameObject::setRotation(Quat world) {
+    const GameObject* p = parent();
+    if (!p) {
+        localRotation = world.normalized();
+        return;
+    }
+    localRotation = (p->worldPose().rotation.conjugate() * world).normalized();
+}
+
+Vec3 GameObject::lossyScale() const { return parent_.isNull() ? localScale : worldPose().scale; }
+
+void GameObject::translate(Vec3 localDelta) { setPosition(position() + rotation().rotate(localDelta)); }
+
+void GameObject::rotate(Vec3 localAxis, float degrees) {
+    localRotation = (localRotation * Quat::angleAxis(degrees, localAxis)).normalized();
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorld) {
+    assert(newParent != this && "an object cannot be its own parent");
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (GameObject* old = parent()) {
+        auto& ch = old->children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), id_), ch.end());
+    }
+    parent_ = newParent ? newParent->id() : ObjectId{};
+    ++hierarchyVersion();
+    if (newParent) newParent->children_.push_back(id_);
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
+        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                      ps.z != 0 ? ws.z / ps.z : ws.z};
+    }
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (ObjectId c : cur->children_) {
+            GameObject* o = world_->get(c);
+            if (o && o->name == part) {
+                next = o;
+                break;
+            }
+        }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const GameObject* o = parent(); o; o = o->parent()) p = o->name + "/" + p;
+    return p;
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->object_ = this;
+    components_.push_back(std::move(component));
+    world_->componentAttached(*this, *raw);
+    return raw;
+}
+
+} // namespace cw

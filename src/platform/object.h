@@ -1,0 +1,129 @@
+// object.h — scene objects: name, tag, active flag, transform, children, components.
+//
+//   GameObject::position / setPosition      world position (through the parents)
+//   GameObject::rotation / setRotation      world rotation
+//   GameObject::eulerAngles                 world rotation as Euler degrees in [0, 360)
+//   GameObject::translate / rotate          move and turn in the object's own axes
+//   GameObject::setParent                   attach keeping the world place
+//   GameObject::setActive / activeInHierarchy
+//   GameObject::getComponent<T> / addComponent<T>
+//
+// Objects are owned by the World and reached through ObjectId handles; a
+// GameObject* is only valid during the current hook.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+class World;
+
+class GameObject {
+public:
+    GameObject(World& world, ObjectId id, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    [[nodiscard]] ObjectId id() const { return id_; }
+    [[nodiscard]] World& world() const { return *world_; }
+
+    // --- activity -----------------------------------------------------------
+    [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+    [[nodiscard]] bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // --- transform ------------------------------------------------------------
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+    };
+    /// Position, rotation and scale in the world, in one walk up the parents.
+    [[nodiscard]] Pose worldPose() const;
+    [[nodiscard]] Vec3 position() const;
+    void setPosition(Vec3 world);
+    [[nodiscard]] Quat rotation() const;
+    void setRotation(Quat world);
+    [[nodiscard]] Vec3 eulerAngles() const { return rotation().toEuler(); }
+    void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+    [[nodiscard]] Vec3 lossyScale() const;
+    /// Moves along the object's own axes (forward is +z of its rotation).
+    void translate(Vec3 localDelta);
+    /// Turns about one of the object's own axes by `degrees`.
+    void rotate(Vec3 localAxis, float degrees);
+    [[nodiscard]] Vec3 forward() const { return rotation().forward(); }
+    /// Point in this object's space -> world.
+    [[nodiscard]] Vec3 transformPoint(Vec3 local) const;
+
+    // --- hierarchy ------------------------------------------------------------
+    [[nodiscard]] GameObject* parent() const;
+    /// Attaches to `parent` (nullptr: the scene root), keeping the world place when
+    /// `keepWorld` is true.
+    void setParent(GameObject* parent, bool keepWorld = true);
+    [[nodiscard]] const std::vector<ObjectId>& children() const { return children_; }
+    /// Child by name, or a path "a/b/c" below this object.
+    [[nodiscard]] GameObject* find(std::string_view path) const;
+    /// "Root/Child/Leaf".
+    [[nodiscard]] std::string path() const;
+
+    // --- components -----------------------------------------------------------
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> T* getComponentInChildren() const;
+    template <class T> T* addComponent() {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    /// Adds an already constructed component (used by the scene loader).
+    Component* attach(std::unique_ptr<Component> component);
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+        return components_;
+    }
+    template <class T> [[nodiscard]] Ref<T> ref() const { return Ref<T>(id_, getComponent<T>()); }
+
+    /// Bumped whenever any object changes parent or gains or loses a rigid body,
+    /// so caches of "which body does this collider move with" know to refresh.
+    static uint64_t& hierarchyVersion();
+
+    /// True once the object is scheduled to be removed at the end of the frame.
+    [[nodiscard]] bool pendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class World;
+    World* world_;
+    ObjectId id_;
+    bool activeSelf_ = true;
+    bool pendingDestroy_ = false;
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T> T* GameObject::getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (ObjectId c : children_)
+        if (auto* o = resolveObject(c))
+            if (auto* t = o->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+} // namespace cw

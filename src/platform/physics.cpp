@@ -1,0 +1,492 @@
+// physics.cpp — shapes, overlap tests, the broadphase grid, bodies and contacts.
+//
+//   shapes      Box / Sphere / Capsule colliders to world shapes
+//   overlap     sphere, capsule (segment + radius) and oriented-box tests
+//   step        integrate -> gather -> pairs (grid) -> push-out -> events -> dispatch
+#include "platform/physics.h"
+
+#include "platform/object.h"
+#include "platform/terrain.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cw {
+
+// --- shapes ------------------------------------------------------------------------
+
+namespace {
+
+Vec3 absv(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+float maxc(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+void boxBounds(WorldShape& s) {
+    Vec3 ax = s.rotation.rotate({1, 0, 0}), ay = s.rotation.rotate({0, 1, 0}),
+         az = s.rotation.rotate({0, 0, 1});
+    Vec3 e = absv(ax) * s.half.x + absv(ay) * s.half.y + absv(az) * s.half.z;
+    s.lo = s.center - e;
+    s.hi = s.center + e;
+}
+
+Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 ab = b - a;
+    float l2 = ab.lengthSq();
+    if (l2 <= 1e-12f) return a;
+    float t = std::clamp(dot(p - a, ab) / l2, 0.0f, 1.0f);
+    return a + ab * t;
+}
+
+Vec3 closestOnBox(Vec3 p, const WorldShape& box) {
+    Vec3 local = box.rotation.conjugate().rotate(p - box.center);
+    local = {std::clamp(local.x, -box.half.x, box.half.x),
+             std::clamp(local.y, -box.half.y, box.half.y),
+             std::clamp(local.z, -box.half.z, box.half.z)};
+    return box.center + box.rotation.rotate(local);
+}
+
+// Closest points of two segments (p1q1, p2q2).
+void closestSegSeg(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
+    Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = d1.lengthSq(), e = d2.lengthSq(), f = dot(d2, r);
+    float s, t;
+    if (a <= 1e-12f && e <= 1e-12f) {
+        c1 = p1;
+        c2 = p2;
+        return;
+    }
+    if (a <= 1e-12f) {
+        s = 0;
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = dot(d1, r);
+        if (e <= 1e-12f) {
+            t = 0;
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = dot(d1, d2), denom = a * e - b * b;
+            s = denom != 0 ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+// Closest points between a segment and a box, by alternating projection
+// (both sets are convex, so this converges to the true distance).
+void closestSegBox(Vec3 a, Vec3 b, const WorldShape& box, Vec3& onSeg, Vec3& onBox) {
+    Vec3 p = closestOnSegment(box.center, a, b);
+    Vec3 q = closestOnBox(p, box);
+    for (int i = 0; i < 6; ++i) {
+        p = closestOnSegment(q, a, b);
+        Vec3 nq = closestOnBox(p, box);
+        if ((nq - q).lengthSq() < 1e-10f) {
+            q = nq;
+            break;
+        }
+        q = nq;
+    }
+    onSeg = p;
+    onBox = q;
+}
+
+bool boxBox(const WorldShape& A, const WorldShape& B) {
+    Vec3 a[3] = {A.rotation.rotate({1, 0, 0}), A.rotation.rotate({0, 1, 0}),
+                 A.rotation.rotate({0, 0, 1})};
+    Vec3 b[3] = {B.rotation.rotate({1, 0, 0}), B.rotation.rotate({0, 1, 0}),
+                 B.rotation.rotate({0, 0, 1})};
+    float ha[3] = {A.half.x, A.half.y, A.half.z}, hb[3] = {B.half.x, B.half.y, B.half.z};
+    Vec3 t = B.center - A.center;
+    auto separated = [&](Vec3 axis) {
+        float l = axis.lengthSq();
+        if (l < 1e-10f) return false;
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += ha[i] * std::abs(dot(a[i], axis));
+            rb += hb[i] * std::abs(dot(b[i], axis));
+        }
+        return std::abs(dot(t, axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated(a[i]) || separated(b[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separated(cross(a[i], b[j]))) return false;
+    return true;
+}
+
+// The core of a round shape: a segment (a sphere is a segment of length 0).
+void core(const WorldShape& s, Vec3& a, Vec3& b) {
+    if (s.kind == WorldShape::Kind::Capsule) {
+        a = s.a;
+        b = s.b;
+    } else {
+        a = b = s.center;
+    }
+}
+
+} // namespace
+
+WorldShape BoxCollider::worldShape() const {
+    GameObject::Pose p = gameObject().worldPose();
+    WorldShape s;
+    s.kind = WorldShape::Kind::Box;
+    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    s.rotation = p.rotation;
+    s.half = mul(absv(size), absv(p.scale)) * 0.5f;
+    boxBounds(s);
+    return s;
+}
+
+WorldShape SphereCollider::worldShape() const {
+    GameObject::Pose p = gameObject().worldPose();
+    WorldShape s;
+    s.kind = WorldShape::Kind::Sphere;
+    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    s.radius = radius * maxc(absv(p.scale));
+    s.a = s.b = s.center;
+    s.lo = s.center - Vec3{s.radius, s.radius, s.radius};
+    s.hi = s.center + Vec3{s.radius, s.radius, s.radius};
+    return s;
+}
+
+WorldShape CapsuleCollider::worldShape() const {
+    GameObject::Pose p = gameObject().worldPose();
+    WorldShape s;
+    s.kind = WorldShape::Kind::Capsule;
+    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    Vec3 sc = absv(p.scale);
+    s.radius = radius * std::max(sc.x, sc.z);
+    float half = std::max(0.0f, height * sc.y * 0.5f - s.radius);
+    Vec3 axis = p.rotation.rotate({0, 1, 0});
+    s.a = s.center - axis * half;
+    s.b = s.center + axis * half;
+    Vec3 r{s.radius, s.radius, s.radius};
+    s.lo = Vec3{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::min(s.a.z, s.b.z)} - r;
+    s.hi = Vec3{std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y), std::max(s.a.z, s.b.z)} + r;
+    return s;
+}
+
+bool overlaps(const WorldShape& A, const WorldShape& B) {
+    if (A.hi.x < B.lo.x || B.hi.x < A.lo.x || A.hi.y < B.lo.y || B.hi.y < A.lo.y ||
+        A.hi.z < B.lo.z || B.hi.z < A.lo.z)
+        return false;
+    using K = WorldShape::Kind;
+    if (A.kind == K::Box && B.kind == K::Box) return boxBox(A, B);
+    if (A.kind == K::Box || B.kind == K::Box) {
+        const WorldShape& box = A.kind == K::Box ? A : B;
+        const WorldShape& round = A.kind == K::Box ? B : A;
+        Vec3 a, b, p, q;
+        core(round, a, b);
+        closestSegBox(a, b, box, p, q);
+        return (p - q).lengthSq() <= round.radius * round.radius;
+    }
+    Vec3 a1, b1, a2, b2, c1, c2;
+    core(A, a1, b1);
+    core(B, a2, b2);
+    closestSegSeg(a1, b1, a2, b2, c1, c2);
+    float r = A.radius + B.radius;
+    return (c1 - c2).lengthSq() <= r * r;
+}
+
+Vec3 pushOut(const WorldShape& moving, const WorldShape& fixed) {
+    using K = WorldShape::Kind;
+    if (moving.kind == K::Box) return {};
+    Vec3 a, b, p, q;
+    core(moving, a, b);
+    float reach = moving.radius;
+    if (fixed.kind == K::Box) {
+        closestSegBox(a, b, fixed, p, q);
+    } else {
+        Vec3 fa, fb;
+        core(fixed, fa, fb);
+        closestSegSeg(a, b, fa, fb, p, q);
+        reach += fixed.radius;
+        // q is on the fixed core; move it to the fixed surface along p - q below.
+    }
+    Vec3 d = p - q;
+    float dist = d.length();
+    if (fixed.kind == K::Box && dist < 1e-5f) {
+        // The core is inside the box: leave through the nearest side face.
+        Vec3 local = fixed.rotation.conjugate().rotate(p - fixed.center);
+        float px = fixed.half.x - std::abs(local.x), pz = fixed.half.z - std::abs(local.z);
+        Vec3 n = px < pz ? fixed.rotation.rotate({local.x < 0 ? -1.0f : 1.0f, 0, 0})
+                         : fixed.rotation.rotate({0, 0, local.z < 0 ? -1.0f : 1.0f});
+        n.y = 0;
+        n = n.normalized();
+        return n * ((px < pz ? px : pz) + moving.radius);
+    }
+    float pen = reach - dist;
+    if (pen <= 0) return {};
+    Vec3 n = dist > 1e-6f ? d / dist : Vec3{1, 0, 0};
+    if (n.y > 0.7f) return Vec3{0, n.y, 0} * pen; // resting on top: stand on it
+    n.y = 0;
+    if (n.lengthSq() < 1e-8f) return {};
+    n = n.normalized();
+    return n * pen;
+}
+
+// --- registration ----------------------------------------------------------------
+
+void Collider::awake() { world().physics().add(this); }
+Collider::~Collider() {
+    if (physicsId_ && World::current()) World::current()->physics().remove(this);
+}
+
+GameObject* Collider::attachedBody() const {
+    uint64_t v = GameObject::hierarchyVersion();
+    if (bodyVersion_ == v) return bodyId_.isNull() ? nullptr : resolveObject(bodyId_);
+    bodyVersion_ = v;
+    bodyId_ = {};
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (o->getComponent<RigidBody>()) {
+            bodyId_ = o->id();
+            return o;
+        }
+    return nullptr;
+}
+
+void RigidBody::awake() {
+    world().physics().add(this);
+    ++GameObject::hierarchyVersion();
+}
+RigidBody::~RigidBody() {
+    if (World::current()) World::current()->physics().remove(this);
+    ++GameObject::hierarchyVersion();
+}
+
+void Physics::add(Collider* c) {
+    if (c->physicsId_) return;
+    c->physicsId_ = nextId_++;
+    if (idToIndex_.size() <= c->physicsId_) idToIndex_.resize(c->physicsId_ + 1024, 0);
+    colliders_.push_back(c);
+    idToIndex_[c->physicsId_] = uint32_t(colliders_.size());
+}
+
+void Physics::remove(Collider* c) {
+    uint32_t id = c->physicsId_;
+    if (!id || id >= idToIndex_.size() || idToIndex_[id] == 0) return;
+    uint32_t idx = idToIndex_[id] - 1;
+    Collider* last = colliders_.back();
+    colliders_[idx] = last;
+    idToIndex_[last->physicsId_] = idx + 1;
+    colliders_.pop_back();
+    idToIndex_[id] = 0;
+    std::erase_if(contacts_, [id](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; });
+    for (auto& e : events_)
+        if (e.a == id || e.b == id) e.kind = 255;
+}
+
+void Physics::add(RigidBody* b) {
+    if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
+}
+void Physics::remove(RigidBody* b) { std::erase(bodies_, b); }
+
+Collider* Physics::byId(uint32_t id) const {
+    if (id >= idToIndex_.size() || idToIndex_[id] == 0) return nullptr;
+    return colliders_[idToIndex_[id] - 1];
+}
+
+float Physics::groundHeight(float x, float z) const {
+    return terrain_ ? terrain_->heightAt(x, z) : 0.0f;
+}
+
+void Physics::clear() {
+    contacts_.clear();
+    newContacts_.clear();
+    events_.clear();
+    proxies_.clear();
+}
+
+// --- the step ----------------------------------------------------------------------
+
+void Physics::step(float dt) {
+    integrate(dt);
+    gatherProxies();
+    findPairs();
+    dispatch();
+}
+
+void Physics::integrate(float dt) {
+    for (RigidBody* rb : bodies_) {
+        if (rb->isKinematic || !World::hooksAllowed(*rb) || !rb->useGravity) continue;
+        GameObject& o = rb->gameObject();
+        rb->velocity.y += kGravity * dt;
+        Vec3 p = o.position();
+        p.y += rb->velocity.y * dt;
+        o.setPosition(p);
+        // Stand on the ground: the lowest point of the body's own solid collider.
+        float bottom = p.y;
+        for (auto& c : o.components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->enabled && !col->isTrigger) {
+                bottom = col->worldShape().lo.y;
+                break;
+            }
+        float ground = groundHeight(p.x, p.z);
+        rb->grounded_ = false;
+        if (bottom <= ground) {
+            p.y += ground - bottom;
+            o.setPosition(p);
+            if (rb->velocity.y < 0) rb->velocity.y = 0;
+            rb->grounded_ = true;
+        }
+    }
+}
+
+void Physics::gatherProxies() {
+    proxies_.clear();
+    for (Collider* c : colliders_) {
+        if (!World::hooksAllowed(*c)) continue;
+        proxies_.push_back({c, c->attachedBody(), c->worldShape()});
+    }
+}
+
+namespace {
+constexpr float kCell = 8.0f;
+constexpr int kBuckets = 4096;
+inline uint32_t cellHash(int ix, int iz) {
+    return (uint32_t(ix) * 73856093u ^ uint32_t(iz) * 19349663u) & (kBuckets - 1);
+}
+inline int cellOf(float v) { return int(std::floor(v / kCell)); }
+} // namespace
+
+void Physics::findPairs() {
+    newContacts_.clear();
+    events_.clear();
+    const int n = int(proxies_.size());
+    // Grid of every proxy in the xz plane; each dynamic proxy then queries the
+    // cells it covers. Static pairs are never tested.
+    cellHeads_.assign(kBuckets, -1);
+    cellNext_.clear();
+    std::vector<int>& entryProxy = scratchEntries_;
+    entryProxy.clear();
+    for (int i = 0; i < n; ++i) {
+        const WorldShape& s = proxies_[i].shape;
+        int x0 = cellOf(s.lo.x), x1 = cellOf(s.hi.x), z0 = cellOf(s.lo.z), z1 = cellOf(s.hi.z);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) { // huge: keep in one overflow bucket
+            x1 = x0;
+            z1 = z0;
+        }
+        for (int ix = x0; ix <= x1; ++ix)
+            for (int iz = z0; iz <= z1; ++iz) {
+                uint32_t h = cellHash(ix, iz);
+                entryProxy.push_back(i);
+                cellNext_.push_back(cellHeads_[h]);
+                cellHeads_[h] = int(entryProxy.size()) - 1;
+            }
+    }
+    visitStamp_.assign(n, -1);
+    pushes_.clear();
+    for (int i = 0; i < n; ++i) {
+        const Proxy& pi = proxies_[i];
+        if (!pi.body) continue;
+        const WorldShape& s = pi.shape;
+        int x0 = cellOf(s.lo.x), x1 = cellOf(s.hi.x), z0 = cellOf(s.lo.z), z1 = cellOf(s.hi.z);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
+            x1 = x0;
+            z1 = z0;
+        }
+        for (int ix = x0; ix <= x1; ++ix)
+            for (int iz = z0; iz <= z1; ++iz)
+                for (int e = cellHeads_[cellHash(ix, iz)]; e != -1; e = cellNext_[e]) {
+                    int j = entryProxy[e];
+                    if (j == i || visitStamp_[j] == i) continue;
+                    visitStamp_[j] = i;
+                    const Proxy& pj = proxies_[j];
+                    if (pj.body == pi.body) continue;    // one body never touches itself
+                    if (pj.body && j < i) continue;      // dynamic pairs once
+                    if (!overlaps(s, pj.shape)) continue;
+                    bool trigger = pi.collider->isTrigger || pj.collider->isTrigger;
+                    if (trigger) {
+                        uint32_t a = pi.collider->physicsId_, b = pj.collider->physicsId_;
+                        if (a > b) std::swap(a, b);
+                        newContacts_.push_back((uint64_t(a) << 32) | b);
+                    } else if (!pj.body) {
+                        RigidBody* rb = pi.body->getComponent<RigidBody>();
+                        if (rb && !rb->isKinematic) pushes_.push_back({i, j});
+                    }
+                }
+    }
+    // Solid push-out of moving bodies from static solids.
+    for (auto [i, j] : pushes_) {
+        Vec3 d = pushOut(proxies_[i].shape, proxies_[j].shape);
+        if (d.lengthSq() > 0) {
+            GameObject* body = proxies_[i].body;
+            body->setPosition(body->position() + d);
+        }
+    }
+    std::sort(newContacts_.begin(), newContacts_.end());
+    newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end()), newContacts_.end());
+
+    // Which colliders take part this step: a contact with one that does not
+    // ends silently.
+    auto participating = [&](uint32_t id) {
+        Collider* c = byId(id);
+        return c && World::hooksAllowed(*c);
+    };
+    size_t a = 0, b = 0;
+    while (a < contacts_.size() || b < newContacts_.size()) {
+        if (b == newContacts_.size() || (a < contacts_.size() && contacts_[a] < newContacts_[b])) {
+            uint64_t k = contacts_[a++];
+            uint32_t x = uint32_t(k >> 32), y = uint32_t(k);
+            if (participating(x) && participating(y)) events_.push_back({x, y, 2});
+        } else if (a == contacts_.size() || newContacts_[b] < contacts_[a]) {
+            uint64_t k = newContacts_[b++];
+            events_.push_back({uint32_t(k >> 32), uint32_t(k), 0});
+        } else {
+            uint64_t k = newContacts_[b++];
+            ++a;
+            events_.push_back({uint32_t(k >> 32), uint32_t(k), 1});
+        }
+    }
+    contacts_.swap(newContacts_);
+}
+
+namespace {
+void deliverTo(GameObject& obj, Collider& other, uint8_t kind) {
+    auto& comps = obj.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->started() || !World::hooksAllowed(*c)) continue;
+        if (kind == 0) c->onTriggerEnter(other);
+        else if (kind == 1) c->onTriggerStay(other);
+        else c->onTriggerExit(other);
+    }
+}
+void deliverSide(Collider& to, Collider& other, uint8_t kind) {
+    GameObject& obj = to.gameObject();
+    deliverTo(obj, other, kind);
+    GameObject* body = to.attachedBody();
+    if (body && body != &obj) deliverTo(*body, other, kind);
+}
+} // namespace
+
+void Physics::deliverEnter(Collider& to, Collider& from) { deliverSide(to, from, 0); }
+
+void Physics::dispatch() {
+    // Handlers may disable colliders or destroy objects (deferred); a removed
+    // collider marks its events dead (kind 255).
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        if (e.kind == 255) continue;
+        Collider* ca = byId(e.a);
+        Collider* cb = byId(e.b);
+        if (!ca || !cb) continue;
+        deliverSide(*ca, *cb, e.kind);
+        if (events_[i].kind == 255) continue;
+        ca = byId(e.a);
+        cb = byId(e.b);
+        if (ca && cb) deliverSide(*cb, *ca, e.kind);
+    }
+    events_.clear();
+}
+
+} // namespace cw

@@ -1,0 +1,160 @@
+// physics.h — colliders, rigid bodies, trigger contacts and the ground.
+//
+//   Collider            base: trigger or solid, local centre, switchable (enabled)
+//   BoxCollider         size along the object's axes
+//   SphereCollider      radius
+//   CapsuleCollider     radius and height along the object's y axis
+//   RigidBody           makes the object and its children one moving body;
+//                       gravity can be switched off
+//   Physics             the step: gravity, ground, push-out, contacts
+//
+// Contact rules (the game relies on these):
+//   * a pair reports trigger enter / stay / exit when at least one of the two is
+//     a trigger and at least one belongs to a rigid body; two static colliders
+//     never report;
+//   * colliders of one body (an object and its children under one rigid body)
+//     never report contacts with each other;
+//   * inactive objects and disabled colliders take part in nothing; a pair that
+//     stops because one side was switched off, deactivated or destroyed ends
+//     silently (no exit);
+//   * events are buffered during the step and delivered after it, before the
+//     frame hooks: to the components of each collider's object and, when the
+//     collider is a child of a body, to the body's object too.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace cw {
+
+class Terrain;
+
+struct WorldShape {
+    enum class Kind : uint8_t { Box, Sphere, Capsule } kind = Kind::Box;
+    Vec3 center;      // box and sphere centre
+    Quat rotation;    // box orientation
+    Vec3 half;        // box half extents
+    Vec3 a, b;        // capsule segment
+    float radius = 0; // sphere and capsule
+    Vec3 lo, hi;      // world bounds
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center;
+    [[nodiscard]] virtual WorldShape worldShape() const = 0;
+    /// The object whose rigid body this collider moves with (nullptr: static).
+    [[nodiscard]] GameObject* attachedBody() const;
+    void awake() override;
+    ~Collider() override;
+
+private:
+    friend class Physics;
+    uint32_t physicsId_ = 0;
+    mutable uint64_t bodyVersion_ = 0;
+    mutable ObjectId bodyId_;
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vec3 size{1, 1, 1};
+    [[nodiscard]] WorldShape worldShape() const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    [[nodiscard]] WorldShape worldShape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    [[nodiscard]] WorldShape worldShape() const override;
+};
+
+class RigidBody final : public Component {
+public:
+    bool useGravity = true;
+    /// Kinematic bodies are moved only by code (agents, animation): no gravity,
+    /// no push-out, but they still report contacts.
+    bool isKinematic = false;
+    Vec3 velocity;
+    void awake() override;
+    ~RigidBody() override;
+    [[nodiscard]] bool grounded() const { return grounded_; }
+
+private:
+    friend class Physics;
+    bool grounded_ = false;
+};
+
+[[nodiscard]] bool overlaps(const WorldShape& a, const WorldShape& b);
+/// Smallest move that takes `moving` (a sphere or capsule) out of `fixed`: sideways,
+/// or up when it rests on top; zero when apart.
+[[nodiscard]] Vec3 pushOut(const WorldShape& moving, const WorldShape& fixed);
+
+class Physics {
+public:
+    static constexpr float kGravity = -9.81f;
+
+    void add(Collider* c);
+    void remove(Collider* c);
+    void add(RigidBody* b);
+    void remove(RigidBody* b);
+    void setTerrain(Terrain* t) { terrain_ = t; }
+    [[nodiscard]] Terrain* terrain() const { return terrain_; }
+    /// Ground height under (x, z): the terrain, or 0 without one.
+    [[nodiscard]] float groundHeight(float x, float z) const;
+
+    /// Moves bodies, finds contacts and delivers the buffered trigger events.
+    void step(float dt);
+    /// Forget every contact (scene change).
+    void clear();
+
+    [[nodiscard]] size_t colliderCount() const { return colliders_.size(); }
+    [[nodiscard]] size_t contactCount() const { return contacts_.size(); }
+    /// Delivers one trigger enter as if `from` had touched `to` (runner `touch`).
+    static void deliverEnter(Collider& to, Collider& from);
+
+private:
+    struct Proxy {
+        Collider* collider;
+        GameObject* body; // nullptr for static colliders
+        WorldShape shape;
+    };
+    struct Event {
+        uint32_t a, b; // physics ids
+        uint8_t kind;  // 0 enter, 1 stay, 2 exit
+    };
+    void integrate(float dt);
+    void gatherProxies();
+    void findPairs();
+    void dispatch();
+    Collider* byId(uint32_t id) const;
+
+    std::vector<Collider*> colliders_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Proxy> proxies_;
+    std::vector<uint64_t> contacts_;     // sorted pair keys overlapping after the last step
+    std::vector<uint64_t> newContacts_;
+    std::vector<Event> events_;
+    std::vector<int> cellHeads_;         // broadphase grid
+    std::vector<int> cellNext_;
+    std::vector<int> scratchEntries_;
+    std::vector<int> visitStamp_;
+    std::vector<std::pair<int, int>> pushes_;
+    std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
+    uint32_t nextId_ = 1;
+    Terrain* terrain_ = nullptr;
+};
+
+} // namespace cw

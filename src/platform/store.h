@@ -1,0 +1,73 @@
+// store.h — the stored settings: integers and floats under string keys.
+//
+//   Store          the interface the game talks to (through World::store())
+//   MemoryStore    a store that lives in memory only (unit tests, fallback)
+//   openStore()    the real store: an SQLite file (sqlite_store.cpp)
+//
+// Contract the game relies on:
+//   * an absent key reads 0 / 0.0; a key is only ever used with one type;
+//   * a write is seen at once by every later read (reads come from memory);
+//   * the writes of one frame are committed together by commitFrame(), which
+//     the frame loop calls at the end of every frame;
+//   * clearAll() removes every key and is committed as one transaction;
+//   * commitDurable() commits now and returns only once the data is on disk
+//     (used by an explicit save before the "saved" notice shows).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace cw {
+
+class Store {
+public:
+    virtual ~Store() = default;
+    [[nodiscard]] virtual int32_t getInt(std::string_view key) const = 0;
+    [[nodiscard]] virtual float getFloat(std::string_view key) const = 0;
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void clearAll() = 0;
+    /// End of frame: commit what this frame wrote (no-op when nothing changed).
+    virtual void commitFrame() {}
+    /// Commit now and wait until it is durable. Returns false when it could not be.
+    virtual bool commitDurable() { return true; }
+    /// Every key with its value, sorted by key (for dumps and the developer overlay).
+    using Value = std::variant<int32_t, float>;
+    [[nodiscard]] virtual std::unordered_map<std::string, Value> snapshot() const = 0;
+};
+
+class MemoryStore final : public Store {
+public:
+    [[nodiscard]] int32_t getInt(std::string_view key) const override;
+    [[nodiscard]] float getFloat(std::string_view key) const override;
+    void setInt(std::string_view key, int32_t value) override;
+    void setFloat(std::string_view key, float value) override;
+    void clearAll() override { values_.clear(); }
+    [[nodiscard]] std::unordered_map<std::string, Value> snapshot() const override {
+        return values_;
+    }
+
+private:
+    std::unordered_map<std::string, Value> values_;
+};
+
+struct StoreOpenResult {
+    std::unique_ptr<Store> store;
+    /// Empty when the file opened cleanly; otherwise one line for the player
+    /// naming the file and what was done (e.g. the damaged file moved aside).
+    std::string message;
+};
+
+/// Opens (creating when missing) the SQLite store at `path`. Never throws and
+/// never deletes or overwrites a file it cannot use: such a file is moved aside
+/// and an empty store is returned with a message.
+[[nodiscard]] StoreOpenResult openStore(const std::string& path);
+
+/// `$XDG_DATA_HOME/castaway/settings.sqlite`, else `~/.local/share/castaway/settings.sqlite`.
+[[nodiscard]] std::string defaultStorePath();
+
+} // namespace cw

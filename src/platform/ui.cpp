@@ -1,0 +1,67 @@
+// ui.cpp — anchored layout, button clicks and action bindings, the joystick.
+#include "platform/ui.h"
+
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+#include <algorithm>
+
+namespace cw {
+
+bool ActionBinding::invoke() const {
+    if (!action || !type) return false;
+    GameObject* o = target.get();
+    if (!o) return false;
+    for (auto& c : o->components())
+        if (c->type() == type) {
+            action->invoke(*c);
+            return true;
+        }
+    return false;
+}
+
+bool Button::click() {
+    if (!interactable || !onClick.bound()) return false;
+    return onClick.invoke();
+}
+
+bool Button::press() {
+    if (!interactable) return false;
+    pressed_ = true;
+    if (onPress.bound()) onPress.invoke();
+    return true;
+}
+
+bool Button::release() {
+    if (!pressed_) return false;
+    pressed_ = false;
+    if (onRelease.bound()) onRelease.invoke();
+    return true;
+}
+
+float Joystick::Horizontal() const { return std::clamp(world().input().joystickH, -1.0f, 1.0f); }
+float Joystick::Vertical() const { return std::clamp(world().input().joystickV, -1.0f, 1.0f); }
+
+Rect layoutRect(const GameObject& obj, float screenW, float screenH) {
+    float scale = std::min(screenW / 1280.0f, screenH / 720.0f);
+    Rect parent{0, 0, screenW, screenH};
+    if (const GameObject* p = obj.parent())
+        if (p->getComponent<RectTransform>()) parent = layoutRect(*p, screenW, screenH);
+    const RectTransform* rt = obj.getComponent<RectTransform>();
+    if (!rt) return parent;
+    float x0 = parent.x + parent.w * rt->anchorMinX + rt->offsetMinX * scale;
+    float y0 = parent.y + parent.h * rt->anchorMinY + rt->offsetMinY * scale;
+    float x1 = parent.x + parent.w * rt->anchorMaxX + rt->offsetMaxX * scale;
+    float y1 = parent.y + parent.h * rt->anchorMaxY + rt->offsetMaxY * scale;
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool uiVisible(const GameObject& obj) {
+    if (!obj.activeInHierarchy()) return false;
+    for (const GameObject* o = &obj; o; o = o->parent())
+        if (o->getComponent<Canvas>()) return true;
+    return false;
+}
+
+} // namespace cw

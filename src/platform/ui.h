@@ -1,0 +1,125 @@
+// ui.h — the interface model: rectangles with anchors, images, labels, buttons,
+// the on-screen joystick, and the bindings from buttons to game actions.
+//
+//   Canvas          root of an interface tree; screen space, or pinned above a
+//                   world position (hit-point bars, zone buttons)
+//   RectTransform   anchors (0..1 of the parent rect, origin top-left) + offsets
+//                   in reference pixels of a 1280x720 screen
+//   Image           colour, fill amount (clamped to 0..1 when drawn), shape
+//   Text            a label
+//   Button          interactable flag, its image colour, click / press / release
+//   Joystick        the on-screen joystick area; reads Input::joystickH/V
+//   MeshRenderer    (not interface) the simple mesh an object is drawn with
+//   ActionBinding   "Class.Action" on a target object, resolved at load
+//
+// Layout is computed by layoutRect() for any screen size, so a phone's
+// landscape screen and a desktop window get the same anchored layout.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/render_list.h"
+
+#include <string>
+
+namespace cw {
+
+struct TypeInfo;
+struct ActionInfo;
+
+struct ActionBinding {
+    std::string text;             // "Class.Action" as written in the scene
+    ObjRef target;                // object carrying the component
+    const TypeInfo* type = nullptr;
+    const ActionInfo* action = nullptr;
+    [[nodiscard]] bool bound() const { return action != nullptr; }
+    /// Runs the action on the target's component; false when the target is gone.
+    bool invoke() const;
+};
+
+class Canvas final : public Component {
+public:
+    bool worldSpace = false;  // pinned above the object's world position
+    Vec3 worldOffset{0, 2, 0};
+    float maxDistance = 25;   // world-space canvases fade out beyond this
+    int sortOrder = 0;
+};
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    [[nodiscard]] bool contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
+};
+
+class RectTransform final : public Component {
+public:
+    float anchorMinX = 0.5f, anchorMinY = 0.5f, anchorMaxX = 0.5f, anchorMaxY = 0.5f;
+    float offsetMinX = -50, offsetMinY = -20, offsetMaxX = 50, offsetMaxY = 20;
+};
+
+class Image final : public Component {
+public:
+    Color color = Color::white();
+    float fillAmount = 1;
+    bool filled = false; // draws only `fillAmount` of the width
+    bool rounded = false;
+    bool circle = false;
+    [[nodiscard]] float drawnFill() const {
+        return fillAmount < 0 ? 0 : (fillAmount > 1 ? 1 : fillAmount);
+    }
+};
+
+class Text final : public Component {
+public:
+    std::string text;
+    Color color = Color::white();
+    float fontSize = 24;
+    int align = 0; // -1 left, 0 centre, 1 right
+};
+
+class Button final : public Component {
+public:
+    bool interactable = true;
+    ActionBinding onClick;
+    ActionBinding onPress;
+    ActionBinding onRelease;
+    Color disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
+    /// The image the button tints (the Image on the same object).
+    [[nodiscard]] Image* image() const { return getComponent<Image>(); }
+    /// A click as a player makes it: only while interactable.
+    bool click();
+    bool press();
+    bool release();
+    [[nodiscard]] bool pressed() const { return pressed_; }
+
+private:
+    bool pressed_ = false;
+};
+
+class Joystick final : public Component {
+public:
+    float handleRange = 1;
+    [[nodiscard]] float Horizontal() const;
+    [[nodiscard]] float Vertical() const;
+};
+
+class MeshRenderer final : public Component {
+public:
+    Shape shape = Shape::Box;
+    Vec3 size{1, 1, 1};   // scale of the unit mesh, in the object's space
+    Vec3 offset;          // local offset of the mesh
+    Color color = Color::white();
+    bool visible = true;
+    /// The material colour (the placement ghost's tint).
+    void setColor(Color c) { color = c; }
+};
+
+/// Screen rectangle of an interface object for a screen of w x h pixels
+/// (anchors resolved up the parents; scale = min(w / 1280, h / 720)).
+[[nodiscard]] Rect layoutRect(const GameObject& obj, float screenW, float screenH);
+/// True when the object and its parents are active and it sits under a Canvas.
+[[nodiscard]] bool uiVisible(const GameObject& obj);
+
+} // namespace cw

@@ -1,0 +1,332 @@
+// world.cpp — object slots, the frame phases, destruction and scene changes.
+#include "platform/world.h"
+
+#include "platform/ads.h"
+#include "platform/animator.h"
+#include "platform/nav_agent.h"
+#include "platform/navmesh.h"
+#include "platform/registry.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace cw {
+
+namespace {
+World*& currentWorld() {
+    static World* w = nullptr;
+    return w;
+}
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
+
+int Random::range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(rng_);
+}
+
+float Random::range(float minInclusive, float maxInclusive) {
+    if (maxInclusive <= minInclusive) return minInclusive;
+    std::uniform_real_distribution<float> d(minInclusive, maxInclusive);
+    return d(rng_);
+}
+
+World::World() { makeCurrent(); }
+
+World::~World() {
+    clearScene();
+    if (currentWorld() == this) currentWorld() = nullptr;
+    if (RoutineScheduler::current() == &routines_) RoutineScheduler::current() = nullptr;
+}
+
+World* World::current() { return currentWorld(); }
+
+void World::makeCurrent() {
+    currentWorld() = this;
+    RoutineScheduler::current() = &routines_;
+}
+
+void World::setNavMesh(std::unique_ptr<NavMesh> m) { navMesh_ = std::move(m); }
+
+void World::log(std::string line) {
+    if (logSink) logSink(line);
+    log_.push_back(std::move(line));
+}
+
+// --- objects -------------------------------------------------------------------
+
+GameObject* World::create(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    ObjectId id{index, s.generation};
+    s.obj = std::make_unique<GameObject>(*this, id, std::move(name));
+    s.seq = nextSeq_++;
+    ++liveCount_;
+    GameObject* obj = s.obj.get();
+    if (parent) obj->setParent(parent, false);
+    return obj;
+}
+
+GameObject* World::get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    if (s.generation != id.generation || !s.obj) return nullptr;
+    return s.obj.get();
+}
+
+GameObject* World::clone(const TemplateRef& tmpl, Vec3 position, Quat rotation,
+                         GameObject* parent) {
+    if (!tmpl || !provider_) {
+        log("clone: no template");
+        return nullptr;
+    }
+    return provider_->instantiate(*this, *tmpl.get(), position, rotation, parent);
+}
+
+void World::destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    if (delay > 0) {
+        delayed_.push_back({obj->id(), time_ + double(delay)});
+        return;
+    }
+    if (obj->pendingDestroy_) return;
+    obj->pendingDestroy_ = true;
+    toDestroy_.push_back(obj);
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    // Creation order: slots are reused, so order by the creation sequence.
+    std::vector<const Slot*> live;
+    live.reserve(liveCount_);
+    for (const Slot& s : slots_)
+        if (s.obj) live.push_back(&s);
+    std::sort(live.begin(), live.end(), [](const Slot* a, const Slot* b) { return a->seq < b->seq; });
+    for (const Slot* s : live)
+        if (s->obj) fn(*s->obj);
+}
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    size_t slash = nameOrPath.find('/');
+    std::string_view first = nameOrPath.substr(0, slash);
+    GameObject* found = nullptr;
+    uint64_t bestSeq = UINT64_MAX;
+    for (const Slot& s : slots_) {
+        if (!s.obj || s.obj->name != first || s.seq >= bestSeq) continue;
+        if (slash != std::string_view::npos) {
+            if (s.obj->parent()) continue; // a path starts at a root object
+            GameObject* leaf = s.obj->find(nameOrPath.substr(slash + 1));
+            if (!leaf) continue;
+            found = leaf;
+        } else {
+            found = s.obj.get();
+        }
+        bestSeq = s.seq;
+    }
+    return found;
+}
+
+// --- components ------------------------------------------------------------------
+
+void World::componentAttached(GameObject& obj, Component& c) {
+    (void)obj;
+    if (!c.type_) c.type_ = Registry::global().find(std::type_index(typeid(c)));
+    c.creationSeq_ = nextSeq_++;
+    pendingStart_.push_back(&c);
+    updatables_.push_back(&c);
+}
+
+void World::awakeTree(GameObject& obj) {
+    for (auto& c : obj.components_)
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+    for (ObjectId ch : obj.children_)
+        if (GameObject* o = get(ch)) awakeTree(*o);
+}
+
+bool World::hooksAllowed(const Component& c) {
+    return c.enabled && c.object_ && c.object_->activeInHierarchy();
+}
+
+void World::registerAnimator(Animator* a) { animators_.push_back(a); }
+void World::unregisterAnimator(Animator* a) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+}
+void World::registerAgent(NavMeshAgent* a) { agents_.push_back(a); }
+void World::unregisterAgent(NavMeshAgent* a) {
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), a), agents_.end());
+}
+
+// --- the frame -------------------------------------------------------------------
+
+void World::frame(float dt) {
+    makeCurrent();
+    // Phase 1: advert callbacks arrive between frames, on the game thread.
+    if (ads_) ads_->pump(*this);
+    if (paused) return;
+
+    inFrame_ = true;
+    dt_ = dt;
+    time_ += double(dt);
+    ++frameCount_;
+    routines_.setNow(time_);
+
+    runStarts();                       // phase 2
+    physics_.step(dt);                 // phase 3
+    runUpdates();                      // phase 4
+    routines_.tick(time_);             // phase 5
+    for (size_t i = 0; i < agents_.size(); ++i) // phase 6
+        if (hooksAllowed(*agents_[i])) agents_[i]->step(dt);
+    for (size_t i = 0; i < animators_.size(); ++i) // phase 7
+        if (hooksAllowed(*animators_[i])) animators_[i]->animate(dt);
+    flush();                           // phase 8
+    inFrame_ = false;
+    input_.endFrame();
+    if (onFrameEnd) onFrameEnd();
+}
+
+void World::runStarts() {
+    // Start hooks may create objects (a restore clones buildings) and those
+    // start in this same phase after the current batch.
+    std::vector<Component*> batch;
+    size_t guard = 0;
+    while (!pendingStart_.empty() && guard++ < 64) {
+        for (Component* c : pendingStart_)
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+        batch.clear();
+        std::vector<Component*> keep;
+        for (Component* c : pendingStart_) {
+            if (hooksAllowed(*c)) batch.push_back(c);
+            else keep.push_back(c);
+        }
+        if (batch.empty()) break;
+        pendingStart_ = std::move(keep);
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            int oa = a->type_ ? a->type_->order : 0;
+            int ob = b->type_ ? b->type_->order : 0;
+            if (oa != ob) return oa < ob;
+            return a->creationSeq_ < b->creationSeq_;
+        });
+        for (Component* c : batch) {
+            // An earlier start hook of this batch may have deactivated it.
+            if (c->started_) continue;
+            if (!hooksAllowed(*c)) {
+                pendingStart_.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void World::runUpdates() {
+    for (size_t i = 0; i < updatables_.size(); ++i) {
+        Component* c = updatables_[i];
+        if (c->started_ && hooksAllowed(*c)) c->update();
+    }
+}
+
+void World::collectTree(GameObject* obj, std::vector<GameObject*>& out) {
+    out.push_back(obj);
+    for (ObjectId ch : obj->children_)
+        if (GameObject* o = get(ch)) collectTree(o, out);
+}
+
+void World::flush() {
+    for (size_t i = 0; i < delayed_.size();) {
+        if (time_ + kTimeEpsilon >= delayed_[i].due) {
+            if (GameObject* o = get(delayed_[i].id)) destroy(o);
+            delayed_[i] = delayed_.back();
+            delayed_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    if (!toDestroy_.empty()) {
+        std::vector<GameObject*> all;
+        for (GameObject* o : toDestroy_) collectTree(o, all);
+        toDestroy_.clear();
+        for (GameObject* o : all) o->pendingDestroy_ = true;
+        auto dying = [](const Component* c) { return c->object_->pendingDestroy_; };
+        std::erase_if(pendingStart_, dying);
+        std::erase_if(updatables_, dying);
+        std::erase_if(animators_, [&](Animator* a) { return dying(a); });
+        std::erase_if(agents_, [&](NavMeshAgent* a) { return dying(a); });
+        // Children first, so a parent never outlives the lookup of its child.
+        for (auto it = all.rbegin(); it != all.rend(); ++it) destroyNow(*it);
+    }
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        std::string error;
+        if (!provider_ || !provider_->loadScene(*this, name, &error))
+            log("scene " + name + " could not be loaded: " + error);
+    }
+}
+
+void World::destroyNow(GameObject* obj) {
+    ObjectId id = obj->id();
+    if (get(id) != obj) return;
+    for (auto& c : obj->components_) routines_.stopAll(c.get());
+    if (GameObject* p = obj->parent()) {
+        auto& ch = p->children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), id), ch.end());
+    }
+    // Components go while their object is still whole: their destructors
+    // unregister from physics, animation and navigation.
+    obj->components_.clear();
+    Slot& s = slots_[id.index];
+    s.obj.reset();
+    if (++s.generation == 0) s.generation = 1;
+    freeSlots_.push_back(id.index);
+    --liveCount_;
+}
+
+void World::clearScene() {
+    routines_.clear();
+    pendingStart_.clear();
+    updatables_.clear();
+    animators_.clear();
+    agents_.clear();
+    toDestroy_.clear();
+    delayed_.clear();
+    for (Slot& s : slots_)
+        if (s.obj) {
+            s.obj->pendingDestroy_ = true;
+            s.obj->components_.clear();
+        }
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.obj) continue;
+        s.obj.reset();
+        if (++s.generation == 0) s.generation = 1;
+        freeSlots_.push_back(i);
+    }
+    liveCount_ = 0;
+    physics_.clear();
+    navMesh_.reset();
+}
+
+bool World::loadSceneNow(const std::string& name, std::string* error) {
+    makeCurrent();
+    if (!provider_) {
+        if (error) *error = "no scene provider";
+        return false;
+    }
+    return provider_->loadScene(*this, name, error);
+}
+
+} // namespace cw

@@ -1,0 +1,180 @@
+// world_test.cpp — frame phases, start order, destruction, routines, handles.
+#include "platform/registry.h"
+#include "platform/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cw;
+
+std::vector<std::string> gTrace;
+
+struct Tracer : Component {
+    std::string label;
+    void start() override { gTrace.push_back("start " + label); }
+    void update() override { gTrace.push_back("update " + label); }
+};
+
+struct Early : Tracer {};
+
+struct WorldTest : ::testing::Test {
+    void SetUp() override {
+        gTrace.clear();
+        Registry::global().type<Early>("TestEarly").order(-100);
+    }
+    World world;
+};
+
+Tracer* addTracer(World& w, const std::string& label, GameObject* parent = nullptr) {
+    auto* t = w.create(label, parent)->addComponent<Tracer>();
+    t->label = label;
+    return t;
+}
+
+TEST_F(WorldTest, StartsBeforeFirstUpdateInCreationOrderWithExecutionOrderFirst) {
+    addTracer(world, "a");
+    addTracer(world, "b");
+    auto* e = world.create("e")->addComponent<Early>();
+    e->label = "e";
+    world.frame(1.0f / 60);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"start e", "start a", "start b", "update a",
+                                                "update b", "update e"}));
+}
+
+TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilActivated) {
+    auto* t = addTracer(world, "a");
+    t->gameObject().setActive(false);
+    world.frame(0.1f);
+    EXPECT_TRUE(gTrace.empty());
+    t->gameObject().setActive(true);
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"start a", "update a"}));
+}
+
+TEST_F(WorldTest, InactiveParentSilencesChildren) {
+    GameObject* root = world.create("root");
+    addTracer(world, "child", root);
+    root->setActive(false);
+    world.frame(0.1f);
+    EXPECT_TRUE(gTrace.empty());
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoStale) {
+    auto* t = addTracer(world, "a");
+    GameObject* child = world.create("child", &t->gameObject());
+    ObjRef ref(&t->gameObject()), childRef(child);
+    world.destroy(&t->gameObject());
+    EXPECT_TRUE(ref) << "still alive until the end of the frame";
+    world.frame(0.1f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    // A new object in the reused slot is not the old one.
+    GameObject* other = world.create("other");
+    EXPECT_NE(other->id(), ref.id());
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, DelayedDestroyHappensAtTheFrameWhenTheDelayHasPassed) {
+    GameObject* o = world.create("fx");
+    ObjRef ref(o);
+    world.destroy(o, 0.8f);
+    int frames = 0;
+    while (ref && frames < 1000) {
+        world.frame(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 48); // 0.8 s at 60 frames a second
+}
+
+struct Waiter : Component {
+    std::vector<double>* marks;
+    Routine run(float s) {
+        marks->push_back(world().time());
+        co_await wait(s);
+        marks->push_back(world().time());
+    }
+};
+
+TEST_F(WorldTest, RoutineWaitsInGameTimeAndEndsWithItsComponent) {
+    std::vector<double> marks;
+    auto* w = world.create("w")->addComponent<Waiter>();
+    w->marks = &marks;
+    world.frame(1.0f / 60);
+    w->startRoutine(w->run(2.0f));
+    ASSERT_EQ(marks.size(), 1u) << "a routine runs at once up to its first wait";
+    int frames = 0;
+    while (marks.size() < 2 && frames < 500) {
+        world.frame(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 120);
+
+    auto* w2 = world.create("w2")->addComponent<Waiter>();
+    w2->marks = &marks;
+    w2->startRoutine(w2->run(1.0f));
+    world.destroy(&w2->gameObject());
+    for (int i = 0; i < 120; ++i) world.frame(1.0f / 60);
+    EXPECT_EQ(marks.size(), 3u) << "the destroyed component's routine never resumes";
+}
+
+TEST_F(WorldTest, RoutineCanBeCancelledAndRunsWhileInactive) {
+    std::vector<double> marks;
+    auto* w = world.create("w")->addComponent<Waiter>();
+    w->marks = &marks;
+    RoutineId a = w->startRoutine(w->run(1.0f));
+    w->startRoutine(w->run(1.0f));
+    w->stopRoutine(a);
+    w->gameObject().setActive(false);
+    for (int i = 0; i < 61; ++i) world.frame(1.0f / 60);
+    EXPECT_EQ(marks.size(), 3u) << "two starts, one finish";
+}
+
+TEST_F(WorldTest, SceneLoadIsCarriedOutAtTheEndOfTheFrame) {
+    struct Provider : SceneProvider {
+        int loads = 0;
+        bool loadScene(World& w, const std::string& name, std::string*) override {
+            w.clearScene();
+            w.setSceneName(name);
+            w.create("fresh");
+            ++loads;
+            return true;
+        }
+        GameObject* instantiate(World&, const TemplateAsset&, Vec3, Quat, GameObject*) override {
+            return nullptr;
+        }
+    } provider;
+    world.setSceneProvider(&provider);
+    auto* t = addTracer(world, "old");
+    ObjRef old(&t->gameObject());
+    world.loadScene("Next");
+    EXPECT_EQ(provider.loads, 0);
+    world.frame(0.1f);
+    EXPECT_EQ(provider.loads, 1);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(world.sceneName(), "Next");
+    EXPECT_NE(world.find("fresh"), nullptr);
+}
+
+TEST_F(WorldTest, KeyEdgesLastOneFrame) {
+    world.input().press(key::E);
+    EXPECT_TRUE(world.input().keyDown(key::E));
+    world.frame(0.1f);
+    EXPECT_FALSE(world.input().keyDown(key::E));
+    EXPECT_TRUE(world.input().key(key::E));
+}
+
+TEST_F(WorldTest, SeededRandomRepeats) {
+    Random a(7), b(7);
+    for (int i = 0; i < 20; ++i) {
+        int x = a.range(50, 500);
+        EXPECT_EQ(x, b.range(50, 500));
+        EXPECT_GE(x, 50);
+        EXPECT_LT(x, 500);
+    }
+}
+
+} // namespace
