@@ -14,9 +14,11 @@
 //   reg.statics("PlayerController", "healthCount", &PlayerController::healthCount);
 #pragma once
 
+#include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/terrain.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
@@ -30,10 +32,6 @@
 #include <vector>
 
 namespace cw {
-
-class Animator;
-struct AnimClip;
-struct TerrainFeature;
 
 enum class FieldKind : uint8_t {
     Int, Float, Bool, String, Vec3, Color,

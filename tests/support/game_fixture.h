@@ -1,0 +1,72 @@
+// game_fixture.h — a fresh game for each test: world, registry, shared state,
+// in-memory store, headless adverts, and the asset library.
+//
+//   GameFixture::loadScene("Light")     the shipped scene (assets/)
+//   GameFixture::loadSceneText(json)    a small scene written in the test
+//   GameFixture::addTemplate(name, json) a template written in the test
+//   GameFixture::frames(n) / seconds(s) run the frame loop at 1/60 s
+#pragma once
+
+#include "core/game_registry.h"
+#include "platform/ads.h"
+#include "platform/assets.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::registerGame(cw::Registry::global());
+        cw::Registry::global().resetStatics();
+        world = std::make_unique<cw::World>();
+        assets = std::make_unique<cw::AssetLibrary>(CASTAWAY_ASSETS_DIR);
+        world->setSceneProvider(assets.get());
+        world->setStore(&store);
+        world->setAds(&ads);
+        world->random().seed(1);
+    }
+    void TearDown() override {
+        world.reset();
+        cw::Registry::global().resetStatics();
+    }
+
+    void loadScene(const std::string& name) {
+        std::string err;
+        ASSERT_TRUE(world->loadSceneNow(name, &err)) << err;
+    }
+    void loadSceneText(const std::string& text, const std::string& name = "Test") {
+        std::string err;
+        const cw::SceneAsset* s = assets->sceneFromText(name, text, name + ".json", &err);
+        ASSERT_NE(s, nullptr) << err;
+        assets->build(*world, *s);
+    }
+    const cw::TemplateAsset* addTemplate(const std::string& name, const std::string& text) {
+        std::string err;
+        const cw::TemplateAsset* t = assets->templateFromText(name, text, name + ".json", &err);
+        EXPECT_NE(t, nullptr) << err;
+        return t;
+    }
+    void frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) world->frame(dt);
+    }
+    void seconds(double s, float dt = 1.0f / 60) {
+        double end = world->time() + s - 1e-9;
+        while (world->time() < end) world->frame(dt);
+    }
+    template <class T> T* find() const { return world->findFirst<T>(); }
+    cw::GameObject* object(const std::string& nameOrPath) const { return world->find(nameOrPath); }
+
+    cw::MemoryStore store;
+    cw::LocalAdService ads;
+    std::unique_ptr<cw::World> world;
+    std::unique_ptr<cw::AssetLibrary> assets;
+};
+
+} // namespace test
