@@ -36,6 +36,8 @@ struct AssetLibrary::RawObject {
     std::vector<RawObject> children;
     bool scopeRoot = false; // root of a template (instance): references resolve inside first
     std::string parentRef;  // root objects of a scene may hang below an object of another file
+    std::string extendRef;  // an "extend" entry: adds to an object defined elsewhere
+    json sets;              // "extend" / instance overrides: { "Component": { field: value } }
     std::string file, where;
 };
 
@@ -125,13 +127,15 @@ struct AssetLibrary::Parser {
         const RawObject* raw;
         int parent;
         int scope; // index of the innermost template root above (or itself), -1 for scene
+        bool skip = false;            // an "extend" entry: not an object of its own
+        std::vector<int> extensions;  // extend entries that add to this object
     };
     std::vector<Node> nodes;
 
     void flatten(const RawObject& o, int parent, int scope) {
         int index = int(nodes.size());
         int myScope = o.scopeRoot ? index : scope;
-        nodes.push_back({&o, parent, myScope});
+        nodes.push_back({&o, parent, myScope, false, {}});
         for (const auto& c : o.children) flatten(c, index, myScope);
     }
 
@@ -207,13 +211,20 @@ struct AssetLibrary::Parser {
         return hit;
     }
 
+    // The components of an object, also those that extend entries add to it.
+    bool nodeHas(size_t i, const TypeInfo* type) const {
+        if (nodes[i].skip) return false;
+        for (auto& c : nodes[i].raw->comps)
+            if (c.type == type) return true;
+        for (int e : nodes[i].extensions)
+            for (auto& c : nodes[size_t(e)].raw->comps)
+                if (c.type == type) return true;
+        return false;
+    }
+
     int findCarrier(const TypeInfo* type, int from, const std::string& file,
                     const std::string& where) const {
-        auto carries = [&](size_t i) {
-            for (auto& c : nodes[i].raw->comps)
-                if (c.type == type) return true;
-            return false;
-        };
+        auto carries = [&](size_t i) { return nodeHas(i, type); };
         int scope = nodes[size_t(from)].scope;
         if (scope >= 0) {
             for (size_t i = 0; i < nodes.size(); ++i)
@@ -268,9 +279,7 @@ struct AssetLibrary::Parser {
             if (info.kind == FieldKind::Component) {
                 const TypeInfo* want = lib.registry_.find(info.refType);
                 if (want) {
-                    bool has = false;
-                    for (auto& c : nodes[size_t(pf.objectIndex)].raw->comps)
-                        if (c.type == want) has = true;
+                    bool has = nodeHas(size_t(pf.objectIndex), want);
                     if (!has)
                         fail(file, where, "object \"" + j.get<std::string>() + "\" has no " +
                                               want->name + " component");
@@ -333,9 +342,7 @@ struct AssetLibrary::Parser {
             int idx = hasTarget ? resolve(target, self, file, where + "/target")
                                 : findCarrier(type, self, file, where);
             if (hasTarget) {
-                bool has = false;
-                for (auto& c : nodes[size_t(idx)].raw->comps)
-                    if (c.type == type) has = true;
+                bool has = nodeHas(size_t(idx), type);
                 if (!has) fail(file, where, "target \"" + target + "\" has no " + type->name);
             }
             ActionBinding b;
@@ -423,6 +430,29 @@ struct AssetLibrary::Parser {
             if (isBelow(p, int(i))) fail(r.file, r.where + "/parent", "an object cannot hang below itself");
             nodes[i].parent = p;
         }
+        // "extend" entries: their children move below the target, their
+        // components and overrides are applied to it, and they vanish.
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const RawObject& r = *nodes[i].raw;
+            if (r.extendRef.empty()) continue;
+            if (!sceneLevel || nodes[i].parent >= 0)
+                fail(r.file, r.where + "/extend", "only top-level scene entries can extend an object");
+            int t = resolve(r.extendRef, int(i), r.file, r.where + "/extend");
+            if (nodes[size_t(t)].skip) fail(r.file, r.where + "/extend", "cannot extend an extend entry");
+            nodes[i].skip = true;
+            nodes[size_t(t)].extensions.push_back(int(i));
+            for (auto& n : nodes)
+                if (n.parent == int(i)) n.parent = t;
+            if (!r.sets.is_null())
+                for (auto ct = r.sets.begin(); ct != r.sets.end(); ++ct) {
+                    bool found = false;
+                    for (auto& c : nodes[size_t(t)].raw->comps) found = found || c.type->name == ct.key();
+                    if (!found)
+                        fail(r.file, r.where + "/set/" + ct.key(),
+                             "object \"" + r.extendRef + "\" has no " + ct.key());
+                    if (!ct->is_object()) fail(r.file, r.where + "/set/" + ct.key(), "expected field values");
+                }
+        }
         PreparedTree tree;
         tree.objects.resize(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) {
@@ -435,7 +465,9 @@ struct AssetLibrary::Parser {
             po.euler = r.euler;
             po.scale = r.scale;
             po.parent = nodes[i].parent;
-            for (const auto& c : r.comps) {
+            po.skip = nodes[i].skip;
+            if (po.skip) continue;
+            auto addComponent = [&](const RawObject::Comp& c) {
                 PreparedComponent pc;
                 pc.type = c.type;
                 for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
@@ -444,8 +476,23 @@ struct AssetLibrary::Parser {
                     if (!fi) fail(c.file, w, c.type->name + " has no field \"" + it.key() + "\"");
                     pc.fields.push_back(field(*fi, *it, int(i), c.file, w));
                 }
+                // Overrides from extend entries, in file order.
+                for (int e : nodes[i].extensions) {
+                    const RawObject& ex = *nodes[size_t(e)].raw;
+                    if (ex.sets.is_null() || !ex.sets.contains(c.type->name)) continue;
+                    const json& fields = ex.sets[c.type->name];
+                    for (auto it = fields.begin(); it != fields.end(); ++it) {
+                        std::string w = ex.where + "/set/" + c.type->name + "/" + it.key();
+                        const FieldInfo* fi = c.type->field(it.key());
+                        if (!fi) fail(ex.file, w, c.type->name + " has no field \"" + it.key() + "\"");
+                        pc.fields.push_back(field(*fi, *it, int(i), ex.file, w));
+                    }
+                }
                 po.components.push_back(std::move(pc));
-            }
+            };
+            for (const auto& c : r.comps) addComponent(c);
+            for (int e : nodes[i].extensions)
+                for (const auto& c : nodes[size_t(e)].raw->comps) addComponent(c);
         }
         return tree;
     }
@@ -515,6 +562,33 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
     if (!j.is_object()) fail(file, where, "expected an object entry, got " + typeName(j));
     out.file = file;
     out.where = where;
+    if (j.contains("extend")) {
+        // { "extend": PATH, "set": {...}, "components": [...], "children": [...] }
+        if (!j["extend"].is_string()) fail(file, where + "/extend", "expected an object name or path");
+        out.extendRef = j["extend"].get<std::string>();
+        out.name = "(extend " + out.extendRef + ")";
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "extend" || k == "comment") continue;
+            if (k == "set") {
+                if (!it->is_object()) fail(file, where + "/set", "expected { \"Component\": { \"field\": value } }");
+                out.sets = *it;
+                continue;
+            }
+            if (k != "components" && k != "children")
+                fail(file, where + "/" + k, "an extend entry holds only set, components and children");
+        }
+        json rest = json::object();
+        if (j.contains("components")) rest["components"] = j["components"];
+        if (j.contains("children")) rest["children"] = j["children"];
+        rest["name"] = out.name;
+        std::string ext = out.extendRef;
+        json sets = out.sets;
+        read(rest, file, where, out, depth + 1);
+        out.extendRef = ext;
+        out.sets = std::move(sets);
+        return;
+    }
     if (j.contains("template")) {
         if (!j["template"].is_string()) fail(file, where + "/template", "expected a template name");
         std::string tname = j["template"].get<std::string>();
@@ -577,6 +651,7 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
             out.parentRef = it->get<std::string>();
             continue;
         }
+        if (k == "name" && out.name.rfind("(extend ", 0) == 0) continue;
         if (k == "name" || k == "tag") {
             if (!it->is_string()) fail(file, w, "expected a string, got " + typeName(*it));
             (k == "name" ? out.name : out.tag) = it->get<std::string>();
@@ -612,6 +687,7 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
         }
     }
     if (out.name.empty()) fail(file, where, "an object needs a \"name\"");
+    if (out.name.rfind("(extend ", 0) == 0) return;
     if (out.name.find('/') != std::string::npos)
         fail(file, where + "/name", "object names cannot contain '/'");
 }
@@ -807,6 +883,7 @@ std::vector<ObjectId> AssetLibrary::instantiateTree(World& world, const Prepared
     std::vector<GameObject*> objs(tree.objects.size());
     for (size_t i = 0; i < tree.objects.size(); ++i) {
         const PreparedObject& po = tree.objects[i];
+        if (po.skip) continue;
         GameObject* o = world.create(po.name, nullptr);
         o->tag = po.tag;
         o->setActive(po.active);
@@ -820,6 +897,7 @@ std::vector<ObjectId> AssetLibrary::instantiateTree(World& world, const Prepared
     // Transforms stay as written, relative to the parent.
     for (size_t i = 0; i < tree.objects.size(); ++i) {
         const PreparedObject& po = tree.objects[i];
+        if (po.skip) continue;
         GameObject* p = po.parent >= 0 ? objs[size_t(po.parent)] : parent;
         if (p) objs[i]->setParent(p, false);
     }
@@ -868,7 +946,8 @@ void AssetLibrary::build(World& world, const SceneAsset& scene) {
     world.setSceneName(scene.name);
     auto ids = instantiateTree(world, scene.tree, nullptr);
     for (size_t i = 0; i < scene.tree.objects.size(); ++i)
-        if (GameObject* o = world.get(ids[i]); o && !o->parent()) world.awakeTree(*o);
+        if (GameObject* o = ids[i].isNull() ? nullptr : world.get(ids[i]); o && !o->parent())
+            world.awakeTree(*o);
     if (onSceneBuilt) onSceneBuilt(world);
 }
 

@@ -14,6 +14,9 @@
 //     "position": [x,y,z], "rotation": [ex,ey,ez] (Euler degrees), "scale": [x,y,z],
 //     "components": [ { "type": "PlayerController", "bloodFX": "BloodFX", ... } ],
 //     "children": [ OBJECT, ... ] }
+// or an addition to an object that another file defines:
+//   { "extend": "Hud/BuildPanel/OK", "set": { "Button": { "onClick": "Buildings.BuildOK" } },
+//     "components": [ ... ], "children": [ ... ] }
 // or a template instance:
 //   { "template": "TreeRes", "name": "Tree 1", "position": [...], "rotation": [...],
 //     "set": { "TreeRes": { "HP": 0.5 } } }
@@ -59,6 +62,7 @@ struct PreparedObject {
     bool active = true;
     Vec3 position, euler, scale{1, 1, 1};
     int parent = -1; // index in the flat list
+    bool skip = false; // an "extend" entry folded into its target
     std::vector<PreparedComponent> components;
 };
 

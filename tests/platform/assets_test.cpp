@@ -84,3 +84,25 @@ TEST_F(AssetsTest, ErrorsNameFileAndPlace) {
 }
 
 } // namespace
+
+namespace {
+
+class AssetsExtendTest : public test::GameFixture {};
+
+TEST_F(AssetsExtendTest, ExtendAddsComponentsChildrenAndOverridesFromAnotherEntry) {
+    loadSceneText(R"({"objects": [
+        {"extend": "Panel/Ok", "set": {"Text": {"text": "OK"}},
+         "components": [{"type": "Image", "fillAmount": 0.25}],
+         "children": [{"name": "Badge"}]},
+        {"name": "Panel", "children": [{"name": "Ok", "components": [{"type": "Text", "text": "?"}]}]}
+    ]})");
+    cw::GameObject* ok = object("Panel/Ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getComponent<cw::Text>()->text, "OK");
+    ASSERT_NE(ok->getComponent<cw::Image>(), nullptr);
+    EXPECT_FLOAT_EQ(ok->getComponent<cw::Image>()->fillAmount, 0.25f);
+    EXPECT_NE(object("Panel/Ok/Badge"), nullptr);
+    EXPECT_EQ(world->objectCount(), 3u) << "the extend entry is not an object of its own";
+}
+
+} // namespace
