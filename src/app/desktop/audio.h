@@ -1,0 +1,78 @@
+// audio.h — sound effects and ambience, synthesised at start, mixed by SDL.
+//
+//   Audio::open      starts SDL audio; without a device everything stays silent
+//   Audio::hasClip   whether a clip of that name exists
+//   Audio::play      one shot of a clip at a volume
+//   Audio::setLoop   starts or stops a looping clip (fades in and out)
+//   Audio::mix       the mixer itself (the device callback calls it; tests too)
+//
+// Clips ("hit", "chop", "stone", "metal", "death", "eat", "drink", "sleep",
+// "popup", "punch", "croc", "cry", "levelup", "click", "build", "craft",
+// "splash", "coin", and the loops "waves" and "storm") are made from noise,
+// filters, sweeps and envelopes, so the game ships no sound files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw::desktop {
+
+class Audio {
+public:
+    static constexpr int kSampleRate = 44100;
+
+    Audio();   // synthesises every clip
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    /// Opens the default output device. Returns whether sound is audible; a
+    /// failure is not an error, the game just plays silently.
+    bool open();
+    void close();
+    [[nodiscard]] bool audible() const { return device_ != 0; }
+
+    [[nodiscard]] bool hasClip(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> clipNames() const;
+    /// The clip's mono samples at kSampleRate, or null for an unknown name.
+    [[nodiscard]] const std::vector<float>* clip(std::string_view name) const;
+
+    /// Plays a clip once; unknown names are ignored.
+    void play(std::string_view name, float volume = 1);
+    /// Starts (on) or stops (off) the clip as a loop; repeated calls change nothing.
+    void setLoop(std::string_view name, bool on);
+    [[nodiscard]] bool looping(std::string_view name) const;
+    /// Master volume 0..1.
+    void setVolume(float volume);
+
+    /// Mixes `frames` stereo frames (interleaved L, R) of everything playing.
+    void mix(float* out, int frames);
+    /// Voices currently sounding (one-shots and loops, including fading ones).
+    [[nodiscard]] int activeVoices() const;
+
+private:
+    struct Voice {
+        const std::vector<float>* samples = nullptr;
+        size_t pos = 0;
+        float volume = 1;
+        bool loop = false;
+        std::string loopName; // loops only
+        float gain = 0;       // loops fade towards `target`
+        float target = 1;
+    };
+
+    static void callback(void* self, uint8_t* stream, int len);
+
+    std::map<std::string, std::vector<float>, std::less<>> clips_;
+    std::vector<Voice> voices_;
+    mutable std::mutex mutex_;
+    float master_ = 0.8f;
+    uint32_t device_ = 0;
+    bool ownsSubsystem_ = false;
+};
+
+} // namespace cw::desktop

@@ -1,0 +1,85 @@
+// font.h — interface text: a signed-distance glyph atlas baked at start.
+//
+//   decodeUtf8     UTF-8 to code points (bad bytes become U+FFFD)
+//   GlyphQuad      one glyph's screen rectangle and atlas rectangle
+//   Font           bakes DejaVu Sans (regular + bold) for Latin, Latin-1,
+//                  Cyrillic and common symbols into one single-channel atlas,
+//                  measures text and lays it out in a box
+//
+// The atlas holds distance fields baked at one size, so any label size is drawn
+// sharp from the same texture and all interface text shares one draw call.
+// A missing font file is reported once; text then simply is not drawn.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cw::desktop {
+
+[[nodiscard]] std::u32string decodeUtf8(std::string_view text);
+
+struct GlyphQuad {
+    float x0, y0, x1, y1; // pixels, y down
+    float u0, v0, u1, v1; // atlas texture coordinates
+};
+
+class Font {
+public:
+    static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    /// Bakes the atlas. False (with error()) when the regular face cannot be
+    /// read; a missing bold face falls back to the regular one.
+    [[nodiscard]] bool load(const std::string& regularPath = kRegularPath,
+                            const std::string& boldPath = kBoldPath);
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    [[nodiscard]] int atlasWidth() const { return atlasW_; }
+    [[nodiscard]] int atlasHeight() const { return atlasH_; }
+    /// atlasWidth * atlasHeight distance values, row 0 at the top; 128 is the outline.
+    [[nodiscard]] const std::vector<uint8_t>& atlas() const { return atlas_; }
+
+    /// True when the face has its own glyph for `cp` (else '?' or U+FFFD is drawn).
+    [[nodiscard]] bool hasGlyph(char32_t cp, bool bold = false) const;
+    /// Width of the widest line of `text` at pixel height `size`.
+    [[nodiscard]] float measure(std::string_view text, float size, bool bold = false) const;
+    /// Distance between the baselines of two lines.
+    [[nodiscard]] float lineHeight(float size) const { return size * lineFactor_; }
+
+    /// Lays `text` out in the box (x, y, w, h): lines split at '\n', each
+    /// aligned left (-1), centred (0) or right (1); the block is centred
+    /// vertically. Emits one quad per visible glyph.
+    void layout(std::string_view text, float x, float y, float w, float h, float size, int align,
+                bool bold, const std::function<void(const GlyphQuad&)>& emit) const;
+
+private:
+    struct Glyph {
+        float advance = 0;             // bake pixels
+        float xoff = 0, yoff = 0;      // bitmap top-left from the pen on the baseline
+        float w = 0, h = 0;            // bitmap size in bake pixels (0 for blanks)
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        int index = 0;                 // glyph index in the face, for kerning
+    };
+    struct Face {
+        std::unordered_map<char32_t, Glyph> glyphs;
+        std::unordered_map<uint64_t, float> kerning; // (left index << 32 | right index) -> bake px
+        float ascent = 0;                            // bake pixels above the baseline
+    };
+
+    [[nodiscard]] const Glyph* find(const Face& face, char32_t cp) const;
+    [[nodiscard]] float lineWidth(const Face& face, const std::u32string& line, float k) const;
+
+    Face faces_[2];
+    std::vector<uint8_t> atlas_;
+    int atlasW_ = 0, atlasH_ = 0;
+    float lineFactor_ = 1.2f;
+    bool ok_ = false;
+    std::string error_;
+};
+
+} // namespace cw::desktop

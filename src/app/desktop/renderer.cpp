@@ -1,0 +1,537 @@
+// renderer.cpp — GL resources and the pass order of one frame.
+//
+//   Program        a linked shader program with uniform lookup
+//   Renderer::Impl GL objects, the cached terrain mesh, per-frame instance buckets
+//   draw passes    sky, terrain, opaque instances, sea, translucent instances,
+//                  rain, flash, interface
+#include "app/desktop/renderer.h"
+
+#include "app/desktop/gl.h"
+#include "app/desktop/matrix.h"
+#include "app/desktop/shaders.h"
+#include "app/desktop/shapes.h"
+#include "app/desktop/terrain_mesh.h"
+#include "app/desktop/ui_batch.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace cw::desktop {
+
+namespace {
+
+constexpr int kSeaCells = 128;
+constexpr int kMaxRainStreaks = 900;
+
+const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct Program {
+    GLuint id = 0;
+    [[nodiscard]] GLint loc(const char* name) const { return gl::GetUniformLocation(id, name); }
+    void set(const char* name, float v) const { gl::Uniform1f(loc(name), v); }
+    void set(const char* name, float x, float y) const { gl::Uniform2f(loc(name), x, y); }
+    void set(const char* name, Vec3 v) const { gl::Uniform3f(loc(name), v.x, v.y, v.z); }
+    void setRgb(const char* name, Color c) const { gl::Uniform3f(loc(name), c.r, c.g, c.b); }
+    void setRgba(const char* name, Color c) const { gl::Uniform4f(loc(name), c.r, c.g, c.b, c.a); }
+    void set(const char* name, const Mat4& m) const { gl::UniformMatrix4fv(loc(name), 1, GL_FALSE, m.m); }
+};
+
+bool compile(GLenum type, const std::string& source, GLuint& out, std::string& error) {
+    GLuint s = gl::CreateShader(type);
+    const char* text = source.c_str();
+    gl::ShaderSource(s, 1, &text, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        gl::DeleteShader(s);
+        return false;
+    }
+    out = s;
+    return true;
+}
+
+bool link(Program& p, const std::string& vs, const std::string& fs, std::string& error) {
+    const std::string header = gl::shaderHeader();
+    GLuint v = 0, f = 0;
+    if (!compile(GL_VERTEX_SHADER, header + vs, v, error)) return false;
+    if (!compile(GL_FRAGMENT_SHADER, header + fs, f, error)) {
+        gl::DeleteShader(v);
+        return false;
+    }
+    p.id = gl::CreateProgram();
+    gl::AttachShader(p.id, v);
+    gl::AttachShader(p.id, f);
+    gl::LinkProgram(p.id);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+std::string litFs(const char* body) { return std::string("precision highp float;\n") + shaders::kLitCommon + body; }
+
+struct GpuInstance {
+    float model[16];
+    float color[4];
+};
+static_assert(sizeof(GpuInstance) == 80, "instance layout must match the attribute pointers");
+
+struct TerrainKey {
+    bool present = false;
+    int revision = 0;
+    float originX = 0, originZ = 0, size = 0, seaLevel = 0;
+    bool operator==(const TerrainKey&) const = default;
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    std::string error;
+    RendererStats stats;
+    Font font;
+    bool initialised = false;
+
+    Program sky, flat, terrain, instance, sea, rain, ui;
+    GLuint emptyVao = 0;
+    GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
+    GLsizei terrainIndexCount = 0;
+    bool terrainBuilt = false;
+    TerrainKey terrainKey;
+    GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
+    struct Range {
+        size_t firstIndex = 0;
+        GLsizei count = 0;
+    } shapeRanges[kShapeCount];
+    GLuint seaVao = 0, seaVbo = 0, seaIbo = 0;
+    GLsizei seaIndexCount = 0;
+    GLuint uiVao = 0, uiVbo = 0, atlasTex = 0;
+    UiBatch uiBatch;
+
+    std::vector<const DrawInstance*> buckets[2][kShapeCount]; // [translucent][shape]
+    std::vector<GpuInstance> instanceData;
+
+    bool init(const RendererOptions& options);
+    void shutdown();
+    void buildShapes();
+    void buildSea();
+    void buildUi();
+    void updateTerrain(const RenderList& list);
+    void drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
+                       size_t firstInstance);
+    void setLit(const Program& p, const RenderList& list, const Mat4& viewProj, Vec3 toSun) const;
+    void draw(const RenderList& list, int w, int h);
+};
+
+bool Renderer::Impl::init(const RendererOptions& options) {
+    if (!gl::loaded()) {
+        error = "OpenGL functions are not loaded (open a Window first)";
+        return false;
+    }
+    if (!link(sky, shaders::kFullscreenVs, shaders::kSkyFs, error) ||
+        !link(flat, shaders::kFullscreenVs, shaders::kFlatFs, error) ||
+        !link(terrain, shaders::kTerrainVs, litFs(shaders::kTerrainFs), error) ||
+        !link(instance, shaders::kInstanceVs, litFs(shaders::kInstanceFs), error) ||
+        !link(sea, shaders::kSeaVs, litFs(shaders::kSeaFs), error) ||
+        !link(rain, shaders::kRainVs, shaders::kRainFs, error) ||
+        !link(ui, shaders::kUiVs, shaders::kUiFs, error)) {
+        shutdown();
+        return false;
+    }
+    gl::GenVertexArrays(1, &emptyVao);
+    buildShapes();
+    buildSea();
+
+    if (!font.load(options.regularFont, options.boldFont)) {
+        std::fprintf(stderr, "castaway: %s; interface text is not drawn\n", font.error().c_str());
+    }
+    buildUi();
+    initialised = true;
+    return true;
+}
+
+void Renderer::Impl::buildShapes() {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int s = 0; s < kShapeCount; ++s) {
+        MeshData m = unitMesh(static_cast<Shape>(s));
+        // One buffer for all shapes; ES 3.0 has no base vertex, so indices are made absolute.
+        const auto base = static_cast<uint32_t>(vertices.size());
+        shapeRanges[s].firstIndex = indices.size();
+        shapeRanges[s].count = static_cast<GLsizei>(m.indices.size());
+        for (uint32_t i : m.indices) indices.push_back(base + i);
+        vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+    }
+    gl::GenVertexArrays(1, &shapeVao);
+    gl::BindVertexArray(shapeVao);
+    gl::GenBuffers(1, &shapeVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                   vertices.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(0));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(12));
+    gl::GenBuffers(1, &shapeIbo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    gl::GenBuffers(1, &instanceVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(GpuInstance), nullptr, GL_STREAM_DRAW);
+    for (GLuint a = 2; a <= 6; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), byteOffset((a - 2) * 16));
+        gl::VertexAttribDivisor(a, 1);
+    }
+    gl::BindVertexArray(0);
+}
+
+void Renderer::Impl::buildSea() {
+    // Cells grow away from the centre: fine ripples near the eye, few
+    // vertices out to the horizon.
+    std::vector<float> grid;
+    std::vector<uint32_t> indices;
+    const int n = kSeaCells + 1;
+    auto warp = [](float u) { return u * (0.25f + 0.75f * std::fabs(u)); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            grid.push_back(warp(-1 + 2.0f * static_cast<float>(i) / kSeaCells));
+            grid.push_back(warp(-1 + 2.0f * static_cast<float>(j) / kSeaCells));
+        }
+    for (int j = 0; j < kSeaCells; ++j)
+        for (int i = 0; i < kSeaCells; ++i) {
+            const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
+            const auto c = a + static_cast<uint32_t>(n), d = c + 1;
+            indices.insert(indices.end(), {a, c, d, a, d, b});
+        }
+    seaIndexCount = static_cast<GLsizei>(indices.size());
+    gl::GenVertexArrays(1, &seaVao);
+    gl::BindVertexArray(seaVao);
+    gl::GenBuffers(1, &seaVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, seaVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), byteOffset(0));
+    gl::GenBuffers(1, &seaIbo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, seaIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
+}
+
+void Renderer::Impl::buildUi() {
+    gl::GenVertexArrays(1, &uiVao);
+    gl::BindVertexArray(uiVao);
+    gl::GenBuffers(1, &uiVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(UiVertex), nullptr, GL_STREAM_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, x)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            byteOffset(offsetof(UiVertex, halfW)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                            byteOffset(offsetof(UiVertex, r)));
+    gl::BindVertexArray(0);
+
+    gl::GenTextures(1, &atlasTex);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTex);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t blank = 0;
+    if (font.ok()) {
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+                       GL_UNSIGNED_BYTE, font.atlas().data());
+    } else {
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    }
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Renderer::Impl::shutdown() {
+    // After the window is gone there is nothing left to delete (the context took it all).
+    if (!gl::loaded() || !SDL_GL_GetCurrentContext()) {
+        initialised = false;
+        return;
+    }
+    for (Program* p : {&sky, &flat, &terrain, &instance, &sea, &rain, &ui}) {
+        if (p->id) gl::DeleteProgram(p->id);
+        p->id = 0;
+    }
+    for (GLuint* vao : {&emptyVao, &terrainVao, &shapeVao, &seaVao, &uiVao}) {
+        if (*vao) gl::DeleteVertexArrays(1, vao);
+        *vao = 0;
+    }
+    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &seaVbo, &seaIbo, &uiVbo}) {
+        if (*b) gl::DeleteBuffers(1, b);
+        *b = 0;
+    }
+    if (atlasTex) gl::DeleteTextures(1, &atlasTex);
+    atlasTex = 0;
+    terrainIndexCount = 0;
+    terrainBuilt = false;
+    initialised = false;
+}
+
+void Renderer::Impl::updateTerrain(const RenderList& list) {
+    const TerrainView& t = list.terrain;
+    const TerrainKey key{t.present, t.revision, t.originX, t.originZ, t.size, list.sea ? list.seaLevel : -1e30f};
+    if (terrainBuilt && key == terrainKey) return;
+    terrainKey = key;
+    terrainBuilt = true;
+    TerrainMeshOptions options;
+    // Deep sea floor is hidden by the water; leave those cells out.
+    if (list.sea) options.dropBelow = list.seaLevel - 8.0f;
+    const TerrainMesh mesh = buildTerrainMesh(t, options);
+    terrainIndexCount = static_cast<GLsizei>(mesh.indices.size());
+    ++stats.terrainBuilds;
+    if (mesh.indices.empty()) return;
+    if (!terrainVao) {
+        gl::GenVertexArrays(1, &terrainVao);
+        gl::GenBuffers(1, &terrainVbo);
+        gl::GenBuffers(1, &terrainIbo);
+    }
+    gl::BindVertexArray(terrainVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, terrainVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(TerrainVertex)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), byteOffset(0));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), byteOffset(12));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TerrainVertex), byteOffset(24));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, terrainIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
+}
+
+void Renderer::Impl::setLit(const Program& p, const RenderList& list, const Mat4& viewProj, Vec3 toSun) const {
+    gl::UseProgram(p.id);
+    p.set("u_viewProj", viewProj);
+    p.set("u_eye", list.cameraEye);
+    p.set("u_toSun", toSun);
+    p.set("u_ambient", std::clamp(list.ambient, 0.0f, 1.0f));
+    p.setRgb("u_fogColor", list.fogColor);
+    p.set("u_fog", list.fogStart, list.fogEnd);
+}
+
+void Renderer::Impl::drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
+                                   size_t firstInstance) {
+    setLit(instance, list, viewProj, toSun);
+    gl::BindVertexArray(shapeVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    size_t offset = firstInstance;
+    for (int s = 0; s < kShapeCount; ++s) {
+        const auto& bucket = buckets[translucent ? 1 : 0][s];
+        if (bucket.empty()) continue;
+        // Without base-instance draws (ES 3.0) each bucket re-points the instance attributes.
+        for (GLuint a = 2; a <= 6; ++a)
+            gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                                    byteOffset(offset * sizeof(GpuInstance) + (a - 2) * 16));
+        if (static_cast<Shape>(s) == Shape::Plane) {
+            gl::Disable(GL_CULL_FACE);
+        } else {
+            gl::Enable(GL_CULL_FACE);
+        }
+        gl::DrawElementsInstanced(GL_TRIANGLES, shapeRanges[s].count, GL_UNSIGNED_INT,
+                                  byteOffset(shapeRanges[s].firstIndex * sizeof(uint32_t)),
+                                  static_cast<GLsizei>(bucket.size()));
+        ++stats.drawCalls;
+        offset += bucket.size();
+    }
+    gl::BindVertexArray(0);
+}
+
+void Renderer::Impl::draw(const RenderList& list, int w, int h) {
+    const int builds = stats.terrainBuilds;
+    stats = RendererStats{};
+    stats.terrainBuilds = builds;
+    if (!initialised || w <= 0 || h <= 0) return;
+
+    gl::Viewport(0, 0, w, h);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(list.fogColor.r, list.fogColor.g, list.fogColor.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
+    const float farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
+    const Mat4 viewProj = perspective(fov, aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
+    const CameraBasis basis = cameraBasis(list.cameraEye, list.cameraTarget);
+    Vec3 toSun = (-list.sunDir).normalized();
+    if (toSun.lengthSq() == 0) toSun = {0, 1, 0};
+
+    // Sky.
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    const float tanY = std::tan(fov * 3.14159265f / 360.0f);
+    gl::UseProgram(sky.id);
+    sky.set("u_forward", basis.forward);
+    sky.set("u_right", basis.right * (tanY * aspect));
+    sky.set("u_up", basis.up * tanY);
+    sky.setRgb("u_top", list.skyTop);
+    sky.setRgb("u_horizon", list.skyHorizon);
+    sky.setRgb("u_fogColor", list.fogColor);
+    sky.set("u_toSun", toSun);
+    gl::BindVertexArray(emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    // Terrain.
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
+    gl::FrontFace(GL_CW);
+    updateTerrain(list);
+    if (list.terrain.present && terrainIndexCount > 0) {
+        setLit(terrain, list, viewProj, toSun);
+        gl::BindVertexArray(terrainVao);
+        gl::DrawElements(GL_TRIANGLES, terrainIndexCount, GL_UNSIGNED_INT, byteOffset(0));
+        ++stats.drawCalls;
+        stats.terrainTriangles = terrainIndexCount / 3;
+    }
+
+    // Instances, grouped by pass and shape; translucent ones far to near.
+    for (auto& pass : buckets)
+        for (auto& b : pass) b.clear();
+    for (const DrawInstance& inst : list.instances) {
+        if (inst.color.a <= 0) continue;
+        const auto s = static_cast<size_t>(inst.shape);
+        if (s >= static_cast<size_t>(kShapeCount)) continue;
+        buckets[inst.color.a < 1 ? 1 : 0][s].push_back(&inst);
+    }
+    const Vec3 eye = list.cameraEye;
+    auto distSq = [&](const DrawInstance* d) {
+        return (Vec3{d->model[12], d->model[13], d->model[14]} - eye).lengthSq();
+    };
+    for (auto& b : buckets[1])
+        std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) > distSq(c); });
+    instanceData.clear();
+    size_t opaqueCount = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& b : buckets[pass])
+            for (const DrawInstance* d : b) {
+                GpuInstance g;
+                std::copy(std::begin(d->model), std::end(d->model), g.model);
+                g.color[0] = d->color.r, g.color[1] = d->color.g, g.color[2] = d->color.b;
+                g.color[3] = std::min(d->color.a, 1.0f);
+                instanceData.push_back(g);
+            }
+        if (pass == 0) opaqueCount = instanceData.size();
+    }
+    stats.instances = static_cast<int>(instanceData.size());
+    if (!instanceData.empty()) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(GpuInstance));
+        // Orphan last frame's storage so the driver need not wait for it.
+        gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+        drawInstances(list, viewProj, toSun, false, 0);
+    }
+
+    // Translucent: sea, then translucent instances, blended without depth writes.
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    if (list.sea) {
+        gl::Disable(GL_CULL_FACE);
+        setLit(sea, list, viewProj, toSun);
+        sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
+        sea.set("u_radius", std::max(list.fogEnd * 1.3f, 300.0f));
+        sea.set("u_time", std::fmod(list.time, 3600.0f));
+        sea.setRgba("u_seaColor", list.seaColor);
+        sea.setRgb("u_skyColor", list.skyHorizon);
+        gl::BindVertexArray(seaVao);
+        gl::DrawElements(GL_TRIANGLES, seaIndexCount, GL_UNSIGNED_INT, byteOffset(0));
+        ++stats.drawCalls;
+    }
+    if (instanceData.size() > opaqueCount) drawInstances(list, viewProj, toSun, true, opaqueCount);
+
+    // Screen-space weather.
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(emptyVao);
+    const float rainAmount = std::clamp(list.rain, 0.0f, 1.0f);
+    if (rainAmount > 0) {
+        gl::UseProgram(rain.id);
+        rain.set("u_time", std::fmod(list.time, 3600.0f));
+        rain.set("u_aspect", aspect);
+        rain.setRgba("u_color", Color{0.78f, 0.82f, 0.9f, 0.25f + 0.2f * rainAmount});
+        const int streaks = std::max(1, static_cast<int>(rainAmount * kMaxRainStreaks));
+        gl::DrawArrays(GL_TRIANGLES, 0, streaks * 6);
+        ++stats.drawCalls;
+    }
+    const float flash = std::clamp(list.flash, 0.0f, 1.0f);
+    if (flash > 0) {
+        gl::UseProgram(flat.id);
+        flat.setRgba("u_color", Color{1, 1, 1, flash});
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    }
+
+    // Interface, in list order, one draw call.
+    const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
+    const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
+    uiBatch.build(list.ui, &font, sx, sy);
+    const auto& verts = uiBatch.vertices();
+    stats.uiVertices = static_cast<int>(verts.size());
+    if (!verts.empty()) {
+        gl::UseProgram(ui.id);
+        ui.set("u_screen", static_cast<float>(w), static_cast<float>(h));
+        gl::Uniform1i(ui.loc("u_atlas"), 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, atlasTex);
+        gl::BindVertexArray(uiVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex));
+        gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        ++stats.drawCalls;
+    }
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() { shutdown(); }
+bool Renderer::init(const RendererOptions& options) {
+    impl_->shutdown();
+    impl_->error.clear();
+    return impl_->init(options);
+}
+void Renderer::shutdown() { impl_->shutdown(); }
+const std::string& Renderer::error() const { return impl_->error; }
+void Renderer::draw(const RenderList& list, int pixelW, int pixelH) { impl_->draw(list, pixelW, pixelH); }
+const RendererStats& Renderer::stats() const { return impl_->stats; }
+const Font& Renderer::font() const { return impl_->font; }
+
+} // namespace cw::desktop

@@ -1,0 +1,60 @@
+// renderer.h — draws a cw::RenderList with OpenGL 3.3 core (ES 3.0 subset).
+//
+//   RendererOptions  font files
+//   RendererStats    what the last frame cost: draw calls, instances, triangles
+//   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown
+//
+// A frame is drawn as: sky gradient, terrain (rebuilt when its revision
+// changes), opaque instances, sea, translucent instances, rain, lightning
+// flash, then the interface. Instances are drawn instanced: one draw call per
+// shape and pass, whatever their number.
+#pragma once
+
+#include "app/desktop/font.h"
+#include "platform/render_list.h"
+
+#include <memory>
+#include <string>
+
+namespace cw::desktop {
+
+struct RendererOptions {
+    std::string regularFont = Font::kRegularPath;
+    std::string boldFont = Font::kBoldPath;
+};
+
+struct RendererStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int terrainTriangles = 0;
+    int uiVertices = 0;
+    int terrainBuilds = 0; // since init
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Needs a current GL context with gl::load() done. False with error() when
+    /// a shader fails; a missing font is not an error (no text is drawn).
+    [[nodiscard]] bool init(const RendererOptions& options = {});
+    void shutdown();
+    [[nodiscard]] const std::string& error() const;
+
+    /// Draws `list` into the bound framebuffer of `pixelW` x `pixelH` pixels.
+    /// Interface coordinates are in list.viewportW x list.viewportH and are
+    /// scaled to the framebuffer (so a high-DPI window keeps the layout).
+    void draw(const RenderList& list, int pixelW, int pixelH);
+
+    [[nodiscard]] const RendererStats& stats() const;
+    [[nodiscard]] const Font& font() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace cw::desktop

@@ -1,0 +1,41 @@
+// screenshot.cpp — framebuffer read-back and PNG output.
+//
+// The one implementation of stb_image_write in the program lives here.
+#include "app/desktop/screenshot.h"
+
+#include "app/desktop/gl.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+
+namespace cw::desktop {
+
+Image readPixels(int width, int height) {
+    Image img;
+    if (width <= 0 || height <= 0 || !gl::loaded()) return img;
+    img.width = width;
+    img.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(height));
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's rows start at the bottom; images start at the top.
+    img.rgba.resize(raw.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
+                    img.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+    return img;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.empty()) return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+bool saveScreenshot(const std::string& path, int width, int height) {
+    return writePng(readPixels(width, height), path);
+}
+
+} // namespace cw::desktop

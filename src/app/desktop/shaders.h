@@ -1,0 +1,280 @@
+// shaders.h — GLSL bodies of the renderer's programs (without the version line).
+//
+//   kFullscreenVs  one triangle over the screen (sky, flash)
+//   kSkyFs         sky gradient with a soft sun
+//   kFlatFs        a single colour (flash overlay)
+//   kLitCommon     sun + ambient light and linear fog, shared by the lit passes
+//   kTerrainVs/Fs  vertex-coloured ground
+//   kInstanceVs/Fs unit meshes with a per-instance matrix and colour
+//   kSeaVs/Fs      the animated sea plane
+//   kRainVs/Fs     falling rain streaks drawn without any buffer
+//   kUiVs/Fs       interface rects (rounded-box distance) and distance-field text
+//
+// The bodies keep to GLSL ES 3.00: gl::shaderHeader() prepends the version
+// line, and every stage states its float precision.
+#pragma once
+
+namespace cw::desktop::shaders {
+
+inline constexpr const char* kFullscreenVs = R"(
+precision highp float;
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(
+precision highp float;
+uniform vec3 u_forward;   // camera forward
+uniform vec3 u_right;     // camera right times tan(half horizontal fov)
+uniform vec3 u_up;        // camera up times tan(half vertical fov)
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_fogColor;
+uniform vec3 u_toSun;
+in vec2 v_ndc;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 d = normalize(u_forward + v_ndc.x * u_right + v_ndc.y * u_up);
+    vec3 c = mix(u_horizon, u_top, sqrt(clamp(d.y, 0.0, 1.0)));
+    // Below the horizon the far sea has faded into fog: meet it there.
+    c = mix(c, u_fogColor, clamp(-d.y * 8.0, 0.0, 1.0));
+    float s = max(dot(d, u_toSun), 0.0);
+    float sunUp = clamp(u_toSun.y * 4.0, 0.0, 1.0);
+    c += vec3(1.0, 0.95, 0.8) * (pow(s, 2400.0) * 0.9 + pow(s, 16.0) * 0.12) * sunUp;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFs = R"(
+precision highp float;
+uniform vec4 u_color;
+in vec2 v_ndc;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = u_color; }
+)";
+
+inline constexpr const char* kLitCommon = R"(
+uniform vec3 u_eye;
+uniform vec3 u_toSun;
+uniform float u_ambient;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog; // start, end (metres from the eye)
+vec3 lit(vec3 base, vec3 n) {
+    float ndl = max(dot(n, u_toSun), 0.0);
+    // Faces turned to the sky get a little more of the ambient than those facing the ground.
+    float skyward = 0.85 + 0.15 * n.y;
+    return base * (u_ambient * skyward + (1.0 - u_ambient) * ndl);
+}
+float fogAmount(vec3 world) {
+    float d = distance(world, u_eye);
+    return clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kTerrainVs = R"(
+precision highp float;
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+    v_world = a_pos;
+    v_normal = a_normal;
+    v_color = a_color;
+    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+inline constexpr const char* kTerrainFs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = lit(v_color.rgb, normalize(v_normal));
+    o_color = vec4(mix(c, u_fogColor, fogAmount(v_world)), 1.0);
+}
+)";
+
+inline constexpr const char* kInstanceVs = R"(
+precision highp float;
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 i_m0;
+layout(location = 3) in vec4 i_m1;
+layout(location = 4) in vec4 i_m2;
+layout(location = 5) in vec4 i_m3;
+layout(location = 6) in vec4 i_color;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = m * vec4(a_pos, 1.0);
+    // Normals go through the inverse transpose; the cofactor matrix is that
+    // up to the determinant, whose sign alone matters before normalising.
+    vec3 a = i_m0.xyz, b = i_m1.xyz, c = i_m2.xyz;
+    mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
+    float det = dot(a, cross(b, c));
+    v_normal = cofactor * a_normal * (det < 0.0 ? -1.0 : 1.0);
+    v_world = world.xyz;
+    v_color = i_color;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+inline constexpr const char* kInstanceFs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float len = length(v_normal);
+    vec3 n = len > 1e-8 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+    if (!gl_FrontFacing) n = -n; // planes are seen from both sides
+    vec3 c = lit(v_color.rgb, n);
+    o_color = vec4(mix(c, u_fogColor, fogAmount(v_world)), v_color.a);
+}
+)";
+
+inline constexpr const char* kSeaVs = R"(
+precision highp float;
+layout(location = 0) in vec2 a_grid; // -1..1, denser near the centre
+uniform mat4 u_viewProj;
+uniform vec3 u_centre;               // x, sea level, z
+uniform float u_radius;
+uniform float u_time;
+uniform vec3 u_eye;
+out vec3 v_world;
+out vec3 v_normal;
+void wave(vec2 p, vec2 dir, float wavelength, float amp, float speed, inout float h, inout vec2 slope) {
+    float k = 6.2831853 / wavelength;
+    float phase = dot(dir, p) * k + u_time * speed;
+    h += amp * sin(phase);
+    slope += amp * k * cos(phase) * dir;
+}
+void main() {
+    vec2 p = u_centre.xz + a_grid * u_radius;
+    float h = 0.0;
+    vec2 slope = vec2(0.0);
+    wave(p, normalize(vec2(1.0, 0.3)), 9.0, 0.12, 1.3, h, slope);
+    wave(p, normalize(vec2(-0.4, 1.0)), 5.5, 0.06, 1.9, h, slope);
+    wave(p, normalize(vec2(0.7, -0.7)), 3.1, 0.03, 2.6, h, slope);
+    // Far water lies calm: its coarse grid would only alias the waves.
+    float calm = clamp(1.0 - distance(p, u_eye.xz) / 120.0, 0.0, 1.0);
+    h *= calm;
+    slope *= calm;
+    v_world = vec3(p.x, u_centre.y + h, p.y);
+    v_normal = normalize(vec3(-slope.x, 1.0, -slope.y));
+    gl_Position = u_viewProj * vec4(v_world, 1.0);
+}
+)";
+
+inline constexpr const char* kSeaFs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+uniform vec4 u_seaColor;
+uniform vec3 u_skyColor;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_eye - v_world);
+    if (v.y < 0.0) n = -n; // seen from below
+    float facing = max(dot(n, v), 0.0);
+    float fresnel = pow(1.0 - facing, 4.0);
+    vec3 c = mix(lit(u_seaColor.rgb, n), u_skyColor, fresnel * 0.6);
+    vec3 halfway = normalize(u_toSun + v);
+    float spec = pow(max(dot(n, halfway), 0.0), 90.0) * step(0.0, u_toSun.y);
+    c += vec3(spec * 0.6);
+    float fog = fogAmount(v_world);
+    float alpha = clamp(u_seaColor.a + fresnel * 0.5 + spec, 0.0, 1.0);
+    o_color = vec4(mix(c, u_fogColor, fog), mix(alpha, 1.0, fog));
+}
+)";
+
+inline constexpr const char* kRainVs = R"(
+precision highp float;
+uniform float u_time;
+uniform float u_aspect;
+out float v_alpha;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    int id = gl_VertexID / 6;
+    int corner = gl_VertexID - id * 6;
+    float f = float(id);
+    float hx = hash(f * 1.7 + 0.3), hy = hash(f * 3.1 + 1.9), hs = hash(f * 5.3 + 4.7);
+    float len = 0.05 + 0.07 * hs;
+    float speed = 1.8 + 1.4 * hs;
+    float y = 1.15 - mod(hy * 2.4 + u_time * speed, 2.4);
+    float x = hx * 2.4 - 1.2 + y * 0.12;
+    vec2 dir = normalize(vec2(0.12, 1.0));
+    vec2 side = vec2(dir.y / u_aspect, -dir.x) * 0.0025;
+    int c = corner == 0 ? 0 : corner == 1 ? 1 : corner == 2 ? 2 : corner == 3 ? 0 : corner == 4 ? 2 : 3;
+    vec2 head = vec2(x, y);
+    vec2 tail = head + dir * len;
+    vec2 p = c == 0 ? head - side : c == 1 ? head + side : c == 2 ? tail + side : tail - side;
+    v_alpha = c >= 2 ? 0.0 : 1.0; // a streak fades towards its tail
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kRainFs = R"(
+precision highp float;
+uniform vec4 u_color;
+in float v_alpha;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(u_color.rgb, u_color.a * v_alpha); }
+)";
+
+inline constexpr const char* kUiVs = R"(
+precision highp float;
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_shape; // half width, half height, corner radius, mode
+layout(location = 3) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_shape;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_shape = a_shape;
+    v_color = a_color;
+    gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFs = R"(
+precision highp float;
+uniform sampler2D u_atlas;
+in vec2 v_uv;
+in vec4 v_shape;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    // Sampled for every fragment: derivatives are only defined in uniform control flow.
+    float d = texture(u_atlas, v_uv).r;
+    float fw = max(fwidth(d), 1e-4);
+    float a;
+    if (v_shape.w > 0.5) {
+        a = clamp((d - 0.5) / fw + 0.5, 0.0, 1.0);
+    } else if (v_shape.z < 0.0) {
+        a = 1.0;
+    } else {
+        vec2 q = abs(v_uv) - v_shape.xy + vec2(v_shape.z);
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
+        a = clamp(0.5 - dist, 0.0, 1.0);
+    }
+    o_color = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+} // namespace cw::desktop::shaders

@@ -1,0 +1,35 @@
+// shapes.h — the unit meshes every DrawInstance is drawn from.
+//
+//   MeshVertex  position + normal
+//   MeshData    triangle list (counter-clockwise seen from outside)
+//   unitMesh    Box -0.5..0.5; Sphere radius 0.5; Cylinder, Cone and Capsule
+//               height 1 and radius 0.5 along y, centred on the origin;
+//               Plane 1x1 in xz facing +y
+//
+// All shapes fit the unit box, so an instance's scale is its size in metres.
+// The capsule's end caps are half-ellipsoids a quarter high, so a capsule
+// scaled (0.6, 1.8, 0.6) reads as a body of 1.8 m with rounded ends.
+#pragma once
+
+#include "platform/render_list.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cw::desktop {
+
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+[[nodiscard]] MeshData unitMesh(Shape shape);
+
+inline constexpr int kShapeCount = 6;
+
+} // namespace cw::desktop

@@ -1,0 +1,40 @@
+// terrain_mesh.h — the island's ground as a vertex-coloured grid.
+//
+//   TerrainVertex     position, normal, 8-bit colour
+//   TerrainMesh       vertices + triangle indices and the grid it came from
+//   buildTerrainMesh  samples TerrainView::heightAt / colorAt over its square
+//
+// The grid spacing is the requested one (1.5 m by default) unless the square
+// is so large that the cell count limit widens it. Cells lying wholly deep
+// under the sea are left out: the water hides them and the island is mostly sea.
+#pragma once
+
+#include "platform/render_list.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cw::desktop {
+
+struct TerrainVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    uint8_t r, g, b, a;
+};
+
+struct TerrainMesh {
+    std::vector<TerrainVertex> vertices;
+    std::vector<uint32_t> indices;
+    int cells = 0;    // along each side
+    float step = 0;   // metres between samples
+};
+
+struct TerrainMeshOptions {
+    float spacing = 1.5f;
+    int maxCells = 320;
+    float dropBelow = -1e30f; // cells with every corner lower than this are left out
+};
+
+[[nodiscard]] TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& options = {});
+
+} // namespace cw::desktop

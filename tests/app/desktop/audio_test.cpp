@@ -1,0 +1,132 @@
+// audio_test.cpp — clip synthesis, the mixer and silence without a device.
+#include "app/desktop/audio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace cw::desktop {
+namespace {
+
+float peak(const std::vector<float>& s) {
+    float m = 0;
+    for (float v : s) m = std::max(m, std::fabs(v));
+    return m;
+}
+
+/// Mixes `seconds` of sound and returns its loudest sample.
+float mixPeak(Audio& a, float seconds) {
+    std::vector<float> buf(2 * 1024);
+    float m = 0;
+    for (int done = 0; done < static_cast<int>(seconds * Audio::kSampleRate); done += 1024) {
+        a.mix(buf.data(), 1024);
+        m = std::max(m, peak(buf));
+    }
+    return m;
+}
+
+TEST(DesktopAudioTest, EveryNamedClipIsMadeAndAudible) {
+    Audio a;
+    for (const char* name : {"hit", "chop", "stone", "metal", "death", "eat", "drink", "sleep", "popup", "punch",
+                             "croc", "cry", "levelup", "click", "waves", "storm", "build", "craft", "splash",
+                             "coin"}) {
+        ASSERT_TRUE(a.hasClip(name)) << name;
+        const std::vector<float>* s = a.clip(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_GT(s->size(), static_cast<size_t>(Audio::kSampleRate / 100)) << name;
+        EXPECT_LT(s->size(), static_cast<size_t>(Audio::kSampleRate * 10)) << name;
+        EXPECT_GT(peak(*s), 0.3f) << name;
+        EXPECT_LE(peak(*s), 1.0f) << name;
+        for (float v : *s) ASSERT_TRUE(std::isfinite(v)) << name;
+    }
+    EXPECT_FALSE(a.hasClip("nonsense"));
+    EXPECT_EQ(a.clip("nonsense"), nullptr);
+}
+
+TEST(DesktopAudioTest, LoopsJoinWithoutAClick) {
+    Audio a;
+    for (const char* name : {"waves", "storm"}) {
+        const std::vector<float>& s = *a.clip(name);
+        // The jump from the last sample back to the first is no bigger than a typical step.
+        float step = 0;
+        for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(std::fabs(s.front() - s.back()), step) << name;
+    }
+}
+
+TEST(DesktopAudioTest, OneShotsPlayOutAndEnd) {
+    Audio a;
+    a.play("click");
+    a.play("nonsense"); // ignored
+    EXPECT_EQ(a.activeVoices(), 1);
+    EXPECT_GT(mixPeak(a, 0.02f), 0.05f);
+    mixPeak(a, 0.2f);
+    EXPECT_EQ(a.activeVoices(), 0);
+    EXPECT_EQ(mixPeak(a, 0.05f), 0);
+
+    a.play("coin", 0);
+    EXPECT_EQ(a.activeVoices(), 0) << "a silent play is no voice";
+    for (int i = 0; i < 100; ++i) a.play("hit");
+    EXPECT_LE(a.activeVoices(), 32) << "voices are capped";
+    EXPECT_LE(mixPeak(a, 0.05f), 1.0f) << "many at once are limited, not wrapped";
+}
+
+TEST(DesktopAudioTest, LoopsFadeInRunOnAndFadeOut) {
+    Audio a;
+    a.setLoop("waves", true);
+    a.setLoop("waves", true); // no second copy
+    EXPECT_TRUE(a.looping("waves"));
+    EXPECT_EQ(a.activeVoices(), 1);
+    const size_t length = a.clip("waves")->size();
+    mixPeak(a, static_cast<float>(length) / Audio::kSampleRate + 0.5f);
+    EXPECT_EQ(a.activeVoices(), 1) << "still playing past the clip's end";
+    EXPECT_GT(mixPeak(a, 0.5f), 0.05f);
+
+    a.setLoop("waves", false);
+    EXPECT_FALSE(a.looping("waves"));
+    mixPeak(a, 1.0f);
+    EXPECT_EQ(a.activeVoices(), 0);
+    EXPECT_EQ(mixPeak(a, 0.1f), 0);
+    a.setLoop("storm", false); // stopping what never started does nothing
+    EXPECT_EQ(a.activeVoices(), 0);
+}
+
+TEST(DesktopAudioTest, MasterVolumeScalesTheMix) {
+    Audio loud, quiet;
+    quiet.setVolume(0.25f);
+    loud.play("metal");
+    quiet.play("metal");
+    const float l = mixPeak(loud, 0.1f), q = mixPeak(quiet, 0.1f);
+    EXPECT_GT(q, 0);
+    EXPECT_LT(q, l * 0.5f);
+}
+
+TEST(DesktopAudioTest, WithoutADeviceEverythingIsSilentAndFine) {
+    struct Case {
+        const char* driver;
+    } cases[] = {{"dummy"}, {"no-such-driver"}};
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedValue = saved ? saved : "";
+    for (const Case& c : cases) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        Audio a;
+        (void)a.open(); // may or may not find a device; must not fail loudly either way
+        a.play("hit");
+        a.setLoop("storm", true);
+        a.setLoop("storm", false);
+        a.close();
+        EXPECT_FALSE(a.audible()) << c.driver;
+        EXPECT_TRUE(a.hasClip("hit")) << c.driver;
+    }
+    if (saved) {
+        setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+} // namespace
+} // namespace cw::desktop

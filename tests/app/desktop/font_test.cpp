@@ -1,0 +1,138 @@
+// font_test.cpp — UTF-8 decoding, glyph coverage, measuring and layout of Font.
+#include "app/desktop/font.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cw::desktop {
+namespace {
+
+TEST(DesktopUtf8Test, DecodesAndReplacesBadSequences) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string expected;
+    } cases[] = {
+        {"ascii", "Ok 1", U"Ok 1"},
+        {"latin-1", "Caf\xC3\xA9", U"Caf\u00E9"},
+        {"cyrillic", "\xD0\x94\xD0\xB0", U"\u0414\u0430"},
+        {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
+        {"four bytes", "\xF0\x9F\x8C\xB4", U"\U0001F334"},
+        {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"truncated at end", "a\xE2\x82", U"a\uFFFD"},
+        {"truncated mid-text", "\xE2\x82" "b", U"\uFFFDb"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"past unicode", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"invalid lead", "\xFF" "x", U"\uFFFDx"},
+        {"empty", "", U""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.name;
+}
+
+class DesktopFontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        font_ = new Font;
+        if (!font_->load()) GTEST_SKIP_("DejaVu fonts are not installed");
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        font_ = nullptr;
+    }
+    void SetUp() override {
+        if (!font_->ok()) GTEST_SKIP() << font_->error();
+    }
+    static std::vector<GlyphQuad> lay(const std::string& text, float w, float h, float size, int align) {
+        std::vector<GlyphQuad> q;
+        font_->layout(text, 100, 50, w, h, size, align, false, [&](const GlyphQuad& g) { q.push_back(g); });
+        return q;
+    }
+    static Font* font_;
+};
+
+Font* DesktopFontTest::font_ = nullptr;
+
+TEST_F(DesktopFontTest, CoversLatinLatin1AndCyrillic) {
+    for (char32_t cp : {U'A', U'z', U'0', U'\u00E9', U'\u00DF', U'\u0416', U'\u044F', U'\u0451', U'\u20AC'}) {
+        EXPECT_TRUE(font_->hasGlyph(cp)) << static_cast<uint32_t>(cp);
+        EXPECT_TRUE(font_->hasGlyph(cp, true)) << static_cast<uint32_t>(cp);
+    }
+    EXPECT_FALSE(font_->hasGlyph(U'\u4E00')) << "CJK is not baked";
+    EXPECT_GE(font_->atlasWidth(), 512);
+    EXPECT_EQ(font_->atlas().size(), static_cast<size_t>(font_->atlasWidth() * font_->atlasHeight()));
+}
+
+TEST_F(DesktopFontTest, MeasureScalesWithSizeAndTakesTheWidestLine) {
+    EXPECT_EQ(font_->measure("", 24), 0);
+    const float w24 = font_->measure("Castaway", 24), w48 = font_->measure("Castaway", 48);
+    EXPECT_GT(w24, 50);
+    EXPECT_NEAR(w48, 2 * w24, 0.01f * w48);
+    EXPECT_GT(font_->measure("Castaway", 24, true), w24) << "bold is wider";
+    EXPECT_FLOAT_EQ(font_->measure("ab\nCastaway\nc", 24), w24);
+    // Characters outside the atlas still take room (drawn as a replacement mark).
+    EXPECT_GT(font_->measure("\xE4\xB8\x80", 24), 0);
+}
+
+TEST_F(DesktopFontTest, LayoutAlignsInTheBox) {
+    const float boxW = 400, boxH = 60;
+    struct Case {
+        int align;
+        const char* name;
+    } cases[] = {{-1, "left"}, {0, "centre"}, {1, "right"}};
+    const float width = font_->measure("Wood", 24);
+    for (const Case& c : cases) {
+        std::vector<GlyphQuad> q = lay("Wood", boxW, boxH, 24, c.align);
+        ASSERT_EQ(q.size(), 4u) << c.name;
+        float left = q.front().x0, right = q.back().x1, top = 1e9f, bottom = -1e9f;
+        for (const GlyphQuad& g : q) top = std::min(top, g.y0), bottom = std::max(bottom, g.y1);
+        const float expectedLeft = c.align < 0 ? 100 : c.align > 0 ? 100 + boxW - width : 100 + (boxW - width) / 2;
+        // Quads include the distance-field padding, a few pixels round each glyph.
+        EXPECT_NEAR(left, expectedLeft, 6) << c.name;
+        EXPECT_NEAR(right - left, width, 10) << c.name;
+        EXPECT_NEAR((top + bottom) / 2, 50 + boxH / 2, 5) << c.name << ": centred vertically";
+    }
+}
+
+TEST_F(DesktopFontTest, LayoutSkipsBlanksAndStacksLines) {
+    EXPECT_EQ(lay("a b", 200, 40, 20, 0).size(), 2u) << "a space emits no quad";
+    std::vector<GlyphQuad> two = lay("A\nA", 200, 100, 20, 0);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NEAR(two[1].y0 - two[0].y0, font_->lineHeight(20), 0.01f);
+    EXPECT_FLOAT_EQ(two[0].x0, two[1].x0);
+    for (const GlyphQuad& g : two) {
+        EXPECT_LT(g.u0, g.u1);
+        EXPECT_LT(g.v0, g.v1);
+        EXPECT_LE(g.u1, 1.0f);
+        EXPECT_LE(g.v1, 1.0f);
+    }
+}
+
+TEST(DesktopFontFileTest, MissingFileIsReportedAndDrawsNothing) {
+    Font f;
+    EXPECT_FALSE(f.load("/nonexistent/regular.ttf", "/nonexistent/bold.ttf"));
+    EXPECT_FALSE(f.ok());
+    EXPECT_NE(f.error().find("/nonexistent/regular.ttf"), std::string::npos);
+    EXPECT_EQ(f.measure("text", 20), 0);
+    int quads = 0;
+    f.layout("text", 0, 0, 100, 20, 20, 0, false, [&](const GlyphQuad&) { ++quads; });
+    EXPECT_EQ(quads, 0);
+}
+
+TEST(DesktopFontFileTest, MissingBoldFallsBackToRegular) {
+    Font f;
+    if (!f.load(Font::kRegularPath, "/nonexistent/bold.ttf")) GTEST_SKIP() << f.error();
+    EXPECT_FLOAT_EQ(f.measure("Castaway", 24, true), f.measure("Castaway", 24, false));
+    int quads = 0;
+    f.layout("Ab", 0, 0, 100, 20, 20, 0, true, [&](const GlyphQuad& q) {
+        ++quads;
+        EXPECT_GT(q.u1, q.u0);
+    });
+    EXPECT_EQ(quads, 2);
+}
+
+} // namespace
+} // namespace cw::desktop

@@ -1,0 +1,105 @@
+// ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling.
+#include "app/desktop/ui_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace cw::desktop {
+namespace {
+
+UiItem rect(float x, float y, float w, float h, float fill = 1) {
+    UiItem it;
+    it.kind = UiItem::Kind::Rect;
+    it.rect.x = x, it.rect.y = y, it.rect.w = w, it.rect.h = h;
+    it.rect.fill = fill;
+    return it;
+}
+
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+Bounds bounds(const std::vector<UiVertex>& v, size_t from, size_t to) {
+    Bounds b;
+    for (size_t i = from; i < to; ++i) {
+        b.x0 = std::min(b.x0, v[i].x), b.x1 = std::max(b.x1, v[i].x);
+        b.y0 = std::min(b.y0, v[i].y), b.y1 = std::max(b.y1, v[i].y);
+    }
+    return b;
+}
+
+TEST(DesktopUiBatchTest, FillCutsTheRectFromTheLeft) {
+    struct Case {
+        float fill;
+        size_t vertices;
+        float right;
+    } cases[] = {{1, 6, 110}, {0.5f, 6, 60}, {0.25f, 6, 35}, {0, 0, 0}, {1.5f, 6, 110}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        UiBatch b;
+        b.build({rect(10, 20, 100, 10, c.fill)}, nullptr, 1, 1);
+        ASSERT_EQ(b.vertices().size(), c.vertices) << c.fill;
+        if (!c.vertices) continue;
+        const Bounds r = bounds(b.vertices(), 0, 6);
+        EXPECT_FLOAT_EQ(r.x0, 10) << c.fill;
+        EXPECT_FLOAT_EQ(r.x1, c.right) << c.fill;
+        // The shape is still that of the whole rect, so rounded ends stay where they belong.
+        EXPECT_FLOAT_EQ(b.vertices()[0].halfW, 50) << c.fill;
+        EXPECT_FLOAT_EQ(b.vertices()[0].u, -50) << c.fill;
+    }
+}
+
+TEST(DesktopUiBatchTest, CornerStyleFollowsTheFlags) {
+    struct Case {
+        bool rounded, circle;
+        float radius;
+    } cases[] = {{false, false, -1}, {true, false, UiBatch::cornerRadius(80, 40)}, {false, true, 20}, {true, true, 20}};
+    for (const Case& c : cases) {
+        UiItem it = rect(0, 0, 80, 40);
+        it.rect.rounded = c.rounded;
+        it.rect.circle = c.circle;
+        UiBatch b;
+        b.build({it}, nullptr, 1, 1);
+        ASSERT_EQ(b.vertices().size(), 6u);
+        EXPECT_FLOAT_EQ(b.vertices()[0].radius, c.radius) << c.rounded << c.circle;
+        EXPECT_FLOAT_EQ(b.vertices()[0].mode, 0);
+    }
+    EXPECT_FLOAT_EQ(UiBatch::cornerRadius(200, 16), 8) << "a thin bar is a pill";
+    EXPECT_LE(UiBatch::cornerRadius(400, 300), 18) << "a panel keeps a modest curve";
+}
+
+TEST(DesktopUiBatchTest, ScalesToPixelsAndKeepsListOrder) {
+    UiItem a = rect(10, 10, 20, 20), hidden = rect(0, 0, 50, 50), c = rect(40, 10, 20, 20);
+    hidden.rect.color.a = 0;
+    UiBatch b;
+    b.build({a, hidden, c}, nullptr, 2, 3);
+    ASSERT_EQ(b.vertices().size(), 12u) << "the invisible rect is skipped";
+    const Bounds first = bounds(b.vertices(), 0, 6), second = bounds(b.vertices(), 6, 12);
+    EXPECT_FLOAT_EQ(first.x0, 20);
+    EXPECT_FLOAT_EQ(first.y1, 90);
+    EXPECT_FLOAT_EQ(second.x0, 80);
+}
+
+TEST(DesktopUiBatchTest, LabelsNeedALoadedFont) {
+    UiItem label;
+    label.kind = UiItem::Kind::Label;
+    label.label = {0, 0, 200, 40, "Wood", {1, 1, 1, 1}, 24, 0, false};
+    UiBatch b;
+    b.build({label}, nullptr, 1, 1);
+    EXPECT_TRUE(b.vertices().empty());
+    Font missing;
+    (void)missing.load("/nonexistent.ttf", "/nonexistent.ttf");
+    b.build({label}, &missing, 1, 1);
+    EXPECT_TRUE(b.vertices().empty());
+
+    Font font;
+    if (!font.load()) GTEST_SKIP() << font.error();
+    b.build({rect(0, 0, 10, 10), label, rect(0, 0, 10, 10)}, &font, 1, 1);
+    ASSERT_EQ(b.vertices().size(), 6u + 4 * 6 + 6u);
+    EXPECT_FLOAT_EQ(b.vertices()[0].mode, 0);
+    EXPECT_FLOAT_EQ(b.vertices()[6].mode, 1) << "text sits between the rects, in list order";
+    EXPECT_FLOAT_EQ(b.vertices().back().mode, 0);
+}
+
+} // namespace
+} // namespace cw::desktop

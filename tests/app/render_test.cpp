@@ -1,0 +1,362 @@
+// render_test.cpp — draws small RenderLists offscreen and checks the pixels.
+//
+//   RenderTest        sky, terrain, a red box, a half-filled bar and a label at 320x180
+//   RenderTest.*      batching, translucency, flash, terrain rebuilds, missing font,
+//                     screenshots
+//
+// Needs a display (the suite runs under xvfb-run in CI, on Mesa's software
+// renderer); without DISPLAY every test is skipped.
+#include "app/desktop/renderer.h"
+#include "app/desktop/screenshot.h"
+#include "app/desktop/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace cw::desktop {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+constexpr Color kGround{0.2f, 0.6f, 0.2f, 1};
+constexpr Color kBar{1, 0, 1, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const Image& img, int x, int y) {
+    const uint8_t* p = img.at(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+DrawInstance box(Vec3 at, float size, Color c, Shape shape = Shape::Box) {
+    DrawInstance d;
+    d.shape = shape;
+    d.model[0] = d.model[5] = d.model[10] = size;
+    d.model[12] = at.x, d.model[13] = at.y, d.model[14] = at.z;
+    d.color = c;
+    return d;
+}
+
+UiItem rectItem(float x, float y, float w, float h, Color c, float fill = 1, bool rounded = false) {
+    UiItem it;
+    it.kind = UiItem::Kind::Rect;
+    it.rect.x = x, it.rect.y = y, it.rect.w = w, it.rect.h = h;
+    it.rect.color = c;
+    it.rect.fill = fill;
+    it.rect.rounded = rounded;
+    return it;
+}
+
+UiItem labelItem(float x, float y, float w, float h, const char* text, float size) {
+    UiItem it;
+    it.kind = UiItem::Kind::Label;
+    it.label.x = x, it.label.y = y, it.label.w = w, it.label.h = h;
+    it.label.text = text;
+    it.label.size = size;
+    it.label.color = {0, 0, 0, 1};
+    return it;
+}
+
+/// Camera 6 m above flat ground at 1 m, looking a little down at a red box.
+RenderList baseScene() {
+    RenderList l;
+    l.viewportW = kW;
+    l.viewportH = kH;
+    l.cameraEye = {0, 7, -20};
+    l.cameraTarget = {0, 4, 0};
+    l.terrain.present = true;
+    l.terrain.heightAt = [](float, float) { return 1.0f; };
+    l.terrain.colorAt = [](float, float, float) { return kGround; };
+    l.instances.push_back(box({0, 4, 0}, 2, {1, 0, 0, 1}));
+    return l;
+}
+
+int darkPixels(const Image& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Rgb p = pixel(img, x, y);
+            if (p.r < 60 && p.g < 60 && p.b < 60) ++n;
+        }
+    return n;
+}
+
+bool isBar(Rgb p) { return p.r > 200 && p.g < 60 && p.b > 200; }
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        window_ = std::make_unique<Window>();
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        ASSERT_TRUE(window_->open(o)) << window_->error();
+        renderer_ = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer_->init()) << renderer_->error();
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_TRUE(window_ && window_->isOpen() && renderer_) << "the offscreen window did not open";
+    }
+    Image render(const RenderList& l) {
+        window_->bindTarget();
+        renderer_->draw(l, kW, kH);
+        return readPixels(kW, kH);
+    }
+
+    static std::unique_ptr<Window> window_;
+    static std::unique_ptr<Renderer> renderer_;
+};
+
+std::unique_ptr<Window> RenderTest::window_;
+std::unique_ptr<Renderer> RenderTest::renderer_;
+
+TEST_F(RenderTest, DrawsSkyTerrainBoxBarAndLabel) {
+    RenderList l = baseScene();
+    l.ui.push_back(rectItem(20, 150, 100, 16, kBar, 0.5f));
+    l.ui.push_back(labelItem(220, 10, 80, 40, "OK", 32));
+    const Image img = render(l);
+    ASSERT_EQ(img.width, kW);
+
+    // Top rows: between the horizon colour and the zenith colour, blue strongest.
+    for (int x : {0, 100, 319}) {
+        Rgb p = pixel(img, x, 2);
+        EXPECT_GT(p.b, p.r) << "x " << x;
+        EXPECT_GT(p.b, 200) << "x " << x;
+        EXPECT_GT(p.r, 70) << "x " << x;
+    }
+    // The ground right below the camera: green, as the terrain colours it, lit.
+    Rgb ground = pixel(img, 280, 120);
+    EXPECT_GT(ground.g, ground.r + 60);
+    EXPECT_GT(ground.g, ground.b + 60);
+    EXPECT_NEAR(ground.g, 0.6 * 255, 40);
+    // The box in the middle of the view; the sun is behind it, so its face is in shade.
+    Rgb red = pixel(img, kW / 2, kH / 2);
+    EXPECT_GT(red.r, 70);
+    EXPECT_GT(red.r, 4 * red.g);
+    EXPECT_GT(red.r, 4 * red.b);
+    // The bar is filled over its left half only.
+    for (int x = 22; x < 68; x += 5) EXPECT_TRUE(isBar(pixel(img, x, 158))) << "x " << x;
+    for (int x = 73; x < 120; x += 5) EXPECT_FALSE(isBar(pixel(img, x, 158))) << "x " << x;
+    // The label's box holds dark text pixels, the sky around it none.
+    EXPECT_GT(darkPixels(img, 220, 10, 300, 50), 40);
+    EXPECT_EQ(darkPixels(img, 150, 10, 215, 50), 0);
+}
+
+TEST_F(RenderTest, BarShapesKeepTheirFill) {
+    struct Case {
+        bool rounded, circle;
+    } cases[] = {{false, false}, {true, false}};
+    for (const Case& c : cases) {
+        RenderList l = baseScene();
+        UiItem bar = rectItem(20, 20, 120, 24, kBar, 0.25f, c.rounded);
+        bar.rect.circle = c.circle;
+        l.ui.push_back(bar);
+        const Image img = render(l);
+        EXPECT_TRUE(isBar(pixel(img, 35, 32))) << "rounded " << c.rounded;
+        EXPECT_TRUE(isBar(pixel(img, 48, 32))) << "rounded " << c.rounded;
+        EXPECT_FALSE(isBar(pixel(img, 53, 32))) << "rounded " << c.rounded;
+        // Rounded corners leave the very corner pixel of the box unpainted.
+        EXPECT_EQ(isBar(pixel(img, 20, 20)), !c.rounded);
+    }
+}
+
+TEST_F(RenderTest, CircleLeavesCornersEmpty) {
+    RenderList l = baseScene();
+    UiItem knob = rectItem(100, 40, 60, 60, kBar);
+    knob.rect.circle = true;
+    l.ui.push_back(knob);
+    const Image img = render(l);
+    EXPECT_TRUE(isBar(pixel(img, 130, 70)));
+    EXPECT_TRUE(isBar(pixel(img, 101, 70)));
+    EXPECT_FALSE(isBar(pixel(img, 104, 44)));
+    EXPECT_FALSE(isBar(pixel(img, 156, 96)));
+}
+
+TEST_F(RenderTest, WorldIsNotMirrored) {
+    // Sun in the east (+x). Facing +z, east is on the screen's right, so the
+    // sphere's right side is lit; a mirrored view would light the left side.
+    // (Culling the wrong faces would lose the ground, which the tests above see.)
+    RenderList l = baseScene();
+    l.instances = {box({0, 4, 0}, 6, {0.9f, 0.9f, 0.9f, 1}, Shape::Sphere)};
+    l.sunDir = {-1, 0, 0};
+    l.ambient = 0.3f;
+    const Image img = render(l);
+    Rgb right = pixel(img, kW / 2 + 15, kH / 2), left = pixel(img, kW / 2 - 15, kH / 2);
+    EXPECT_GT(right.r, left.r + 60);
+}
+
+TEST_F(RenderTest, InterfaceItemsDrawInListOrder) {
+    RenderList l = baseScene();
+    l.ui.push_back(rectItem(40, 40, 60, 60, {0, 0, 1, 1}));
+    l.ui.push_back(rectItem(70, 70, 60, 60, kBar));  // over the blue one
+    l.ui.push_back(rectItem(110, 110, 30, 30, {0, 1, 1, 1}));
+    const Image img = render(l);
+    EXPECT_TRUE(isBar(pixel(img, 85, 85)));
+    Rgb blue = pixel(img, 50, 50);
+    EXPECT_GT(blue.b, 200);
+    EXPECT_LT(blue.r, 40);
+    Rgb cyan = pixel(img, 120, 120);
+    EXPECT_GT(cyan.g, 200);
+    EXPECT_LT(cyan.r, 40);
+}
+
+TEST_F(RenderTest, InterfaceScalesFromViewportToPixels) {
+    // The engine lays out in 160x90; the framebuffer is twice that.
+    RenderList l = baseScene();
+    l.viewportW = kW / 2;
+    l.viewportH = kH / 2;
+    l.ui.push_back(rectItem(10, 10, 20, 10, kBar));
+    const Image img = render(l);
+    EXPECT_TRUE(isBar(pixel(img, 25, 25)));
+    EXPECT_TRUE(isBar(pixel(img, 55, 35)));
+    EXPECT_FALSE(isBar(pixel(img, 65, 25)));
+}
+
+TEST_F(RenderTest, DrawCallsDoNotGrowWithInstances) {
+    auto callsFor = [&](int perShape) {
+        RenderList l = baseScene();
+        l.instances.clear();
+        for (int i = 0; i < perShape; ++i)
+            for (Shape s : {Shape::Box, Shape::Sphere, Shape::Cylinder, Shape::Cone, Shape::Capsule, Shape::Plane}) {
+                l.instances.push_back(box({static_cast<float>(i % 20) - 10, 3, static_cast<float>(i / 20)}, 0.5f,
+                                          {0.5f, 0.5f, 0.5f, 1}, s));
+                l.instances.push_back(box({static_cast<float>(i % 20) - 10, 5, static_cast<float>(i / 20)}, 0.5f,
+                                          {0.5f, 0.5f, 0.9f, 0.5f}, s));
+            }
+        for (int i = 0; i < perShape; ++i) {
+            l.ui.push_back(rectItem(static_cast<float>(i % 300), 5, 10, 10, {1, 1, 1, 1}, 0.5f, true));
+            l.ui.push_back(labelItem(static_cast<float>(i % 300), 20, 40, 20, "Wood 3", 12));
+        }
+        render(l);
+        EXPECT_EQ(renderer_->stats().instances, perShape * 12);
+        return renderer_->stats().drawCalls;
+    };
+    const int few = callsFor(1);
+    EXPECT_EQ(callsFor(100), few);
+    // Sky, terrain, sea, six opaque and six translucent shapes, interface.
+    EXPECT_EQ(few, 1 + 1 + 1 + 6 + 6 + 1);
+}
+
+TEST_F(RenderTest, TranslucentInstancesBlendOverWhatIsBehind) {
+    RenderList l = baseScene();
+    // A half-transparent blue box between the camera and the red one.
+    l.instances.push_back(box({0, 4.5f, -8}, 1.5f, {0, 0, 1, 0.5f}));
+    const Image img = render(l);
+    Rgb p = pixel(img, kW / 2, kH / 2);
+    EXPECT_GT(p.r, 30) << "the red box shows through";
+    EXPECT_GT(p.b, 30) << "the blue box tints it";
+
+    // Drawn later in the list but nearer: the opaque box still wins the depth test.
+    RenderList o = baseScene();
+    o.instances.insert(o.instances.begin(), box({0, 4.5f, -8}, 1.5f, {0, 0, 1, 1}));
+    Rgb q = pixel(render(o), kW / 2, kH / 2);
+    EXPECT_LT(q.r, 10);
+    EXPECT_GT(q.b, 60);
+}
+
+TEST_F(RenderTest, FlashWhitensTheSceneButNotTheInterface) {
+    RenderList l = baseScene();
+    l.flash = 1;
+    l.ui.push_back(rectItem(20, 150, 100, 16, kBar));
+    const Image img = render(l);
+    Rgb sky = pixel(img, 10, 10), boxPx = pixel(img, kW / 2, kH / 2);
+    EXPECT_GT(sky.r, 250);
+    EXPECT_GT(boxPx.g, 250);
+    EXPECT_TRUE(isBar(pixel(img, 40, 158)));
+}
+
+TEST_F(RenderTest, RainDrawsStreaksOnlyWhenRaining) {
+    RenderList l = baseScene();
+    l.instances.clear();
+    const Image dry = render(l);
+    l.rain = 1;
+    l.time = 1.5f;
+    const Image wet = render(l);
+    int changed = 0;
+    for (size_t i = 0; i < dry.rgba.size(); i += 4)
+        if (std::abs(dry.rgba[i] - wet.rgba[i]) > 8) ++changed;
+    EXPECT_GT(changed, 100);
+    EXPECT_LT(changed, kW * kH / 3) << "streaks, not a veil";
+}
+
+TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
+    RenderList l = baseScene();
+    l.terrain.revision = 100;
+    render(l);
+    const int builds = renderer_->stats().terrainBuilds;
+    render(l);
+    EXPECT_EQ(renderer_->stats().terrainBuilds, builds);
+    EXPECT_GT(renderer_->stats().terrainTriangles, 0);
+
+    // Lower the ground out of sight under the camera: a new revision shows it.
+    l.terrain.heightAt = [](float, float) { return -30.0f; };
+    Rgb stale = pixel(render(l), 280, 120);
+    EXPECT_GT(stale.g, stale.b) << "same revision: the old ground stays";
+    l.terrain.revision = 101;
+    Rgb fresh = pixel(render(l), 280, 120);
+    EXPECT_EQ(renderer_->stats().terrainBuilds, builds + 1);
+    EXPECT_GT(fresh.b, fresh.g) << "the sea now covers it";
+}
+
+TEST_F(RenderTest, SeaCoversLowGroundAndNotHighGround) {
+    RenderList l = baseScene();
+    l.instances.clear();
+    l.terrain.heightAt = [](float x, float) { return x < 0 ? -3.0f : 2.0f; };
+    l.terrain.revision = 200;
+    l.seaColor = {0.1f, 0.35f, 0.6f, 0.85f};
+    const Image img = render(l);
+    // The camera looks along +z, so -x (under water) is on the screen's left.
+    Rgb wet = pixel(img, 30, 150), dry = pixel(img, 290, 150);
+    EXPECT_GT(wet.b, wet.g);
+    EXPECT_GT(dry.g, dry.b);
+}
+
+TEST_F(RenderTest, ScreenshotWritesPng) {
+    render(baseScene());
+    const std::string path = ::testing::TempDir() + "castaway_render_test.png";
+    ASSERT_TRUE(saveScreenshot(path, kW, kH));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    std::remove(path.c_str());
+    EXPECT_FALSE(writePng(Image{}, path)) << "an empty image is not written";
+}
+
+TEST(RenderWindowTest, MissingFontDrawsNoTextAndDoesNotFail) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Window w;
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.offscreen = true;
+    ASSERT_TRUE(w.open(o)) << w.error();
+    EXPECT_EQ(w.pixelWidth(), kW);
+    EXPECT_EQ(w.pixelHeight(), kH);
+    Renderer r;
+    RendererOptions ro;
+    ro.regularFont = "/nonexistent/Font.ttf";
+    ro.boldFont = "/nonexistent/Font-Bold.ttf";
+    ASSERT_TRUE(r.init(ro)) << r.error();
+    EXPECT_FALSE(r.font().ok());
+    RenderList l = baseScene();
+    l.ui.push_back(labelItem(220, 10, 80, 40, "OK", 32));
+    w.bindTarget();
+    r.draw(l, kW, kH);
+    EXPECT_EQ(darkPixels(readPixels(kW, kH), 220, 10, 300, 50), 0);
+}
+
+} // namespace
+} // namespace cw::desktop
