@@ -1,0 +1,171 @@
+// physics_test.cpp — trigger contacts, bodies, ground and push-out.
+#include "platform/physics.h"
+#include "platform/terrain.h"
+#include "platform/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cw;
+
+struct Recorder : Component {
+    std::vector<std::string>* log;
+    void onTriggerEnter(Collider& o) override { log->push_back(gameObject().name + " enter " + o.gameObject().name); }
+    void onTriggerStay(Collider& o) override { log->push_back(gameObject().name + " stay " + o.gameObject().name); }
+    void onTriggerExit(Collider& o) override { log->push_back(gameObject().name + " exit " + o.gameObject().name); }
+};
+
+struct PhysicsTest : ::testing::Test {
+    World world;
+    std::vector<std::string> log;
+
+    GameObject* sphere(const std::string& name, Vec3 p, bool trigger, bool body, GameObject* parent = nullptr) {
+        GameObject* o = world.create(name, parent);
+        o->localPosition = p;
+        auto* c = o->addComponent<SphereCollider>();
+        c->isTrigger = trigger;
+        c->radius = 0.5f;
+        if (body) {
+            auto* rb = o->addComponent<RigidBody>();
+            rb->useGravity = false;
+        }
+        o->addComponent<Recorder>()->log = &log;
+        return o;
+    }
+    void step() { world.frame(1.0f / 60); }
+};
+
+TEST_F(PhysicsTest, EnterStayExitWithABody) {
+    GameObject* mover = sphere("mover", {0, 0, 0}, false, true);
+    sphere("zone", {5, 0, 0}, true, false);
+    step();
+    EXPECT_TRUE(log.empty());
+    mover->localPosition = {4.5f, 0, 0};
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"mover enter zone", "zone enter mover"}));
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"mover stay zone", "zone stay mover"}));
+    log.clear();
+    mover->localPosition = {0, 0, 0};
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"mover exit zone", "zone exit mover"}));
+}
+
+TEST_F(PhysicsTest, TwoStaticCollidersNeverReport) {
+    sphere("a", {0, 0, 0}, true, false);
+    sphere("b", {0.2f, 0, 0}, true, false);
+    step();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTest, TwoSolidCollidersReportNoTriggerEvents) {
+    sphere("a", {0, 0, 0}, false, true);
+    sphere("b", {0.2f, 0, 0}, false, false);
+    step();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouchAndChildContactsReachTheBody) {
+    GameObject* player = sphere("player", {0, 0, 0}, false, true);
+    sphere("hand", {0.3f, 0, 0}, true, false, player); // child of the body
+    sphere("tree", {1.2f, 0, 0}, true, false);
+    step();
+    // hand touches tree; the player's own sphere touches nothing (tree is 1.2 away).
+    EXPECT_EQ(log, (std::vector<std::string>{"hand enter tree", "player enter tree", "tree enter hand"}));
+}
+
+TEST_F(PhysicsTest, SwitchedOffOrInactiveTakesPartInNothingAndEndsSilently) {
+    GameObject* mover = sphere("mover", {4.5f, 0, 0}, false, true);
+    GameObject* zone = sphere("zone", {5, 0, 0}, true, false);
+    step();
+    log.clear();
+    zone->getComponent<SphereCollider>()->enabled = false;
+    step();
+    EXPECT_TRUE(log.empty()) << "no exit for a switched-off collider";
+    zone->getComponent<SphereCollider>()->enabled = true;
+    step();
+    EXPECT_EQ(log.size(), 2u) << "enters again when switched back on";
+    log.clear();
+    mover->setActive(false);
+    step();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTest, DestroyedColliderDropsItsContacts) {
+    GameObject* mover = sphere("mover", {4.5f, 0, 0}, false, true);
+    GameObject* zone = sphere("zone", {5, 0, 0}, true, false);
+    step();
+    world.destroy(zone);
+    step();
+    log.clear();
+    step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(world.physics().contactCount(), 0u);
+    (void)mover;
+}
+
+TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
+    GameObject* t = world.create("terrain");
+    auto* terrain = t->addComponent<Terrain>();
+    terrain->noise = 0;
+    GameObject* body = world.create("body");
+    body->localPosition = {0, 10, 0};
+    auto* cap = body->addComponent<CapsuleCollider>();
+    cap->center = {0, 0.9f, 0};
+    cap->height = 1.8f;
+    body->addComponent<RigidBody>();
+    for (int i = 0; i < 240; ++i) step();
+    EXPECT_NEAR(body->position().y, terrain->heightAt(0, 0), 1e-3);
+    body->getComponent<RigidBody>()->useGravity = false;
+    body->localPosition.y = 20;
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_FLOAT_EQ(body->position().y, 20) << "gravity switched off: it stays";
+}
+
+TEST_F(PhysicsTest, SolidStaticPushesABodyOut) {
+    GameObject* rock = world.create("rock");
+    rock->addComponent<BoxCollider>()->size = {2, 4, 2};
+    GameObject* body = world.create("body");
+    body->localPosition = {1.2f, 0, 0};
+    body->addComponent<SphereCollider>()->radius = 0.5f;
+    body->addComponent<RigidBody>()->useGravity = false;
+    step();
+    EXPECT_GE(body->position().x, 1.5f - 1e-4f);
+}
+
+TEST(Overlap, ShapesTable) {
+    auto sph = [](Vec3 c, float r) {
+        WorldShape s;
+        s.kind = WorldShape::Kind::Sphere;
+        s.center = s.a = s.b = c;
+        s.radius = r;
+        s.lo = c - Vec3{r, r, r};
+        s.hi = c + Vec3{r, r, r};
+        return s;
+    };
+    auto box = [](Vec3 c, Vec3 h, float yaw) {
+        WorldShape s;
+        s.kind = WorldShape::Kind::Box;
+        s.center = c;
+        s.half = h;
+        s.rotation = Quat::euler(0, yaw, 0);
+        float e = h.length();
+        s.lo = c - Vec3{e, e, e};
+        s.hi = c + Vec3{e, e, e};
+        return s;
+    };
+    EXPECT_TRUE(overlaps(sph({0, 0, 0}, 1), sph({1.9f, 0, 0}, 1)));
+    EXPECT_FALSE(overlaps(sph({0, 0, 0}, 1), sph({2.1f, 0, 0}, 1)));
+    EXPECT_TRUE(overlaps(box({0, 0, 0}, {1, 1, 1}, 0), sph({1.4f, 0, 0}, 0.5f)));
+    EXPECT_FALSE(overlaps(box({0, 0, 0}, {1, 1, 1}, 0), sph({1.4f, 1.4f, 0}, 0.5f)));
+    // A box turned 45 degrees reaches sqrt(2) along x.
+    EXPECT_TRUE(overlaps(box({0, 0, 0}, {1, 1, 1}, 45), box({2.3f, 0, 0}, {1, 1, 1}, 0)));
+    EXPECT_FALSE(overlaps(box({0, 0, 0}, {1, 1, 1}, 0), box({2.3f, 0, 0}, {1, 1, 1}, 0)));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// ui_test.cpp — anchored layout, visibility, buttons, the local advert service.
+#include "platform/ads.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cw;
+
+TEST(Layout, AnchorsScaleWithTheScreen) {
+    World world;
+    GameObject* canvas = world.create("canvas");
+    canvas->addComponent<Canvas>();
+    auto* full = canvas->addComponent<RectTransform>();
+    full->anchorMinX = full->anchorMinY = 0;
+    full->anchorMaxX = full->anchorMaxY = 1;
+    full->offsetMinX = full->offsetMinY = full->offsetMaxX = full->offsetMaxY = 0;
+    GameObject* button = world.create("button", canvas);
+    auto* rt = button->addComponent<RectTransform>();
+    rt->anchorMinX = rt->anchorMaxX = 1; // bottom right corner
+    rt->anchorMinY = rt->anchorMaxY = 1;
+    rt->offsetMinX = -120;
+    rt->offsetMinY = -120;
+    rt->offsetMaxX = -20;
+    rt->offsetMaxY = -20;
+    Rect r = layoutRect(*button, 1280, 720);
+    EXPECT_FLOAT_EQ(r.x, 1160);
+    EXPECT_FLOAT_EQ(r.y, 600);
+    EXPECT_FLOAT_EQ(r.w, 100);
+    Rect big = layoutRect(*button, 2560, 1440);
+    EXPECT_FLOAT_EQ(big.x, 2560 - 240);
+    EXPECT_FLOAT_EQ(big.w, 200);
+    EXPECT_TRUE(uiVisible(*button));
+    canvas->setActive(false);
+    EXPECT_FALSE(uiVisible(*button));
+}
+
+TEST(ButtonTest, ClicksOnlyWhileInteractable) {
+    World world;
+    auto* b = world.create("b")->addComponent<Button>();
+    b->interactable = false;
+    EXPECT_FALSE(b->click());
+    EXPECT_FALSE(b->press());
+    b->interactable = true;
+    EXPECT_TRUE(b->press());
+    EXPECT_TRUE(b->pressed());
+    EXPECT_TRUE(b->release());
+}
+
+struct Listener : Component, AdListener {
+    std::vector<std::string> calls;
+    void OnAdsReady(const std::string& p) override { calls.push_back("ready " + p); }
+    void OnAdsDidError(const std::string&) override { calls.push_back("error"); }
+    void OnAdsDidStart(const std::string& p) override { calls.push_back("start " + p); }
+    void OnAdsDidFinish(const std::string& p, ShowResult r) override {
+        calls.push_back("finish " + p + " " + std::to_string(int(r)));
+    }
+};
+
+TEST(LocalAds, HeadlessShowingFinishesBeforeTheNextFrameWithTheChosenOutcome) {
+    World world;
+    LocalAdService ads;
+    world.setAds(&ads);
+    auto* l = world.create("l")->addComponent<Listener>();
+    ads.addListener(l->gameObject().id(), l);
+    ads.initialize("1234567", true);
+    world.frame(1.0f / 60);
+    ASSERT_TRUE(ads.isReady());
+    ads.setNextResult(ShowResult::Skipped);
+    ads.show("Rewarded_Android");
+    EXPECT_FALSE(ads.isReady()) << "not ready while showing";
+    size_t before = l->calls.size();
+    world.frame(1.0f / 60);
+    ASSERT_GE(l->calls.size(), before + 2);
+    EXPECT_EQ(l->calls[before], "start Rewarded_Android");
+    EXPECT_EQ(l->calls[before + 1], "finish Rewarded_Android 1");
+    EXPECT_TRUE(ads.isReady()) << "ready again after the showing";
+    ads.setReady(false);
+    EXPECT_FALSE(ads.isReady());
+}
+
+TEST(LocalAds, MalformedGameIdIsAnErrorCallbackNotACrash) {
+    World world;
+    LocalAdService ads;
+    world.setAds(&ads);
+    auto* l = world.create("l")->addComponent<Listener>();
+    ads.addListener(l->gameObject().id(), l);
+    ads.initialize("12ab", true);
+    world.frame(1.0f / 60);
+    ASSERT_FALSE(l->calls.empty());
+    EXPECT_EQ(l->calls.front(), "error");
+    EXPECT_FALSE(ads.isReady());
+}
+
+} // namespace
