@@ -6,6 +6,7 @@
 #include "platform/assets.h"
 
 #include "platform/animator.h"
+#include "platform/nav_build.h"
 #include "platform/terrain.h"
 
 #include <algorithm>
@@ -948,6 +949,8 @@ void AssetLibrary::build(World& world, const SceneAsset& scene) {
     for (size_t i = 0; i < scene.tree.objects.size(); ++i)
         if (GameObject* o = ids[i].isNull() ? nullptr : world.get(ids[i]); o && !o->parent())
             world.awakeTree(*o);
+    // Agents walk on a mesh made of this scene's ground and solid obstacles.
+    buildSceneNavMesh(world);
     if (onSceneBuilt) onSceneBuilt(world);
 }
 
