@@ -1,0 +1,70 @@
+// navmesh.h — where agents can walk on the island, and the paths they take.
+//
+//   NavObstacle    a solid box agents walk around (rocks, crates, huts, walls)
+//   NavBuildInput  the island as a height grid, its water level, the boxes and
+//                  the size of the agent the mesh is made for
+//   NavMesh        the built mesh: straight paths, nearest walkable point and
+//                  polygon count
+//
+// The mesh is built once per island layout and then only queried. Queries keep
+// their working buffers inside the mesh, so creatures can re-path every few
+// frames without allocating; for the same reason one NavMesh must only be
+// queried from one thread at a time.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace cw {
+
+struct NavObstacle {
+    Vec3 center;      // world centre
+    Vec3 halfExtents; // half sizes along the box's own axes
+    Quat rotation;    // box orientation (usually only a turn about y)
+};
+
+struct NavBuildInput {
+    // Terrain heights on a regular grid: height(ix, iz) = heights[iz * countX + ix],
+    // world x = originX + ix * cellSize, world z = originZ + iz * cellSize.
+    float originX = 0, originZ = 0, cellSize = 2;
+    int countX = 0, countZ = 0;
+    std::vector<float> heights;
+    float waterLevel = 0.2f; // ground below this is sea or lake: not walkable
+    std::vector<NavObstacle> obstacles;
+    float agentRadius = 0.5f, agentHeight = 2.0f, agentMaxClimb = 0.6f, agentMaxSlope = 45.0f;
+};
+
+class NavMesh {
+  public:
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    /// Builds the mesh; on failure returns nullptr and sets *error (when given) to one line.
+    /// An island with no walkable ground at all builds an empty mesh (0 polygons).
+    [[nodiscard]] static std::unique_ptr<NavMesh> build(const NavBuildInput& in,
+                                                        std::string* error);
+
+    /// Straight path from start to end along the mesh: the corner points, first the
+    /// start (snapped onto the mesh), last the end point or, when the end is off the
+    /// mesh or cannot be reached, the nearest reachable point on it. `corners` is
+    /// cleared first and keeps its capacity. Returns false (with `corners` empty)
+    /// when start is off the mesh and no mesh lies within a couple of metres of it.
+    [[nodiscard]] bool findPath(Vec3 start, Vec3 end, std::vector<Vec3>& corners) const;
+
+    /// Nearest point on the mesh within a search box of the given half extents around p.
+    [[nodiscard]] std::optional<Vec3> nearestPoint(Vec3 p, Vec3 halfExtents = {8, 20, 8}) const;
+
+    [[nodiscard]] int polygonCount() const;
+
+  private:
+    struct Impl;
+    explicit NavMesh(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace cw
