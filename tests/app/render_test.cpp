@@ -240,13 +240,27 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithInstances) {
             l.ui.push_back(labelItem(static_cast<float>(i % 300), 20, 40, 20, "Wood 3", 12));
         }
         render(l);
-        EXPECT_EQ(renderer_->stats().instances, perShape * 12);
+        EXPECT_EQ(renderer_->stats().instances, perShape * 12) << "all in view";
         return renderer_->stats().drawCalls;
     };
     const int few = callsFor(1);
     EXPECT_EQ(callsFor(100), few);
     // Sky, terrain, sea, six opaque and six translucent shapes, interface.
     EXPECT_EQ(few, 1 + 1 + 1 + 6 + 6 + 1);
+}
+
+TEST_F(RenderTest, InstancesOutOfViewAreCulled) {
+    RenderList l = baseScene();
+    l.instances = {
+        box({0, 4, 0}, 2, {1, 0, 0, 1}),                  // in view
+        box({0, 4, -40}, 2, {1, 0, 0, 1}),                // behind the camera
+        box({200, 4, 0}, 2, {1, 0, 0, 1}),                // far off to the side
+        box({0, 4, 600}, 2, {1, 0, 0, 1}),                // past the fog's end
+        box({0, 7, -21}, 3, {1, 0, 0, 1}),                // just behind the eye, big enough to reach the view
+    };
+    render(l);
+    EXPECT_EQ(renderer_->stats().instances, 2);
+    EXPECT_EQ(renderer_->stats().culled, 3);
 }
 
 TEST_F(RenderTest, TranslucentInstancesBlendOverWhatIsBehind) {
@@ -356,6 +370,56 @@ TEST(RenderWindowTest, MissingFontDrawsNoTextAndDoesNotFail) {
     w.bindTarget();
     r.draw(l, kW, kH);
     EXPECT_EQ(darkPixels(readPixels(kW, kH), 220, 10, 300, 50), 0);
+}
+
+TEST(RenderWindowTest, VisibleWindowTogglesFullScreenAndPresents) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Window w;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.frameCap = 240;
+    ASSERT_TRUE(w.open(o)) << w.error();
+    EXPECT_FALSE(w.offscreen());
+    EXPECT_EQ(w.width(), 640);
+    EXPECT_GE(w.pixelWidth(), 640) << "high-DPI screens give more pixels, never fewer";
+    EXPECT_GE(w.pixelScale(), 1.0f);
+    Renderer r;
+    ASSERT_TRUE(r.init()) << r.error();
+    RenderList l = baseScene();
+    l.viewportW = w.width();
+    l.viewportH = w.height();
+
+    // F11 goes to the window, not to the game.
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_e;
+    SDL_PushEvent(&other);
+    int seen = 0, seenF11 = 0;
+    EXPECT_TRUE(w.pollEvents([&](const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN) return;
+        ++seen;
+        if (e.key.keysym.sym == SDLK_F11) ++seenF11;
+    }));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(seenF11, 0);
+    EXPECT_TRUE(w.fullscreen());
+    for (int i = 0; i < 3; ++i) {
+        w.bindTarget();
+        r.draw(l, w.pixelWidth(), w.pixelHeight());
+        w.present();
+    }
+    w.toggleFullscreen();
+    EXPECT_FALSE(w.fullscreen());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(w.pollEvents()) << "closing the window asks to quit";
 }
 
 } // namespace

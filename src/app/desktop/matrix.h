@@ -10,6 +10,7 @@
 // against GL's right-handed eye space, so the renderer treats clockwise
 // screen triangles as front faces.
 //   transform    point through a matrix with the perspective divide
+//   Frustum      the six planes of a view-projection, for culling spheres
 #pragma once
 
 #include "platform/math.h"
@@ -83,5 +84,30 @@ inline Vec3 transform(const Mat4& m, Vec3 p) {
     float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
     return w != 0 ? Vec3{x / w, y / w, z / w} : Vec3{x, y, z};
 }
+
+/// The view volume of a view-projection matrix as six inward-facing planes.
+struct Frustum {
+    float planes[6][4];
+
+    explicit Frustum(const Mat4& vp) {
+        // Each plane is the last row of the matrix plus or minus one of the others.
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = planes[i * 2 + sign];
+                const float s = sign == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + s * vp.at(i, c);
+                const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (float& v : planes[i * 2 + sign]) v /= len;
+            }
+    }
+
+    /// False only when the sphere lies wholly outside.
+    [[nodiscard]] bool intersects(Vec3 centre, float radius) const {
+        for (const auto& p : planes)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+};
 
 } // namespace cw::desktop

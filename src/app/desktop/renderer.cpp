@@ -2,7 +2,7 @@
 //
 //   Program        a linked shader program with uniform lookup
 //   Renderer::Impl GL objects, the cached terrain mesh, per-frame instance buckets
-//   draw passes    sky, terrain, opaque instances, sea, translucent instances,
+//   draw passes    terrain, opaque instances, sky, sea, translucent instances,
 //                  rain, flash, interface
 #include "app/desktop/renderer.h"
 
@@ -25,7 +25,7 @@ namespace cw::desktop {
 
 namespace {
 
-constexpr int kSeaCells = 128;
+constexpr int kSeaCells = 96;
 constexpr int kMaxRainStreaks = 900;
 
 const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -385,24 +385,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     Vec3 toSun = (-list.sunDir).normalized();
     if (toSun.lengthSq() == 0) toSun = {0, 1, 0};
 
-    // Sky.
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
-    const float tanY = std::tan(fov * 3.14159265f / 360.0f);
-    gl::UseProgram(sky.id);
-    sky.set("u_forward", basis.forward);
-    sky.set("u_right", basis.right * (tanY * aspect));
-    sky.set("u_up", basis.up * tanY);
-    sky.setRgb("u_top", list.skyTop);
-    sky.setRgb("u_horizon", list.skyHorizon);
-    sky.setRgb("u_fogColor", list.fogColor);
-    sky.set("u_toSun", toSun);
-    gl::BindVertexArray(emptyVao);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-
     // Terrain.
+    gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);
@@ -421,10 +405,25 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     // Instances, grouped by pass and shape; translucent ones far to near.
     for (auto& pass : buckets)
         for (auto& b : pass) b.clear();
+    // Instances outside the view, or past the fog's end where they would be
+    // pure fog colour against fog-coloured sea and horizon, are not sent at all.
+    const Frustum frustum(viewProj);
+    const float fogFar = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
     for (const DrawInstance& inst : list.instances) {
         if (inst.color.a <= 0) continue;
         const auto s = static_cast<size_t>(inst.shape);
         if (s >= static_cast<size_t>(kShapeCount)) continue;
+        const float* m = inst.model;
+        const Vec3 centre{m[12], m[13], m[14]};
+        // The unit meshes fit a sphere of radius sqrt(3)/2; the longest axis scales it.
+        const float scale = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2],
+                                                m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                                m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+        const float radius = 0.8661f * scale;
+        if (!frustum.intersects(centre, radius) || distance(centre, list.cameraEye) - radius > fogFar) {
+            ++stats.culled;
+            continue;
+        }
         buckets[inst.color.a < 1 ? 1 : 0][s].push_back(&inst);
     }
     const Vec3 eye = list.cameraEye;
@@ -455,6 +454,25 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
         drawInstances(list, viewProj, toSun, false, 0);
     }
+
+    // Sky, after the opaque geometry: only the pixels still at the far plane
+    // are shaded, which on a software renderer is most of the frame's saving.
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    const float tanY = std::tan(fov * 3.14159265f / 360.0f);
+    gl::UseProgram(sky.id);
+    sky.set("u_forward", basis.forward);
+    sky.set("u_right", basis.right * (tanY * aspect));
+    sky.set("u_up", basis.up * tanY);
+    sky.setRgb("u_top", list.skyTop);
+    sky.setRgb("u_horizon", list.skyHorizon);
+    sky.setRgb("u_fogColor", list.fogColor);
+    sky.set("u_toSun", toSun);
+    gl::BindVertexArray(emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    gl::DepthFunc(GL_LESS);
 
     // Translucent: sea, then translucent instances, blended without depth writes.
     gl::Enable(GL_BLEND);

@@ -4,9 +4,9 @@
 //   RendererStats    what the last frame cost: draw calls, instances, triangles
 //   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown
 //
-// A frame is drawn as: sky gradient, terrain (rebuilt when its revision
-// changes), opaque instances, sea, translucent instances, rain, lightning
-// flash, then the interface. Instances are drawn instanced: one draw call per
+// A frame is drawn as: terrain (rebuilt when its revision changes), opaque
+// instances, the sky gradient behind them, sea, translucent instances, rain,
+// lightning flash, then the interface. Instances outside the view are culled. Instances are drawn instanced: one draw call per
 // shape and pass, whatever their number.
 #pragma once
 
@@ -25,7 +25,8 @@ struct RendererOptions {
 
 struct RendererStats {
     int drawCalls = 0;
-    int instances = 0;
+    int instances = 0;       // drawn
+    int culled = 0;          // outside the view or beyond the fog
     int terrainTriangles = 0;
     int uiVertices = 0;
     int terrainBuilds = 0; // since init

@@ -1,6 +1,6 @@
 // shaders.h — GLSL bodies of the renderer's programs (without the version line).
 //
-//   kFullscreenVs  one triangle over the screen (sky, flash)
+//   kFullscreenVs  one triangle over the screen at the far plane (sky, flash)
 //   kSkyFs         sky gradient with a soft sun
 //   kFlatFs        a single colour (flash overlay)
 //   kLitCommon     sun + ambient light and linear fog, shared by the lit passes
@@ -22,7 +22,8 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: the sky passes the depth test only where nothing was drawn.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

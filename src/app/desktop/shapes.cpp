@@ -7,7 +7,8 @@ namespace cw::desktop {
 
 namespace {
 
-constexpr int kSlices = 20;
+// Few enough that hundreds of instances stay cheap on software renderers and phones.
+constexpr int kSlices = 16;
 constexpr float kPi = 3.14159265f;
 
 struct Ring {
@@ -79,7 +80,7 @@ MeshData box() {
 MeshData sphere() {
     MeshData m;
     std::vector<Ring> rings;
-    constexpr int kStacks = 12;
+    constexpr int kStacks = 10;
     for (int i = 0; i <= kStacks; ++i) {
         float phi = -kPi / 2 + kPi * static_cast<float>(i) / kStacks;
         rings.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
@@ -107,7 +108,7 @@ MeshData cone() {
 MeshData capsule() {
     MeshData m;
     std::vector<Ring> rings;
-    constexpr int kCapStacks = 6;
+    constexpr int kCapStacks = 4;
     constexpr float kCapHeight = 0.25f;
     // Half-ellipsoid caps of radius 0.5 and height 0.25: normals scale by 1/axis².
     auto cap = [&](float centreY, float fromPhi) {

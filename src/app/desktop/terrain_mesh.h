@@ -4,7 +4,7 @@
 //   TerrainMesh       vertices + triangle indices and the grid it came from
 //   buildTerrainMesh  samples TerrainView::heightAt / colorAt over its square
 //
-// The grid spacing is the requested one (1.5 m by default) unless the square
+// The grid spacing is the requested one (2 m by default) unless the square
 // is so large that the cell count limit widens it. Cells lying wholly deep
 // under the sea are left out: the water hides them and the island is mostly sea.
 #pragma once
@@ -30,7 +30,7 @@ struct TerrainMesh {
 };
 
 struct TerrainMeshOptions {
-    float spacing = 1.5f;
+    float spacing = 2.0f;
     int maxCells = 320;
     float dropBelow = -1e30f; // cells with every corner lower than this are left out
 };
