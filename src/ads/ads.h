@@ -1,17 +1,65 @@
-// ads.h — the interstitial advert listener and the show-if-ready operation.
+// ads.h — the three advert listeners and their show-if-ready operation.
 //
-//   Ads::ShowAdsVideo(placement)   show when the service has an advert ready,
-//                                  else log "Advertisment not ready"
+//   Ads           the interstitial listener: only logs results
+//   AdsRevord     reward listener: pays the pending revive and boost
+//   AdsBoostRes   second reward listener, same behaviour, own readiness flag
+//   ShowAdsVideo  show-if-ready, identical in the three classes
+//
+// Every listener hears every callback. The finish callback pays whatever is
+// pending and clears the flag, so with two reward listeners the first pays and
+// the second finds nothing left: each pending reward is paid once per advert.
 #pragma once
+
+#include "platform/ads.h"
+#include "platform/component.h"
 
 #include <string>
 
 namespace game {
 
-class Ads {
+/// Fields and start hook shared by the three listeners.
+class AdListenerBase : public cw::Component, public cw::AdListener {
 public:
+    void start() override;
     /// Show-if-ready through the world's advert service.
     static void ShowAdsVideo(const std::string& placementId);
+
+protected:
+    std::string gameId = cw::adGameIdSetting();
+    std::string video = "Interstitial_Android";
+    std::string rewardedVideo = "Rewarded_Android";
+    std::string banner = "Banner_Android"; // never shown
+    bool testMode = true;
+};
+
+class Ads final : public AdListenerBase {
+public:
+    void OnAdsReady(const std::string&) override {}
+    void OnAdsDidError(const std::string&) override {}
+    void OnAdsDidStart(const std::string&) override {}
+    void OnAdsDidFinish(const std::string& placementId, cw::ShowResult result) override;
+};
+
+/// The pay-out of the two reward listeners; `ready` is the class's own flag.
+class RewardListener : public AdListenerBase {
+public:
+    void OnAdsReady(const std::string& placementId) override;
+    void OnAdsDidError(const std::string& message) override;
+    void OnAdsDidStart(const std::string&) override {}
+    void OnAdsDidFinish(const std::string& placementId, cw::ShowResult result) override;
+
+protected:
+    virtual bool& ready() = 0;
+};
+
+class AdsRevord final : public RewardListener {
+protected:
+    bool& ready() override;
+};
+
+class AdsBoostRes final : public RewardListener {
+protected:
+    bool& ready() override;
 };
 
 } // namespace game

@@ -1,10 +1,20 @@
-// register.cpp — describes this subsystem's components to the engine.
+// register.cpp — the advert listeners and the boost offer.
+#include "ads/ads.h"
+#include "ads/boost_canv.h"
 #include "core/game_registry.h"
-
 #include "platform/registry.h"
 
 namespace game {
 
-void registerAds(cw::Registry& reg) { (void)reg; }
+void registerAds(cw::Registry& reg) {
+    reg.type<Ads>("Ads");
+    reg.type<AdsRevord>("AdsRevord");
+    reg.type<AdsBoostRes>("AdsBoostRes");
+    reg.type<BoostCanv>("BoostCanv")
+        .field("boostCanv", &BoostCanv::boostCanv)
+        .field("instCanv", &BoostCanv::instCanv)
+        .field("animator", &BoostCanv::animator)
+        .field("time", &BoostCanv::time);
+}
 
 } // namespace game

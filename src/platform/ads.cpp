@@ -21,6 +21,11 @@ std::string defaultAdGameId() {
     return "3712608";
 }
 
+std::string& adGameIdSetting() {
+    static std::string id = defaultAdGameId();
+    return id;
+}
+
 void LocalAdService::addListener(ObjectId owner, AdListener* listener) {
     listeners_.push_back({owner, listener});
 }

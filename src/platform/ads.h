@@ -100,5 +100,7 @@ private:
 /// The advert-service game identifier: `--ad-game-id`, else $CASTAWAY_AD_GAME_ID,
 /// else the built-in default.
 [[nodiscard]] std::string defaultAdGameId();
+/// The identifier in force for this run (the program sets it from its options).
+std::string& adGameIdSetting();
 
 } // namespace cw

@@ -1,0 +1,121 @@
+// ads_test.cpp — advert listeners paying revives and boosts, and the boost offer.
+#include "ads/ads.h"
+#include "ads/boost_canv.h"
+#include "core/shared_state.h"
+#include "support/game_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace game;
+namespace sh = game::shared;
+
+class AdsTest : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        addTemplate("Reward", R"({"root": {"name": "Reward"}})");
+        loadSceneText(R"({"objects": [
+            {"name": "Ads", "components": [{"type": "Ads"}]},
+            {"name": "Revive", "components": [{"type": "AdsRevord"}]},
+            {"name": "Boost", "components": [{"type": "AdsBoostRes"}]},
+            {"name": "Offer", "components": [{"type": "BoostCanv", "boostCanv": "Panel",
+                "instCanv": "Reward", "animator": "Panel"}]},
+            {"name": "Panel", "components": [{"type": "Animator"}]}
+        ]})");
+        frames(2); // listeners register and the service announces readiness
+    }
+    int logCount(const std::string& line) const {
+        const auto& l = world->logLines();
+        return int(std::count(l.begin(), l.end(), line));
+    }
+};
+
+TEST_F(AdsTest, ReviveWithNoAdvertStaysPendingAndALaterInterstitialRevives) {
+    sh::PlayerController::healthCount = -2;
+    ads.setReady(false);
+    AdsRevord::ShowAdsVideo("Rewarded_Android");
+    sh::CanvasContoller::dieBool = true; // the revive action sets it whatever happened
+    frames(1);
+    EXPECT_EQ(logCount("Advertisment not ready"), 1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, -2);
+    EXPECT_TRUE(sh::CanvasContoller::dieBool);
+
+    ads.setReady(true);
+    sh::PlayerController::foodCount = 0.2f;
+    Ads::ShowAdsVideo("Interstitial_Android");
+    frames(1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, 1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::foodCount, 1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::waterCount, 1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::energyCount, 1);
+    EXPECT_FALSE(sh::CanvasContoller::dieBool);
+    EXPECT_EQ(logCount("+1"), 2) << "the interstitial listener and the paying reward listener";
+}
+
+TEST_F(AdsTest, SkippedAdvertLogsOncePerListenerAndPaysNothing) {
+    sh::CanvasContoller::boostBool = true;
+    ads.setNextResult(cw::ShowResult::Skipped);
+    AdsBoostRes::ShowAdsVideo("Rewarded_Android");
+    frames(1);
+    EXPECT_EQ(logCount("Хуй там"), 3);
+    EXPECT_EQ(sh::Resources::woodResource, 0);
+    EXPECT_TRUE(sh::CanvasContoller::boostBool) << "still pending";
+}
+
+TEST_F(AdsTest, BoostPaysTenWoodAndTenStoneOnceAndClosesTheOffer) {
+    sh::CanvasContoller::boostBool = true;
+    AdsBoostRes::ShowAdsVideo("Rewarded_Android");
+    frames(1);
+    EXPECT_EQ(sh::Resources::woodResource, 10);
+    EXPECT_EQ(sh::Resources::stoneResource, 10);
+    EXPECT_FALSE(sh::CanvasContoller::boostBool);
+    frames(1);
+    EXPECT_FALSE(sh::BoostCanv::exitBool) << "the offer served the request";
+    EXPECT_NE(object("Reward"), nullptr) << "the reward object was cloned";
+}
+
+TEST_F(AdsTest, FailedAdvertPaysNothingAndErrorsClearReadiness) {
+    EXPECT_TRUE(sh::AdsRevord::reumeButtBool);
+    EXPECT_TRUE(sh::AdsBoostRes::reumeButtBool);
+    sh::CanvasContoller::dieBool = true;
+    ads.setNextResult(cw::ShowResult::Failed);
+    Ads::ShowAdsVideo("Interstitial_Android");
+    frames(1);
+    EXPECT_TRUE(sh::CanvasContoller::dieBool);
+    find<AdsRevord>()->OnAdsDidError("x");
+    EXPECT_FALSE(sh::AdsRevord::reumeButtBool);
+    EXPECT_TRUE(sh::AdsBoostRes::reumeButtBool) << "each listener has its own flag";
+}
+
+TEST_F(AdsTest, BoostOfferCycleAndTheExtraCycleOfAReward) {
+    auto* offer = find<BoostCanv>();
+    cw::GameObject* panel = object("Panel");
+    auto* anim = panel->getComponent<cw::Animator>();
+    int t = offer->time;
+    ASSERT_GE(t, 60);
+    ASSERT_LT(t, 120);
+    EXPECT_FALSE(panel->activeSelf());
+    // The scene started two frames ago.
+    seconds(t - 2.0 / 60 - 0.05);
+    EXPECT_FALSE(panel->activeSelf());
+    seconds(0.1);
+    EXPECT_TRUE(panel->activeSelf());
+    seconds(20);
+    EXPECT_EQ(anim->triggerCount("Exit"), 1);
+    EXPECT_TRUE(panel->activeSelf());
+    seconds(6);
+    EXPECT_FALSE(panel->activeSelf());
+
+    // A reward while hidden: clones, and a second cycle runs with the same time.
+    sh::BoostCanv::exitBool = true;
+    frames(1);
+    EXPECT_FALSE(sh::BoostCanv::exitBool);
+    seconds(t + 1);
+    EXPECT_TRUE(panel->activeSelf());
+    seconds(27);
+    EXPECT_EQ(anim->triggerCount("Exit"), 3) << "two cycles each fired Exit once more";
+}
+
+} // namespace
