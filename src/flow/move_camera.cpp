@@ -1,0 +1,32 @@
+// move_camera.cpp — keyboard-driven free camera.
+#include "flow/move_camera.h"
+
+#include "platform/input.h"
+#include "platform/world.h"
+
+namespace game {
+
+void MoveCamera::start() { Animator = getComponent<cw::Animator>(); }
+
+void MoveCamera::update() {
+    const cw::Input& in = world().input();
+    float dt = world().deltaTime();
+    cw::GameObject& self = gameObject();
+    if (in.key(cw::key::W)) self.translate({0, 0, speed * dt});
+    else if (in.key(cw::key::S)) self.translate({0, 0, -speed * dt});
+    if (in.key(cw::key::A)) self.rotate({0, 1, 0}, -rotateSpeed * dt);
+    if (in.key(cw::key::D)) self.rotate({0, 1, 0}, rotateSpeed * dt);
+    if (in.keyUp(cw::key::E)) Metod();
+}
+
+void MoveCamera::Metod() {
+    cw::GameObject* holder = cubePlays.get();
+    if (!holder) return;
+    cw::GameObject* clone = world().clone(instantietObject, holder->localPosition + cw::Vec3{0, 0, 1},
+                                          cw::Quat::identity());
+    if (!clone) return;
+    clone->setPosition(holder->position());
+    clone->setParent(holder, true);
+}
+
+} // namespace game
