@@ -67,3 +67,6 @@ private:
 };
 
 } // namespace cw
+
+// Components reach their object everywhere; keep GameObject complete for them.
+#include "platform/object.h"
