@@ -1,0 +1,133 @@
+// save_load.cpp — restore at start, save, load and new game.
+#include "persistence/save_load.h"
+
+#include "core/shared_state.h"
+#include "persistence/stored_keys.h"
+#include "platform/object.h"
+#include "platform/world.h"
+
+#include <array>
+
+namespace game {
+
+namespace {
+
+constexpr int kCampfireCap = 3;
+constexpr float kSavedNoticeSeconds = 3.0f;
+
+// Indexed by BuildKind (catalogue order).
+constexpr std::array<cw::TemplateRef SaveLoad::*, kBuildKindCount> kTemplateMembers = {
+    &SaveLoad::Fire,       &SaveLoad::platform,       &SaveLoad::House1,
+    &SaveLoad::House2,     &SaveLoad::House3,         &SaveLoad::House4,
+    &SaveLoad::Worksop,    &SaveLoad::WaterCollector, &SaveLoad::tower,
+    &SaveLoad::woodWall,   &SaveLoad::woodWall2,      &SaveLoad::stoneWall,
+    &SaveLoad::stoneWall2, &SaveLoad::bigWoodWall,    &SaveLoad::bigWoodWall2,
+};
+
+} // namespace
+
+cw::TemplateRef SaveLoad::*SaveLoad::templateMember(BuildKind k) {
+    return kTemplateMembers[static_cast<size_t>(k)];
+}
+
+void SaveLoad::start() {
+    cw::Store& store = world().store();
+    shared::SaveLoad::isPlayerSavedInt = store.getInt(keys::IsPlayerSaved);
+
+    for (const BuildingKind* kind : kindsInRestoreOrder()) {
+        restoreKind(*kind);
+        // The cap comes before any later kind and before the cloned campfires
+        // start, so their recording compares against the capped count.
+        if (kind->id == BuildKind::Koster && store.getInt(kind->countKey) > kCampfireCap) {
+            shared::SaveLoad::kosterBuildNum = kCampfireCap;
+            store.setInt(kind->countKey, kCampfireCap);
+        }
+    }
+}
+
+void SaveLoad::restoreKind(const BuildingKind& kind) {
+    cw::Store& store = world().store();
+    const cw::TemplateRef& tmpl = this->*templateMember(kind.id);
+    for (int slot = 1; slot <= kind.slots; ++slot) {
+        if (store.getInt(kind.countKey) <= slot - 1) continue;
+        const auto keys = slotKeys(kind, slot);
+        const cw::Vec3 pos{store.getFloat(keys[0]), store.getFloat(keys[1]),
+                           store.getFloat(keys[2])};
+        const cw::Vec3 euler{store.getFloat(keys[3]), store.getFloat(keys[4]),
+                             store.getFloat(keys[5])};
+        gameObject().setPosition(pos);
+        world().clone(tmpl, pos, cw::Quat::euler(euler));
+    }
+}
+
+void SaveLoad::update() {
+    numberKosters = shared::SaveLoad::kosterBuildNum;
+    numberBuildings = shared::SaveLoad::buildingsNumber;
+    const cw::Store& store = world().store();
+    const BuildingKind& koster = buildingKind(BuildKind::Koster);
+    position = {store.getFloat(positionKey("xPos", koster, 1)),
+                store.getFloat(positionKey("yPos", koster, 1)),
+                store.getFloat(positionKey("zPos", koster, 1))};
+}
+
+void SaveLoad::SaveGame() {
+    cw::Store& store = world().store();
+    for (const FloatKey& k : kVitalKeys) store.setFloat(k.key, *k.field);
+    store.setInt(kLevelKey.key, *kLevelKey.field);
+    for (const IntKey& k : kInventoryKeys) store.setInt(k.key, *k.field);
+    PlayerPosition();
+    ++doneInt;
+    store.setInt(keys::Done, doneInt);
+
+    // The notice promises the save survives a crash from here on.
+    if (!store.commitDurable())
+        world().log("SaveLoad: the save could not be written to disk yet; it will be retried");
+
+    if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(true);
+    startRoutine(Saving());
+}
+
+void SaveLoad::PlayerPosition() {
+    cw::GameObject* p = player.get();
+    if (!p) {
+        world().log("SaveLoad: no player to save the place of");
+        return;
+    }
+    const cw::GameObject::Pose pose = p->worldPose();
+    const cw::Vec3 euler = pose.rotation.toEuler();
+    posX = pose.position.x;
+    posY = pose.position.y;
+    posZ = pose.position.z;
+    rotX = euler.x;
+    rotY = euler.y;
+    rotZ = euler.z;
+    const std::array<float, 6> values = {posX, posY, posZ, rotX, rotY, rotZ};
+    cw::Store& store = world().store();
+    for (size_t i = 0; i < values.size(); ++i) store.setFloat(kPlayerPlaceKeys[i], values[i]);
+    store.setInt(keys::IsPlayerSaved, 1);
+}
+
+cw::Routine SaveLoad::Saving() {
+    co_await cw::wait(kSavedNoticeSeconds);
+    if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(false);
+}
+
+void SaveLoad::LoadGame() {
+    const cw::Store& store = world().store();
+    for (const FloatKey& k : kVitalKeys) *k.field = store.getFloat(k.key);
+    *kLevelKey.field = store.getInt(kLevelKey.key);
+    for (const IntKey& k : kInventoryKeys) *k.field = store.getInt(k.key);
+
+    // A tier outside the category's range (0 when never crafted) leaves the
+    // category's flags and counter as they are.
+    for (const ToolKey& tool : kToolKeys) {
+        const int32_t tier = store.getInt(tool.key);
+        if (tier < 1 || tier > tool.tiers) continue;
+        for (int t = 1; t <= tool.tiers; ++t) *tool.flags[static_cast<size_t>(t - 1)] = (t == tier);
+        *tool.counter = tier;
+    }
+}
+
+void SaveLoad::NewGame() { world().store().clearAll(); }
+
+} // namespace game

@@ -1,0 +1,81 @@
+// save_load.h — the main scene's save component: restores the camp at start,
+// saves, loads and clears the player's progress on request.
+//
+//   SaveLoad::start           restore: the saved-place mark, then every recorded
+//                             building cloned back in restore order (campfires
+//                             capped at three right after their slots)
+//   SaveLoad::update          inspection mirrors
+//   SaveLoad::SaveGame        vitals, level, inventory, the player's place, "Done";
+//                             committed durably, then the saved notice for 3 s
+//   SaveLoad::LoadGame        vitals, level, inventory and crafted tools back
+//   SaveLoad::NewGame         clears every stored key
+//   SaveLoad::PlayerPosition  the player's place (part of every save)
+//   SaveLoad::Saving          routine: hides the saved notice after 3 seconds
+//   SaveLoad::templateMember  the template field that clones a building kind
+//
+// Must start before the player (registered with a low execution order): the
+// player's start hook reads the saved-place mark this start copies.
+#pragma once
+
+#include "persistence/building_kinds.h"
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/routine.h"
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+class SaveLoad final : public cw::Component {
+public:
+    // Finished-building templates, one per kind (names as the scene sets them).
+    cw::TemplateRef Fire;
+    cw::TemplateRef House1, House2, House3, House4;
+    cw::TemplateRef Worksop;
+    cw::TemplateRef WaterCollector;
+    cw::TemplateRef tower;
+    cw::TemplateRef platform;
+    cw::TemplateRef woodWall, woodWall2;
+    cw::TemplateRef stoneWall, stoneWall2;
+    cw::TemplateRef bigWoodWall, bigWoodWall2;
+
+    cw::ObjRef savedCanvas; // the saved notice, inactive until a save
+    cw::ObjRef player;      // whose place a save records
+
+    // Inspection mirrors, refreshed each frame.
+    int32_t numberKosters = 0;
+    int32_t numberBuildings = 0;
+    cw::Vec3 position; // the first campfire's stored place
+
+    // The player's place as last saved.
+    float posX = 0, posY = 0, posZ = 0;
+    float rotX = 0, rotY = 0, rotZ = 0;
+
+    // Declared by the original component; nothing reads or writes them.
+    std::string type;
+    int32_t numberHouse1 = 0;
+    cw::Quat rotation;
+    float HealtCount = 0, FoodCount = 0, WaterCount = 0, EnergyCount = 0;
+    float WoodCount = 0, StoneCaunt = 0, IronCount = 0;
+
+    void start() override;
+    void update() override;
+
+    void SaveGame();
+    void LoadGame();
+    void NewGame();
+    void PlayerPosition();
+    cw::Routine Saving();
+
+    /// The template field that holds kind `k`'s finished building.
+    [[nodiscard]] static cw::TemplateRef SaveLoad::*templateMember(BuildKind k);
+
+private:
+    void restoreKind(const BuildingKind& kind);
+
+    int32_t doneInt = 0; // saves made by this component since the scene loaded
+};
+
+} // namespace game
