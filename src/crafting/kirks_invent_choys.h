@@ -1,0 +1,23 @@
+// kirks_invent_choys.h — KirksInventChoys: the inventory row of the pickaxes.
+//
+// One inventory slot per tier (its button takes that tool in hand) and a highlight
+// that is on while one of the row's tools is held; the frame pass is in
+// inventory_row.h.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class KirksInventChoys : public cw::Component {
+public:
+    cw::ObjRef kirka;
+    cw::ObjRef kirka2;
+    cw::Ref<cw::Image> enabledImage;
+
+    void update() override;
+};
+
+} // namespace game
