@@ -3,6 +3,8 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/environment.h"
 #include "platform/nav_agent.h"
 #include "platform/physics.h"
 #include "platform/terrain.h"
@@ -186,6 +188,25 @@ void registerPlatformTypes(Registry& reg) {
         .field("offset", &MeshRenderer::offset)
         .field("color", &MeshRenderer::color)
         .field("visible", &MeshRenderer::visible);
+    reg.type<Camera>("Camera")
+        .field("follow", &Camera::follow)
+        .field("offset", &Camera::offset)
+        .field("lookAhead", &Camera::lookAhead)
+        .field("lookHeight", &Camera::lookHeight)
+        .field("smooth", &Camera::smooth)
+        .field("fovY", &Camera::fovY);
+    reg.type<Environment>("Environment")
+        .field("skyTop", &Environment::skyTop)
+        .field("skyHorizon", &Environment::skyHorizon)
+        .field("fogColor", &Environment::fogColor)
+        .field("fogStart", &Environment::fogStart)
+        .field("fogEnd", &Environment::fogEnd)
+        .field("sunDir", &Environment::sunDir)
+        .field("ambient", &Environment::ambient)
+        .field("rain", &Environment::rain)
+        .field("waves", &Environment::waves)
+        .field("lightningEvery", &Environment::lightningEvery)
+        .field("seaColor", &Environment::seaColor);
 }
 
 } // namespace cw

@@ -71,6 +71,7 @@ struct RenderList {
     bool sea = true;
     float seaLevel = 0;
     Color seaColor{0.1f, 0.35f, 0.6f, 0.85f};
+    float waveScale = 1;                 // wave height: 1 calm, about 3 in a storm
     float flash = 0;                     // 0..1 full-screen white (lightning)
     float rain = 0;                      // 0..1 rain streak density
     float time = 0;                      // seconds, for waves

@@ -385,6 +385,15 @@ void Audio::play(std::string_view name, float volume) {
     voices_.push_back(v);
 }
 
+void Audio::play(const std::string& clip, float volume, Vec3 position) {
+    float gain = 1;
+    if (hasListener_) {
+        const float d = distance(position, listener_);
+        gain = 1 / (1 + std::max(d - 6.0f, 0.0f) / 15.0f);
+    }
+    play(std::string_view(clip), volume * gain);
+}
+
 void Audio::setLoop(std::string_view name, bool on) {
     const Samples* s = clip(name);
     if (!s) return;

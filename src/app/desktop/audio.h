@@ -5,12 +5,16 @@
 //   Audio::play      one shot of a clip at a volume
 //   Audio::setLoop   starts or stops a looping clip (fades in and out)
 //   Audio::mix       the mixer itself (the device callback calls it; tests too)
+//   Audio as cw::AudioBackend  the engine's plays, quieter with distance from
+//                    the listener (set each frame to the player or the camera)
 //
 // Clips ("hit", "chop", "stone", "metal", "death", "eat", "drink", "sleep",
 // "popup", "punch", "croc", "cry", "levelup", "click", "build", "craft",
 // "splash", "coin", and the loops "waves" and "storm") are made from noise,
 // filters, sweeps and envelopes, so the game ships no sound files.
 #pragma once
+
+#include "platform/audio.h"
 
 #include <cstdint>
 #include <map>
@@ -21,12 +25,12 @@
 
 namespace cw::desktop {
 
-class Audio {
+class Audio final : public cw::AudioBackend {
 public:
     static constexpr int kSampleRate = 44100;
 
     Audio();   // synthesises every clip
-    ~Audio();
+    ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
@@ -46,6 +50,10 @@ public:
     /// Starts (on) or stops (off) the clip as a loop; repeated calls change nothing.
     void setLoop(std::string_view name, bool on);
     [[nodiscard]] bool looping(std::string_view name) const;
+    /// The engine's play: `clip` at `volume`, fainter the further `position`
+    /// is from the listener (full within 6 m, a quarter at about 50 m).
+    void play(const std::string& clip, float volume, Vec3 position) override;
+    void setListener(Vec3 p) { listener_ = p; hasListener_ = true; }
     /// Master volume 0..1.
     void setVolume(float volume);
 
@@ -71,6 +79,8 @@ private:
     std::vector<Voice> voices_;
     mutable std::mutex mutex_;
     float master_ = 0.8f;
+    Vec3 listener_;
+    bool hasListener_ = false;
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
 };

@@ -382,6 +382,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     const float farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
     const Mat4 viewProj = perspective(fov, aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
     const CameraBasis basis = cameraBasis(list.cameraEye, list.cameraTarget);
+    // The colour of deep water: what the sea shows where no ground is near below it.
+    const Vec3 deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
     Vec3 toSun = (-list.sunDir).normalized();
     if (toSun.lengthSq() == 0) toSun = {0, 1, 0};
 
@@ -396,6 +398,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     updateTerrain(list);
     if (list.terrain.present && terrainIndexCount > 0) {
         setLit(terrain, list, viewProj, toSun);
+        terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
+        terrain.set("u_deepColor", deep);
         gl::BindVertexArray(terrainVao);
         gl::DrawElements(GL_TRIANGLES, terrainIndexCount, GL_UNSIGNED_INT, byteOffset(0));
         ++stats.drawCalls;
@@ -469,6 +473,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     sky.setRgb("u_horizon", list.skyHorizon);
     sky.setRgb("u_fogColor", list.fogColor);
     sky.set("u_toSun", toSun);
+    sky.set("u_deepColor", deep);
     gl::BindVertexArray(emptyVao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -484,6 +489,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
         sea.set("u_radius", std::max(list.fogEnd * 1.3f, 300.0f));
         sea.set("u_time", std::fmod(list.time, 3600.0f));
+        sea.set("u_waveScale", std::clamp(list.waveScale, 0.0f, 5.0f));
         sea.setRgba("u_seaColor", list.seaColor);
         sea.setRgb("u_skyColor", list.skyHorizon);
         gl::BindVertexArray(seaVao);

@@ -36,13 +36,16 @@ uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_fogColor;
 uniform vec3 u_toSun;
+uniform vec3 u_deepColor;
 in vec2 v_ndc;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec3 d = normalize(u_forward + v_ndc.x * u_right + v_ndc.y * u_up);
     vec3 c = mix(u_horizon, u_top, sqrt(clamp(d.y, 0.0, 1.0)));
-    // Below the horizon the far sea has faded into fog: meet it there.
-    c = mix(c, u_fogColor, clamp(-d.y * 8.0, 0.0, 1.0));
+    // Below the horizon the sky is only seen through the water: deep water
+    // looking down, the fog the far sea fades into towards the horizon.
+    vec3 below = mix(u_fogColor, u_deepColor, clamp(-d.y * 3.0, 0.0, 1.0));
+    c = mix(c, below, clamp(-d.y * 8.0, 0.0, 1.0));
     float s = max(dot(d, u_toSun), 0.0);
     float sunUp = clamp(u_toSun.y * 4.0, 0.0, 1.0);
     c += vec3(1.0, 0.95, 0.8) * (pow(s, 2400.0) * 0.9 + pow(s, 16.0) * 0.12) * sunUp;
@@ -97,9 +100,13 @@ inline constexpr const char* kTerrainFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+uniform float u_seaLevel;
+uniform vec3 u_deepColor;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec3 c = lit(v_color.rgb, normalize(v_normal));
+    // Ground under water fades into the colour of deep water with its depth.
+    c = mix(c, u_deepColor, clamp((u_seaLevel - v_world.y) / 5.0, 0.0, 0.85));
     o_color = vec4(mix(c, u_fogColor, fogAmount(v_world)), 1.0);
 }
 )";
@@ -153,6 +160,7 @@ uniform mat4 u_viewProj;
 uniform vec3 u_centre;               // x, sea level, z
 uniform float u_radius;
 uniform float u_time;
+uniform float u_waveScale; // 1 calm, higher in a storm
 uniform vec3 u_eye;
 out vec3 v_world;
 out vec3 v_normal;
@@ -170,7 +178,7 @@ void main() {
     wave(p, normalize(vec2(-0.4, 1.0)), 5.5, 0.06, 1.9, h, slope);
     wave(p, normalize(vec2(0.7, -0.7)), 3.1, 0.03, 2.6, h, slope);
     // Far water lies calm: its coarse grid would only alias the waves.
-    float calm = clamp(1.0 - distance(p, u_eye.xz) / 120.0, 0.0, 1.0);
+    float calm = clamp(1.0 - distance(p, u_eye.xz) / 120.0, 0.0, 1.0) * u_waveScale;
     h *= calm;
     slope *= calm;
     v_world = vec3(p.x, u_centre.y + h, p.y);

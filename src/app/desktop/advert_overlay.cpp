@@ -1,0 +1,103 @@
+// advert_overlay.cpp — layout, countdown and controls of the test advert.
+#include "app/desktop/advert_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace cw::desktop {
+
+namespace {
+
+UiItem rectItem(const Rect& r, Color c, bool rounded) {
+    UiItem it;
+    it.kind = UiItem::Kind::Rect;
+    it.rect = {r.x, r.y, r.w, r.h, c, 1, rounded, false};
+    return it;
+}
+
+UiItem labelItem(const Rect& r, std::string text, float size, Color c, bool bold) {
+    UiItem it;
+    it.kind = UiItem::Kind::Label;
+    it.label = {r.x, r.y, r.w, r.h, std::move(text), c, size, 0, bold};
+    return it;
+}
+
+float scaleOf(int w, int h) { return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f); }
+
+} // namespace
+
+void AdvertOverlay::update(const LocalAdService& ads, double now) {
+    if (!ads.showing()) {
+        active_ = false;
+        return;
+    }
+    if (!active_) startedAt_ = now;
+    active_ = true;
+    remaining_ = std::max(0.0f, ads.advertLength - static_cast<float>(now - startedAt_));
+}
+
+Rect AdvertOverlay::skipRect(int w, int h) const {
+    const float s = scaleOf(w, h);
+    return {40 * s, static_cast<float>(h) - 110 * s, 200 * s, 70 * s};
+}
+
+Rect AdvertOverlay::closeRect(int w, int h) const {
+    const float s = scaleOf(w, h);
+    return {static_cast<float>(w) - 240 * s, static_cast<float>(h) - 110 * s, 200 * s, 70 * s};
+}
+
+void AdvertOverlay::append(RenderList& list, const LocalAdService& ads) const {
+    if (!active_) return;
+    const int w = list.viewportW, h = list.viewportH;
+    const float s = scaleOf(w, h), fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const Color white{1, 1, 1, 1};
+    list.ui.push_back(rectItem({0, 0, fw, fh}, {0.08f, 0.1f, 0.16f, 0.97f}, false));
+    list.ui.push_back(rectItem({fw * 0.2f, fh * 0.18f, fw * 0.6f, fh * 0.5f}, {0.2f, 0.45f, 0.7f, 1}, true));
+    list.ui.push_back(labelItem({0, fh * 0.22f, fw, 90 * s}, "Test advert", 64 * s, white, true));
+    list.ui.push_back(labelItem({0, fh * 0.22f + 100 * s, fw, 40 * s}, ads.showingPlacement(), 30 * s,
+                                {0.85f, 0.9f, 1, 1}, false));
+    const std::string countdown =
+        remaining_ > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining_))) + " s" : "Thanks for watching";
+    list.ui.push_back(labelItem({0, fh * 0.22f + 160 * s, fw, 40 * s}, countdown, 30 * s, white, false));
+    const Rect skip = skipRect(w, h);
+    list.ui.push_back(rectItem(skip, {0.35f, 0.35f, 0.4f, 1}, true));
+    list.ui.push_back(labelItem(skip, "Skip", 30 * s, white, false));
+    if (remaining_ <= 0) {
+        const Rect close = closeRect(w, h);
+        list.ui.push_back(rectItem(close, {0.2f, 0.65f, 0.3f, 1}, true));
+        list.ui.push_back(labelItem(close, "Close", 30 * s, white, true));
+    }
+}
+
+bool AdvertOverlay::handle(const SDL_Event& e, LocalAdService& ads, int w, int h) {
+    if (!active_) return false;
+    float x = -1, y = -1;
+    bool lift = false;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID) {
+        x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y), lift = true;
+    } else if (e.type == SDL_FINGERUP) {
+        x = e.tfinger.x * static_cast<float>(w), y = e.tfinger.y * static_cast<float>(h), lift = true;
+    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_ESCAPE) {
+            ads.finishShowing(ShowResult::Skipped);
+            active_ = false;
+        } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_SPACE) && remaining_ <= 0) {
+            ads.finishShowing(ShowResult::Finished);
+            active_ = false;
+        }
+    }
+    if (lift) {
+        if (skipRect(w, h).contains(x, y)) {
+            ads.finishShowing(ShowResult::Skipped);
+            active_ = false;
+        } else if (remaining_ <= 0 && closeRect(w, h).contains(x, y)) {
+            ads.finishShowing(ShowResult::Finished);
+            active_ = false;
+        }
+    }
+    // While it shows, the game underneath gets no pointer or key input.
+    return e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT;
+}
+
+} // namespace cw::desktop

@@ -1,0 +1,169 @@
+// desktop_main.cpp — the desktop program's frame loop and its screenshot mode.
+//
+//   runDesktop        entry: display check, session, window, renderer, audio
+//   screenshotRun     script, N frames at the fixed frame time, PNG, exit
+//   interactiveRun    real-time frames, input, pause on focus loss, adverts
+#include "app/desktop/desktop_main.h"
+
+#include "app/desktop/advert_overlay.h"
+#include "app/desktop/audio.h"
+#include "app/desktop/input_map.h"
+#include "app/desktop/renderer.h"
+#include "app/desktop/screenshot.h"
+#include "app/desktop/window.h"
+#include "platform/render_build.h"
+#include "runner/script.h"
+#include "runner/session.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace cw {
+
+namespace {
+
+constexpr int kFrameCap = 120;
+constexpr float kMaxFrameTime = 1.0f / 20.0f;
+
+struct Frontend {
+    desktop::Window window;
+    desktop::Renderer renderer;
+    RenderList list;
+    CameraState camera;
+};
+
+/// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
+void ambience(desktop::Audio& audio, const RenderList& list) {
+    audio.setLoop("waves", list.sea);
+    audio.setLoop("storm", list.rain > 0.2f);
+}
+
+int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner* script, Frontend& fe) {
+    World& world = session.world();
+    const int64_t frames = std::max<int64_t>(options.frames, 1);
+    const int w = fe.window.pixelWidth(), h = fe.window.pixelHeight();
+    for (int64_t i = 0; i < frames; ++i) {
+        // The first frame shows the world as the script left it; then time runs.
+        if (i > 0) session.frame();
+        buildRenderList(world, fe.list, w, h, fe.camera);
+        fe.window.bindTarget();
+        fe.renderer.draw(fe.list, w, h);
+    }
+    if (!desktop::saveScreenshot(options.screenshotPath, w, h)) {
+        std::fprintf(stderr, "castaway: cannot write the screenshot %s\n", options.screenshotPath.c_str());
+        return 1;
+    }
+    return script ? script->exitStatus() : 0;
+}
+
+int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
+    World& world = session.world();
+    desktop::InputMap input;
+    desktop::AdvertOverlay advert;
+    bool focused = true;
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    while (running) {
+        const int viewW = fe.window.width(), viewH = fe.window.height();
+        running = fe.window.pollEvents([&](const SDL_Event& e) {
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focused = false;
+                    input.releaseAll(world);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focused = true;
+                }
+            }
+            if (advert.handle(e, session.ads(), viewW, viewH)) return;
+            input.handle(e, world, fe.camera.targets, viewW, viewH);
+        });
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const float dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), kMaxFrameTime);
+        last = now;
+
+        advert.update(session.ads(), static_cast<double>(now) / freq);
+        if (focused) {
+            input.update(world);
+            // An advert pauses the world through the service; frame() then only delivers its callbacks.
+            world.frame(std::max(dt, 1e-4f));
+        }
+
+        buildRenderList(world, fe.list, viewW, viewH, fe.camera);
+        advert.append(fe.list, session.ads());
+        if (GameObject* p = session.player()) {
+            audio.setListener(p->position());
+        } else {
+            audio.setListener(fe.list.cameraEye);
+        }
+        ambience(audio, fe.list);
+
+        fe.window.bindTarget();
+        fe.renderer.draw(fe.list, fe.window.pixelWidth(), fe.window.pixelHeight());
+        fe.window.present();
+        // Out of focus the game holds still; there is no need to draw at full rate.
+        if (!focused) SDL_Delay(50);
+    }
+    return 0;
+}
+
+} // namespace
+
+int runDesktop(const AppOptions& options) {
+    const bool screenshot = !options.screenshotPath.empty();
+    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    if (!haveDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "castaway: no display found (set DISPLAY, or run with --headless)\n");
+        return 2;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
+
+    GameSession session;
+    std::string error;
+    if (!session.open(options, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    Frontend fe;
+    desktop::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    wo.offscreen = screenshot;
+    wo.frameCap = kFrameCap;
+    if (!fe.window.open(wo)) {
+        std::fprintf(stderr, "castaway: %s\n", fe.window.error().c_str());
+        return 2;
+    }
+    if (!fe.renderer.init()) {
+        std::fprintf(stderr, "castaway: %s\n", fe.renderer.error().c_str());
+        return 1;
+    }
+
+    desktop::Audio audio;
+    if (!screenshot) (void)audio.open(); // silent without a device
+    session.world().audio().setBackend(&audio);
+
+    std::unique_ptr<ScriptRunner> script;
+    if (!options.scriptPath.empty()) {
+        script = std::make_unique<ScriptRunner>(session, std::cout);
+        if (!script->runFile(options.scriptPath)) {
+            session.world().audio().setBackend(nullptr);
+            return 1;
+        }
+    }
+
+    const int status = screenshot ? screenshotRun(options, session, script.get(), fe)
+                                  : interactiveRun(session, fe, audio);
+    if (script) script->finish();
+    session.world().audio().setBackend(nullptr);
+    session.close();
+    return status;
+}
+
+} // namespace cw

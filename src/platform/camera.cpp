@@ -1,0 +1,21 @@
+// camera.cpp — where the camera wants to be this frame.
+#include "platform/camera.h"
+
+#include "platform/object.h"
+
+namespace cw {
+
+Camera::Aim Camera::aim() const {
+    if (const GameObject* f = follow.get()) {
+        // Only the heading turns the camera: a tilted player must not tilt the view.
+        const Quat heading = Quat::euler(0, yawOf(f->forward()), 0);
+        const Vec3 base = f->position();
+        const Vec3 ahead = heading.forward() * lookAhead;
+        return {base + heading.rotate(offset), base + Vec3{0, lookHeight, 0} + ahead};
+    }
+    const GameObject& self = gameObject();
+    const Vec3 eye = self.position();
+    return {eye, eye + self.forward() * 10.0f};
+}
+
+} // namespace cw

@@ -1,0 +1,260 @@
+// render_build.cpp — filling a RenderList from the world.
+//
+//   meshes       every active MeshRenderer: world pose x mesh offset x size
+//   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
+//   camera       the first active Camera's aim, smoothed over world time
+//   environment  the first active Environment, lightning from world time
+//   interface    canvases by sort order then creation; each tree depth-first
+#include "platform/render_build.h"
+
+#include "platform/camera.h"
+#include "platform/environment.h"
+#include "platform/object.h"
+#include "platform/terrain.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cw {
+
+namespace {
+
+constexpr float kRefW = 1280, kRefH = 720;
+constexpr float kWorldBoxW = 240, kWorldBoxH = 120;
+
+/// Column-major T(pos) R(rot) S(scale) T(offset) S(size).
+void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) {
+    const Vec3 ax = pose.rotation.rotate({1, 0, 0}), ay = pose.rotation.rotate({0, 1, 0}),
+               az = pose.rotation.rotate({0, 0, 1});
+    const Vec3 cx = ax * (pose.scale.x * size.x), cy = ay * (pose.scale.y * size.y),
+               cz = az * (pose.scale.z * size.z);
+    const Vec3 t = pose.position + ax * (pose.scale.x * offset.x) + ay * (pose.scale.y * offset.y) +
+                   az * (pose.scale.z * offset.z);
+    const float v[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
+    std::copy(std::begin(v), std::end(v), m);
+}
+
+Rect applyRect(const RectTransform& rt, const Rect& parent, float scale) {
+    const float x0 = parent.x + parent.w * rt.anchorMinX + rt.offsetMinX * scale;
+    const float y0 = parent.y + parent.h * rt.anchorMinY + rt.offsetMinY * scale;
+    const float x1 = parent.x + parent.w * rt.anchorMaxX + rt.offsetMaxX * scale;
+    const float y1 = parent.y + parent.h * rt.anchorMaxY + rt.offsetMaxY * scale;
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Color tint(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
+
+struct UiWriter {
+    RenderList& out;
+    CameraState& cam;
+    const Input& input;
+    size_t count = 0;
+
+    UiItem& next() {
+        if (count == out.ui.size()) out.ui.emplace_back();
+        return out.ui[count++];
+    }
+    void rect(const Rect& r, Color c, float fill, bool rounded, bool circle) {
+        UiItem& it = next();
+        it.kind = UiItem::Kind::Rect;
+        it.rect.x = r.x, it.rect.y = r.y, it.rect.w = r.w, it.rect.h = r.h;
+        it.rect.color = c;
+        it.rect.fill = fill;
+        it.rect.rounded = rounded;
+        it.rect.circle = circle;
+    }
+    void label(const Rect& r, const Text& t, float scale) {
+        if (t.text.empty()) return;
+        UiItem& it = next();
+        it.kind = UiItem::Kind::Label;
+        it.label.x = r.x, it.label.y = r.y, it.label.w = r.w, it.label.h = r.h;
+        it.label.text = t.text; // reuses the slot's capacity
+        it.label.color = t.color;
+        it.label.size = t.fontSize * scale;
+        it.label.align = t.align;
+        it.label.bold = t.fontSize >= 36; // titles
+    }
+
+    /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
+    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale) {
+        if (!obj.activeSelf()) return;
+        const RectTransform* rt = obj.getComponent<RectTransform>();
+        const Rect r = rt ? applyRect(*rt, parentRect, scale) : parentRect;
+        const Image* img = obj.getComponent<Image>();
+        const Button* button = obj.getComponent<Button>();
+        const Joystick* stick = obj.getComponent<Joystick>();
+        if (img && img->enabled) {
+            Color c = img->color;
+            if (button && !button->interactable) c = tint(c, button->disabledTint);
+            if (button && button->pressed()) c = tint(c, {0.8f, 0.8f, 0.8f, 1});
+            rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
+        }
+        if (stick && stick->enabled) {
+            // The base, unless the scene gave the joystick its own image, and the knob.
+            if (!img) rect(r, {1, 1, 1, 0.22f}, 1, false, true);
+            const float radius = std::min(r.w, r.h) * 0.5f, knob = radius * 0.45f;
+            const float h = std::clamp(input.joystickH, -1.0f, 1.0f), v = std::clamp(input.joystickV, -1.0f, 1.0f);
+            const float cx = r.x + r.w * 0.5f + h * (radius - knob), cy = r.y + r.h * 0.5f - v * (radius - knob);
+            rect({cx - knob, cy - knob, 2 * knob, 2 * knob}, {1, 1, 1, 0.6f}, 1, false, true);
+            cam.targets.push_back({UiTarget::Kind::Joystick, obj.id(), r});
+        }
+        if (button && button->enabled) cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
+        if (const Text* t = obj.getComponent<Text>(); t && t->enabled) label(r, *t, scale);
+        // As layoutRect: children lay out in this rect only when this object has
+        // a RectTransform of its own, else in the canvas's whole area.
+        const Rect childParent = rt ? r : rootRect;
+        for (ObjectId c : obj.children())
+            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale);
+    }
+};
+
+bool hasCanvasAbove(const GameObject& obj) {
+    for (const GameObject* p = obj.parent(); p; p = p->parent())
+        if (p->getComponent<Canvas>()) return true;
+    return false;
+}
+
+Vec3 viewRight(Vec3 forward) {
+    Vec3 up{0, 1, 0};
+    if (std::fabs(dot(forward, up)) > 0.9999f) up = {0, 0, 1};
+    // The world is left-handed (x right when facing +z).
+    return cross(up, forward).normalized();
+}
+
+} // namespace
+
+bool projectToScreen(const RenderList& list, Vec3 p, float& x, float& y, float* depth) {
+    Vec3 f = (list.cameraTarget - list.cameraEye).normalized();
+    if (f.lengthSq() == 0) f = {0, 0, 1};
+    const Vec3 r = viewRight(f), u = cross(f, r);
+    const Vec3 d = p - list.cameraEye;
+    const float z = dot(d, f);
+    if (depth) *depth = z;
+    if (z <= 0.05f) return false;
+    const float tanY = std::tan(list.fovYDeg * 3.14159265f / 360.0f);
+    const float aspect = list.viewportH > 0 ? static_cast<float>(list.viewportW) / static_cast<float>(list.viewportH) : 1;
+    const float nx = dot(d, r) / (z * tanY * aspect), ny = dot(d, u) / (z * tanY);
+    x = (nx * 0.5f + 0.5f) * static_cast<float>(list.viewportW);
+    y = (0.5f - ny * 0.5f) * static_cast<float>(list.viewportH);
+    return true;
+}
+
+void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& cam) {
+    out.viewportW = viewportW;
+    out.viewportH = viewportH;
+    out.instances.clear();
+    cam.targets.clear();
+    cam.canvases.clear();
+    out.time = static_cast<float>(std::fmod(world.time(), 3600.0));
+
+    const Terrain* terrain = nullptr;
+    const Camera* camera = nullptr;
+    const Environment* env = nullptr;
+    world.forEachObject([&](GameObject& obj) {
+        if (obj.components().empty() || !obj.activeInHierarchy()) return;
+        for (const auto& c : obj.components()) {
+            if (!c->enabled) continue;
+            if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+                if (!mr->visible || mr->color.a <= 0) continue;
+                DrawInstance& d = out.instances.emplace_back();
+                d.shape = mr->shape;
+                d.color = mr->color;
+                meshMatrix(obj.worldPose(), mr->offset, mr->size, d.model);
+            } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
+                if (!hasCanvasAbove(obj)) cam.canvases.push_back({cv, 0});
+            } else if (!terrain && (terrain = dynamic_cast<const Terrain*>(c.get()))) {
+            } else if (!camera && (camera = dynamic_cast<const Camera*>(c.get()))) {
+            } else if (!env && (env = dynamic_cast<const Environment*>(c.get()))) {
+            }
+        }
+    });
+
+    // Terrain and the sea around it.
+    out.terrain.present = terrain != nullptr;
+    if (terrain) {
+        const GameObject& tobj = terrain->gameObject();
+        if (!(tobj.id() == cam.terrainObject)) {
+            cam.terrainObject = tobj.id();
+            ++cam.terrainRevision;
+        }
+        const Vec3 centre = tobj.position();
+        out.terrain.size = terrain->size;
+        out.terrain.originX = centre.x - terrain->size * 0.5f;
+        out.terrain.originZ = centre.z - terrain->size * 0.5f;
+        out.terrain.revision = cam.terrainRevision;
+        // The renderer samples these only while drawing this very list.
+        out.terrain.heightAt = [terrain](float x, float z) { return terrain->heightAt(x, z); };
+        out.terrain.colorAt = [terrain](float x, float z, float h) { return terrain->colorAt(x, z, h); };
+        out.seaLevel = terrain->seaLevel;
+    } else {
+        out.terrain.heightAt = nullptr;
+        out.terrain.colorAt = nullptr;
+        out.seaLevel = 0;
+    }
+    out.sea = true;
+
+    // Environment (or a clear day).
+    const Environment defaults;
+    const Environment& e = env ? *env : defaults;
+    out.skyTop = e.skyTop;
+    out.skyHorizon = e.skyHorizon;
+    out.fogColor = e.fogColor;
+    out.fogStart = e.fogStart;
+    out.fogEnd = e.fogEnd;
+    out.sunDir = e.sunDir;
+    out.ambient = e.ambient;
+    out.rain = std::clamp(e.rain, 0.0f, 1.0f);
+    out.waveScale = std::max(e.waves, 0.0f);
+    out.seaColor = e.seaColor;
+    out.flash = e.flashAt(world.time());
+
+    // Camera, smoothed over world time (so a paused world holds the view still).
+    if (camera) {
+        const Camera::Aim aim = camera->aim();
+        out.fovYDeg = camera->fovY;
+        const double now = world.time();
+        const float dt = static_cast<float>(std::clamp(now - cam.time, 0.0, 0.5));
+        const bool jump = cam.valid && distance(cam.eye, aim.eye) > 40;
+        if (!cam.valid || jump || camera->smooth <= 0) {
+            cam.eye = aim.eye;
+            cam.target = aim.target;
+        } else {
+            const float k = 1 - std::exp(-3.0f * dt / camera->smooth);
+            cam.eye = lerp(cam.eye, aim.eye, k);
+            cam.target = lerp(cam.target, aim.target, k);
+        }
+        cam.valid = true;
+        cam.time = now;
+        out.cameraEye = cam.eye;
+        out.cameraTarget = cam.target;
+    } else {
+        cam.valid = false;
+    }
+
+    // Interface: canvases by sort order, then creation order (the walk's order).
+    for (size_t i = 0; i < cam.canvases.size(); ++i)
+        cam.canvases[i].order = (static_cast<uint64_t>(static_cast<uint32_t>(cam.canvases[i].canvas->sortOrder) ^ 0x80000000u) << 32) | i;
+    std::sort(cam.canvases.begin(), cam.canvases.end(),
+              [](const CameraState::CanvasEntry& a, const CameraState::CanvasEntry& b) { return a.order < b.order; });
+    const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);
+    const float scale = std::min(w / kRefW, h / kRefH);
+    UiWriter ui{out, cam, world.input()};
+    for (const CameraState::CanvasEntry& entry : cam.canvases) {
+        const Canvas& canvas = *entry.canvas;
+        const GameObject& root = canvas.gameObject();
+        Rect box{0, 0, w, h};
+        if (canvas.worldSpace) {
+            float sx = 0, sy = 0, depth = 0;
+            if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
+            if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
+            box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
+        }
+        ui.tree(root, box, box, scale);
+    }
+    out.ui.resize(ui.count);
+    // Drawn last is on top: hit-tests go topmost first.
+    std::reverse(cam.targets.begin(), cam.targets.end());
+}
+
+} // namespace cw
