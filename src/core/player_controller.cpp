@@ -1,0 +1,158 @@
+// player_controller.cpp — the survival clock, death, level-up and contact damage.
+#include "core/player_controller.h"
+
+#include "ads/ads.h"
+#include "core/shared_state.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+#include <array>
+
+namespace game {
+
+namespace {
+
+using Vitals = shared::PlayerController;
+
+// Tested top to bottom; the first exact, case-sensitive match wins. The player's
+// own hand models carry some of these tags too, but colliders of one body never
+// touch each other, so only creatures' hands, clubs and jaws reach this table.
+constexpr std::array<PlayerController::Contact, 7> kContacts{{
+    {"Hand", 0.1f, true, false},
+    {"Dubina", 0.15f, false, true},
+    {"Dubina2", 0.2f, true, false},
+    {"Dubina3", 0.25f, true, false},
+    {"Dubina4", 0.35f, true, false},
+    {"CrocodileTrigger", 0.15f, false, true},
+    {"Enemy", 0.15f, false, true},
+}};
+
+// The blood effect faces the same way whatever hit the player.
+constexpr float kBloodYaw = -82.221f;
+
+constexpr int kAdvertEvery = 8;
+constexpr int kAdvertStart = 3; // the first interstitial comes after five counted actions
+constexpr const char* kInterstitial = "Interstitial_Android";
+
+void clamp01(float& v) {
+    if (v <= 0) v = 0;
+    if (v >= 1) v = 1;
+}
+
+} // namespace
+
+const PlayerController::Contact* PlayerController::contactFor(std::string_view tag) {
+    for (const Contact& c : kContacts)
+        if (c.tag == tag) return &c;
+    return nullptr;
+}
+
+void PlayerController::setAnimBool(std::string_view param, bool value) const {
+    if (animator) animator->setBool(param, value);
+}
+
+void PlayerController::start() {
+    Vitals::reclamInt = kAdvertStart;
+    animator = getComponent<cw::Animator>();
+    audioSource = getComponent<cw::AudioSource>();
+    collider = getComponent<cw::CapsuleCollider>();
+    rigidbody = getComponent<cw::RigidBody>();
+
+    // The save component has copied the stored mark before this start hook runs.
+    if (shared::SaveLoad::isPlayerSavedInt >= 1) {
+        if (cw::GameObject* p = player.get()) {
+            cw::Store& s = world().store();
+            p->setPosition({s.getFloat("PlayerPosX"), s.getFloat("PlayerPosY"),
+                            s.getFloat("PlayerPosZ")});
+            p->setRotation(cw::Quat::euler(s.getFloat("PlayerRotX"), s.getFloat("PlayerRotY"),
+                                           s.getFloat("PlayerRotZ")));
+        }
+    }
+}
+
+void PlayerController::update() {
+    const float dt = world().deltaTime();
+
+    // The counter goes back to 0 whether or not an advert was ready.
+    if (Vitals::reclamInt >= kAdvertEvery) {
+        Ads::ShowAdsVideo(kInterstitial);
+        Vitals::reclamInt = 0;
+    }
+    if (world().input().keyDown(cw::key::E)) Ads::ShowAdsVideo(kInterstitial);
+    // The load happens at the end of the frame; the clock still runs this frame.
+    if (world().input().key(cw::key::Escape)) world().loadScene("StartScene");
+
+    if (cw::GameObject* bp = buildPoint.get()) bp->setActive(Vitals::buildingMode);
+    if (Vitals::takeCocos) {
+        if (animator) animator->setTrigger("Take");
+        Vitals::takeCocos = false;
+    }
+    setAnimBool("Fishing", Vitals::fishing);
+
+    if (Vitals::healthCount >= 1) Vitals::healthCount = 1;
+    if (Vitals::healthCount > 0) {
+        if (collider) collider->enabled = true;
+        if (rigidbody) rigidbody->useGravity = true;
+        setAnimBool("Die", false);
+        applyHealthRules(dt);
+    } else {
+        setAnimBool("Fishing", false);
+        setAnimBool("Die", true);
+        if (rigidbody) rigidbody->useGravity = false;
+        if (collider) collider->enabled = false;
+        // Only the first dead frame is above -1: later frames find -2 and stay silent.
+        if (Vitals::healthCount > -1 && audioSource) audioSource->playOneShot(dieAudio);
+        Vitals::healthCount = -2;
+    }
+
+    Vitals::foodCount += dt / -320.0f;
+    clamp01(Vitals::foodCount);
+    Vitals::waterCount += dt / -340.0f;
+    clamp01(Vitals::waterCount);
+    Vitals::energyCount += dt / -450.0f;
+    clamp01(Vitals::energyCount);
+
+    // Experience beyond a level is dropped: at most one level per frame.
+    if (Vitals::xpCount >= 1) {
+        shared::LvlCount::newLvl = true;
+        Vitals::xpCount = 0;
+        Vitals::playerLVL += 1;
+    }
+}
+
+void PlayerController::applyHealthRules(float dt) {
+    if (Vitals::foodCount <= 0.4f || Vitals::waterCount <= 0.4f)
+        Vitals::healthCount += dt / -80.0f;
+    else
+        Vitals::healthCount += dt / 40.0f;
+    // Widened on purpose: an energy of exactly 0.05f is just above the double 0.05.
+    if (double(Vitals::energyCount) <= 0.05) Vitals::healthCount += dt / -40.0f;
+}
+
+void PlayerController::onTriggerEnter(cw::Collider& other) {
+    const Contact* c = contactFor(other.gameObject().tag);
+    if (!c) return;
+    // No lower bound: a dead player goes below -2 and the next frame puts it back.
+    Vitals::healthCount -= c->damage;
+    cw::GameObject& self = gameObject();
+    cw::Vec3 place = self.position();
+    if (c->lift) {
+        place = place + cw::Vec3{0, 1, 0};
+        self.setPosition(place);
+    }
+    if (bloodFX) world().clone(bloodFX, place, cw::Quat::euler(0, kBloodYaw, 0));
+    if (c->sound && audioSource) audioSource->play();
+}
+
+void PlayerController::OnAttackDown() { setAnimBool("attack", true); }
+void PlayerController::OnAttackUp() { setAnimBool("attack", false); }
+void PlayerController::OnWoodAttackDown() { setAnimBool("woodAttack", true); }
+void PlayerController::OnWoodAttackUp() { setAnimBool("woodAttack", false); }
+void PlayerController::OnIronStoneAttackDown() { setAnimBool("ironStoneAttack", true); }
+void PlayerController::OnIronStoneAttackUp() { setAnimBool("ironStoneAttack", false); }
+
+} // namespace game
