@@ -1,13 +1,32 @@
-// cli.cpp — command-line entry (placeholder until the runner lands).
+// cli.cpp — command-line entry: usage, headless runs, or the desktop frontend.
 #include "runner/cli.h"
 
-#include <cstdio>
+#include <iostream>
 
 namespace cw {
 
-int runMain(int, char**) {
-    std::puts("castaway: nothing to run yet");
-    return 0;
+std::function<int(const AppOptions&)>& desktopEntry() {
+    static std::function<int(const AppOptions&)> entry;
+    return entry;
+}
+
+int runMain(int argc, char** argv) {
+    AppOptions opts;
+    std::string err;
+    if (!parseAppOptions(argc, argv, opts, &err)) {
+        std::cerr << err << "\n";
+        return 2;
+    }
+    if (opts.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (opts.headless) return runHeadless(opts);
+    if (!desktopEntry()) {
+        std::cerr << "castaway: this build has no desktop frontend; use --headless\n";
+        return 2;
+    }
+    return desktopEntry()(opts);
 }
 
 } // namespace cw

@@ -1,9 +1,22 @@
 // cli.h — the program's command line: desktop game, or --headless runner.
+//
+//   runMain        parses the options; --help prints the usage, --headless runs
+//                  the script runner, anything else goes to the desktop frontend
+//   desktopEntry   the desktop frontend's entry, set by the frontend when it is
+//                  linked in; empty: this build has no window
 #pragma once
+
+#include "runner/headless.h"
+#include "runner/options.h"
+
+#include <functional>
 
 namespace cw {
 
-/// Parses the command line and runs the game; returns the exit status.
+/// Parses the command line and runs the game; returns the exit status
+/// (2 for a bad command line).
 int runMain(int argc, char** argv);
+
+std::function<int(const AppOptions&)>& desktopEntry();
 
 } // namespace cw

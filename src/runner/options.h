@@ -1,0 +1,49 @@
+// options.h — the program's command line, parsed into one struct.
+//
+//   AppOptions          every option of the program (headless runner and desktop)
+//   parseAppOptions()   argv -> AppOptions, or one line saying what is wrong
+//   usageText()         the --help text
+//   resolveAssetsDir()  where a relative --assets folder really is
+//
+// Parsing never exits and never prints: the caller decides (runMain prints the
+// error and exits 2).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cw {
+
+struct AppOptions {
+    bool help = false;
+    bool headless = false;
+    std::string storePath;       // empty: cw::defaultStorePath()
+    uint32_t seed = 1;
+    float dt = 1.0f / 60.0f;     // fixed frame time (headless)
+    std::string scriptPath;      // "-" reads standard input; empty: no script
+    std::string scene = "StartScene";
+    std::string assetsDir;       // empty: the built-in CASTAWAY_ASSETS_DIR
+    std::string adGameId;        // filled with cw::defaultAdGameId() by the parser
+    std::string screenshotPath;  // desktop: write one frame to this PNG
+    int64_t frames = -1;         // -1: not given
+    std::string recordPath;      // kept for the recorder
+    // Desktop window
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+};
+
+/// Parses argv[1..argc). On a bad command line returns false and sets *error to
+/// one line such as "castaway: unknown option '--x' (see --help)".
+[[nodiscard]] bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error);
+
+/// The --help text (several lines, ends with a newline).
+[[nodiscard]] std::string usageText();
+
+/// The assets folder to open: `dir` itself when absolute or present from the
+/// current folder; a relative folder that is not there is looked up from the
+/// source tree the program was built from (so tests and QA scripts can say
+/// `--assets tests/data/runner/assets`). Empty: the built-in assets folder.
+[[nodiscard]] std::string resolveAssetsDir(const std::string& dir);
+
+} // namespace cw

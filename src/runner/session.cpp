@@ -1,0 +1,99 @@
+// session.cpp — setting up a run of the game and keeping track of the player's start.
+#include "runner/session.h"
+
+#include "core/game_registry.h"
+#include "platform/registry.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace cw {
+
+namespace {
+uint64_t idKey(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+} // namespace
+
+GameSession::GameSession(std::ostream* diagnostics) : diag_(diagnostics ? diagnostics : &std::cerr) {}
+
+GameSession::~GameSession() { close(); }
+
+bool GameSession::open(const AppOptions& o, std::string* error) {
+    Registry& reg = Registry::global();
+    game::registerGame(reg);
+    reg.resetStatics();
+    dt_ = o.dt;
+
+    // The game asks cw::defaultAdGameId() for its identifier; the option wins
+    // over the environment by becoming the environment.
+    if (o.adGameId != defaultAdGameId()) ::setenv("CASTAWAY_AD_GAME_ID", o.adGameId.c_str(), 1);
+
+    StoreOpenResult opened = openStore(o.storePath.empty() ? defaultStorePath() : o.storePath);
+    if (!opened.message.empty()) *diag_ << opened.message << "\n";
+    store_ = std::move(opened.store);
+
+    assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
+    std::string err;
+    if (!assets_->validateAll(&err)) {
+        if (error) *error = err;
+        return false;
+    }
+    assets_->onSceneBuilt = [this](World& w) { sceneBuilt(w); };
+
+    ads_ = std::make_unique<LocalAdService>(!o.headless);
+    world_ = std::make_unique<World>();
+    world_->setStore(store_.get());
+    world_->setAds(ads_.get());
+    world_->setSceneProvider(assets_.get());
+    world_->random().seed(o.seed);
+    if (o.headless) world_->logSink = nullptr; // kept in memory only (dumps, `log`)
+    else world_->logSink = [this](const std::string& line) { *diag_ << line << "\n"; };
+    world_->onFrameEnd = [this] { store_->commitFrame(); };
+
+    if (!world_->loadSceneNow(o.scene, &err)) {
+        if (error) *error = "scene " + o.scene + ": " + err;
+        world_.reset();
+        return false;
+    }
+    return true;
+}
+
+void GameSession::close() {
+    if (closed_ || !store_) return;
+    closed_ = true;
+    if (!store_->commitDurable()) *diag_ << "castaway: the settings could not be saved\n";
+}
+
+void GameSession::frame() {
+    world_->frame(dt_);
+    if (startRecordedFor_ != sceneLoads_) notePlayerStart();
+}
+
+GameObject* GameSession::player() const {
+    if (!world_) return nullptr;
+    GameObject* found = nullptr;
+    world_->forEachObject([&](GameObject& o) {
+        if (!found && o.tag == "Player" && !isHelper(o.id())) found = &o;
+    });
+    return found;
+}
+
+void GameSession::sceneBuilt(World& w) {
+    ++sceneLoads_;
+    playerStart_.reset();
+    notePlayerStart();
+    if (afterSceneBuilt) afterSceneBuilt(w);
+}
+
+void GameSession::notePlayerStart() {
+    // Right after a build the player stands where the scene put it; a player
+    // that appears later is taken where it is first seen.
+    if (GameObject* p = player()) {
+        playerStart_ = Pose{p->position(), p->rotation()};
+        startRecordedFor_ = sceneLoads_;
+    }
+}
+
+bool GameSession::isHelper(ObjectId id) const { return helpers_.count(idKey(id)) != 0; }
+void GameSession::addHelper(ObjectId id) { helpers_.insert(idKey(id)); }
+
+} // namespace cw

@@ -1,0 +1,91 @@
+// session.h — one run of the game: every service a world needs, wired together.
+//
+//   GameSession::open     registers the types, opens the store, validates the
+//                         assets, sets up adverts and the world, loads the first scene
+//   GameSession::frame    one frame at the fixed frame time
+//   GameSession::player   the object tagged "Player" (first created)
+//   GameSession::playerStart  where the current scene placed the player
+//   GameSession::close    final durable commit of the store
+//
+// Shared by the headless runner and the desktop frontend. A session starts from
+// the game's initial state: class-wide fields are put back to their initial
+// values, so two sessions in one process play the same game.
+#pragma once
+
+#include "platform/ads.h"
+#include "platform/assets.h"
+#include "platform/store.h"
+#include "platform/world.h"
+#include "runner/options.h"
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace cw {
+
+class GameSession {
+public:
+    /// `diagnostics` receives the one-line notices (the store's message); stderr by default.
+    explicit GameSession(std::ostream* diagnostics = nullptr);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Sets everything up from the options; false with one line in *error when the
+    /// assets do not validate or the first scene cannot be loaded.
+    [[nodiscard]] bool open(const AppOptions& options, std::string* error);
+    /// Commits the store durably (also done by the destructor). Idempotent.
+    void close();
+
+    /// One frame of `dt()` seconds.
+    void frame();
+    [[nodiscard]] float dt() const { return dt_; }
+
+    [[nodiscard]] World& world() { return *world_; }
+    [[nodiscard]] const World& world() const { return *world_; }
+    [[nodiscard]] AssetLibrary& assets() { return *assets_; }
+    [[nodiscard]] LocalAdService& ads() { return *ads_; }
+    [[nodiscard]] Store& store() { return *store_; }
+    [[nodiscard]] bool isOpen() const { return world_ != nullptr; }
+
+    /// The first created live object tagged "Player" (helpers excluded), or nullptr.
+    [[nodiscard]] GameObject* player() const;
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    /// The player's pose as the current scene placed it (nullopt before a player exists).
+    [[nodiscard]] std::optional<Pose> playerStart() const { return playerStart_; }
+    /// How many scenes were built so far (the first one counts).
+    [[nodiscard]] int sceneLoads() const { return sceneLoads_; }
+
+    /// Objects the runner made for itself (the `touch` helpers): queries skip them.
+    [[nodiscard]] bool isHelper(ObjectId id) const;
+    void addHelper(ObjectId id);
+
+    /// Called after each scene is built, after the session's own bookkeeping
+    /// (the place to build the scene's navigation mesh).
+    std::function<void(World&)> afterSceneBuilt;
+
+private:
+    void sceneBuilt(World& w);
+    void notePlayerStart();
+
+    std::ostream* diag_;
+    float dt_ = 1.0f / 60.0f;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<AssetLibrary> assets_;
+    std::unique_ptr<LocalAdService> ads_;
+    std::unique_ptr<World> world_; // last: goes first, while the services still exist
+    std::optional<Pose> playerStart_;
+    int sceneLoads_ = 0;
+    int startRecordedFor_ = -1; // scene load whose player start is known
+    std::unordered_set<uint64_t> helpers_;
+    bool closed_ = false;
+};
+
+} // namespace cw
