@@ -2,15 +2,17 @@
 //
 //   StartRotation   how a new placement ghost is turned (identity, a fixed
 //                   rotation, or the build point's own rotation)
-//   BuildKind       one row: entry operation, template pair, costs, start
-//                   rotation, rotateNum, count key and the count field
-//   buildCatalogue  the table, in the order of the build menu
-//   BuildKindId     index of a row, named after the kind's key stem
+//   CatalogueRow    one row: the kind, its entry operation and template pair
+//                   field, costs, start rotation, rotateNum; its count key and
+//                   count field come from the building-kind table
+//   buildCatalogue  the rows, in build-menu order
+//   catalogueIndex  the row of a kind
 //
 // Costs here are what placing spends; the build menu's entries carry their own
 // scene amounts, which the scene keeps equal to these.
 #pragma once
 
+#include "persistence/building_kinds.h"
 #include "platform/math.h"
 
 #include <array>
@@ -21,12 +23,12 @@ namespace game {
 
 enum class StartRotation : uint8_t {
     Identity,  // the world's identity rotation
-    Fixed,     // BuildKind::fixedEuler; the Buildings object is turned to it too
+    Fixed,     // CatalogueRow::fixedEuler; the Buildings object is turned to it too
     TargetPos, // the build point's current world rotation
 };
 
-struct BuildKind {
-    std::string_view kind;      // key stem: "Koster", "House1", ...
+struct CatalogueRow {
+    BuildKind kind;
     std::string_view entry;     // entry operation of Buildings: "KosterBuild"
     std::string_view pairField; // Buildings field with [ghost, finished building]
     int32_t wood;
@@ -35,18 +37,16 @@ struct BuildKind {
     StartRotation rotation;
     cw::Vec3 fixedEuler;        // degrees (x, y, z); used with StartRotation::Fixed
     int32_t rotateNum;          // 1: the finished building always gets (-90, 0, 0)
-    std::string_view countKey;  // stored-settings key counting build-mode starts
-    int32_t* countField;        // the SaveLoad count field mirroring countKey
+
+    /// Count key, count field, key stem and slots of the kind.
+    [[nodiscard]] const BuildingKind& stored() const { return buildingKind(kind); }
 };
 
-enum class BuildKindId : uint8_t {
-    Koster, Platform, House1, House2, Workshop, WaterCollector, WoodWall, WoodWall2,
-    House3, StoneWall, StoneWall2, Tower, House4, BigWoodWall, BigWoodWall2,
-};
-inline constexpr size_t kBuildKindCount = 15;
+inline constexpr size_t kCatalogueSize = size_t(kBuildKindCount);
 
-[[nodiscard]] const std::array<BuildKind, kBuildKindCount>& buildCatalogue();
-[[nodiscard]] const BuildKind& buildKind(BuildKindId id);
+[[nodiscard]] const std::array<CatalogueRow, kCatalogueSize>& buildCatalogue();
+/// Index of the kind's row in buildCatalogue().
+[[nodiscard]] size_t catalogueIndex(BuildKind kind);
 
 /// The rotation every finished building with rotateNum 1 gets, and the
 /// rotation of most fixed ghosts: the models stand on their local z axis.

@@ -13,14 +13,11 @@ namespace {
 constexpr const char* kBuildCounterKey = "Buildings";
 }
 
-TemplatePair& Buildings::pair(BuildKindId id) {
-    assert(size_t(id) < kTemplatePairs.size() && "building kind id out of the catalogue");
-    return this->*kTemplatePairs[size_t(id)];
-}
+TemplatePair& Buildings::pair(BuildKind kind) { return this->*kTemplatePairs[catalogueIndex(kind)]; }
 
-void Buildings::enter(BuildKindId id) {
-    const BuildKind& row = buildKind(id);
-    TemplatePair& templates = pair(id);
+void Buildings::enter(BuildKind kind) {
+    const CatalogueRow& row = buildCatalogue()[catalogueIndex(kind)];
+    TemplatePair& templates = pair(kind);
 
     wood = row.wood;
     stone = row.stone;
@@ -52,10 +49,9 @@ void Buildings::enter(BuildKindId id) {
     ++shared::SaveLoad::buildingsNumber;
     world().store().setInt(kBuildCounterKey, shared::SaveLoad::buildingsNumber);
 
-    *row.countField = world().store().getInt(row.countKey) + 1;
-    world().store().setInt(row.countKey, *row.countField);
+    (void)raiseCountKey(world().store(), row.stored());
 
-    if (id == BuildKindId::House1) shared::Tutorial::build = 1;
+    if (kind == BuildKind::House1) shared::Tutorial::build = 1;
 }
 
 void Buildings::leaveBuildMode() {
@@ -92,20 +88,20 @@ void Buildings::BuildCancel() {
     Building = cw::ObjRef();
 }
 
-void Buildings::KosterBuild() { enter(BuildKindId::Koster); }
-void Buildings::PlatformBuild() { enter(BuildKindId::Platform); }
-void Buildings::Shelter1Build() { enter(BuildKindId::House1); }
-void Buildings::Shelter2Build() { enter(BuildKindId::House2); }
-void Buildings::Workshop() { enter(BuildKindId::Workshop); }
-void Buildings::WaterCollectorr() { enter(BuildKindId::WaterCollector); }
-void Buildings::WoodWall() { enter(BuildKindId::WoodWall); }
-void Buildings::WoodWall2() { enter(BuildKindId::WoodWall2); }
-void Buildings::House() { enter(BuildKindId::House3); }
-void Buildings::StoneWall() { enter(BuildKindId::StoneWall); }
-void Buildings::StoneWall2() { enter(BuildKindId::StoneWall2); }
-void Buildings::WoodTower() { enter(BuildKindId::Tower); }
-void Buildings::BigHouse() { enter(BuildKindId::House4); }
-void Buildings::BigWoodWall() { enter(BuildKindId::BigWoodWall); }
-void Buildings::BigWoodWall2() { enter(BuildKindId::BigWoodWall2); }
+void Buildings::KosterBuild() { enter(BuildKind::Koster); }
+void Buildings::PlatformBuild() { enter(BuildKind::Platform); }
+void Buildings::Shelter1Build() { enter(BuildKind::House1); }
+void Buildings::Shelter2Build() { enter(BuildKind::House2); }
+void Buildings::Workshop() { enter(BuildKind::Workshop); }
+void Buildings::WaterCollectorr() { enter(BuildKind::WaterCollector); }
+void Buildings::WoodWall() { enter(BuildKind::WoodWall); }
+void Buildings::WoodWall2() { enter(BuildKind::WoodWall2); }
+void Buildings::House() { enter(BuildKind::House3); }
+void Buildings::StoneWall() { enter(BuildKind::StoneWall); }
+void Buildings::StoneWall2() { enter(BuildKind::StoneWall2); }
+void Buildings::WoodTower() { enter(BuildKind::Tower); }
+void Buildings::BigHouse() { enter(BuildKind::House4); }
+void Buildings::BigWoodWall() { enter(BuildKind::BigWoodWall); }
+void Buildings::BigWoodWall2() { enter(BuildKind::BigWoodWall2); }
 
 } // namespace game

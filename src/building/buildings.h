@@ -55,21 +55,21 @@ public:
     void BuildOK();
     void BuildCancel();
 
-    /// The template pair field of a catalogue row.
-    [[nodiscard]] TemplatePair& pair(BuildKindId id);
+    /// The template pair field of a kind.
+    [[nodiscard]] TemplatePair& pair(BuildKind kind);
     /// The current ghost (nullptr while idle).
     [[nodiscard]] cw::GameObject* ghost() const { return Building.get(); }
 
 private:
-    void enter(BuildKindId id);
+    void enter(BuildKind kind);
     void leaveBuildMode();
 
     cw::ObjRef Building;         // the current ghost
     cw::TemplateRef setBuilding; // what OK clones
 };
 
-/// The template pair field of each catalogue row, indexed by BuildKindId.
-inline constexpr std::array<TemplatePair Buildings::*, kBuildKindCount> kTemplatePairs{
+/// The template pair field of each catalogue row, in catalogue order.
+inline constexpr std::array<TemplatePair Buildings::*, kCatalogueSize> kTemplatePairs{
     &Buildings::Koster,    &Buildings::Platform,     &Buildings::Shelter1,  &Buildings::Shelter2,
     &Buildings::workshop,  &Buildings::waterCollector, &Buildings::woodWall, &Buildings::woodWall2,
     &Buildings::house,     &Buildings::stoneWall,    &Buildings::stoneWall2, &Buildings::woodTower,

@@ -71,7 +71,7 @@ void registerBuilding(cw::Registry& reg) {
         .action("BuildCancel", &Buildings::BuildCancel);
     cw::TypeInfo& buildings = typeNamed(reg, "Buildings");
     // One pair per catalogue row, named as the catalogue names the field.
-    for (size_t i = 0; i < kBuildKindCount; ++i)
+    for (size_t i = 0; i < kCatalogueSize; ++i)
         templatePairFields(buildings, std::string(buildCatalogue()[i].pairField), kTemplatePairs[i]);
 
     reg.type<CanBuild>("CanBuild").field("material", &CanBuild::material);

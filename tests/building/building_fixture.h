@@ -28,7 +28,7 @@ protected:
         addTemplate("TestBuilt", R"({"root": {"name": "TestBuilt", "tag": "StaticModel", "components": [
             {"type": "BoxCollider", "size": [2, 2, 2], "center": [0, 1, 0]}]}})");
         std::string pairs;
-        for (const game::BuildKind& k : game::buildCatalogue()) {
+        for (const game::CatalogueRow& k : game::buildCatalogue()) {
             std::string f(k.pairField);
             pairs += R"(, ")" + f + R"([0]": "TestGhost", ")" + f + R"([1]": "TestBuilt")";
         }

@@ -8,7 +8,6 @@
 
 namespace {
 
-using game::BuildKindId;
 using game::StartRotation;
 using SL = game::shared::SaveLoad;
 namespace shared = game::shared;
@@ -58,13 +57,13 @@ TEST_F(BuildingsTest, CatalogueRowsAndWhatEachEntryOperationDoes) {
     bool house1Seen = false;
     for (size_t i = 0; i < std::size(kExpected); ++i) {
         const Row& e = kExpected[i];
-        const game::BuildKind& k = game::buildCatalogue()[i];
+        const game::CatalogueRow& k = game::buildCatalogue()[i];
         SCOPED_TRACE(e.kind);
-        EXPECT_EQ(k.kind, e.kind);
+        EXPECT_EQ(k.stored().kind, e.kind);
         EXPECT_EQ(k.entry, e.entry);
         EXPECT_EQ(k.pairField, e.pairField);
-        EXPECT_EQ(k.countKey, e.countKey);
-        EXPECT_EQ(k.countField, e.countField);
+        EXPECT_EQ(k.stored().countKey, e.countKey);
+        EXPECT_EQ(k.stored().countField, e.countField);
 
         store.setInt(e.countKey, 4); // an earlier run built four of them
         enter(e.entry);
