@@ -1,7 +1,9 @@
 // render_bench.cpp — frames per second of the desktop renderer on an island-sized scene.
 //
-//   BM_RenderIsland  terrain (400 m square), ~600 instances of all shapes, ~60
-//                    interface items, 1280x720 offscreen, finished every frame
+//   BM_RenderLightScene  the shipped island ("Light") through a game session:
+//                    world to RenderList and drawing at 1280x720, finished every frame
+//   BM_RenderIsland  a synthetic island: terrain (400 m square), ~600 instances of
+//                    all shapes, ~60 interface items, 1280x720 offscreen
 //
 // Run under a display, e.g. `LP_NUM_THREADS=2 xvfb-run -a build/default/castaway_bench
 // --benchmark_filter=Render`; without one (or without the desktop frontend) it skips.
@@ -11,9 +13,13 @@
 #include "app/desktop/gl.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/window.h"
+#include "platform/render_build.h"
+#include "runner/session.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -104,12 +110,63 @@ void BM_RenderIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+void BM_RenderLightScene(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    desktop::Window window;
+    desktop::WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.offscreen = true;
+    if (!window.open(options)) {
+        state.SkipWithError(window.error().c_str());
+        return;
+    }
+    desktop::Renderer renderer;
+    if (!renderer.init()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    std::ostringstream diag;
+    GameSession session(&diag);
+    AppOptions app;
+    app.scene = "Light";
+    app.storePath = (std::filesystem::temp_directory_path() / "castaway_render_bench.sqlite").string();
+    std::string error;
+    if (!session.open(app, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RenderList list;
+    CameraState camera;
+    for (int i = 0; i < 30; ++i) session.frame(); // past the scene's first frames
+    buildRenderList(session.world(), list, 1280, 720, camera);
+    renderer.draw(list, 1280, 720);
+    gl::Finish();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        buildRenderList(session.world(), list, 1280, 720, camera);
+        renderer.draw(list, 1280, 720);
+        gl::Finish();
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
+    state.counters["terrainTris"] = renderer.stats().terrainTriangles;
+    state.counters["uiItems"] = static_cast<double>(list.ui.size());
+    state.SetLabel(window.glRenderer());
+}
+BENCHMARK(BM_RenderLightScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 } // namespace
 
 #else
 
 // Built without the desktop frontend linked in: nothing to measure.
-static void BM_RenderIsland(benchmark::State& state) { state.SkipWithError("built without the desktop frontend"); }
-BENCHMARK(BM_RenderIsland);
+static void BM_RenderLightScene(benchmark::State& state) { state.SkipWithError("built without the desktop frontend"); }
+BENCHMARK(BM_RenderLightScene);
 
 #endif

@@ -1,0 +1,319 @@
+// render_build_test.cpp — the world as a RenderList: meshes, terrain, camera,
+// environment and the interface layout (no display needed).
+#include "platform/camera.h"
+#include "platform/environment.h"
+#include "platform/object.h"
+#include "platform/render_build.h"
+#include "platform/terrain.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cw {
+namespace {
+
+class RenderBuildTest : public ::testing::Test {
+protected:
+    GameObject* uiObject(const char* name, GameObject* parent, float ax0, float ay0, float ax1, float ay1,
+                         float ox0 = 0, float oy0 = 0, float ox1 = 0, float oy1 = 0) {
+        GameObject* o = world.create(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMinX = ax0, rt->anchorMinY = ay0, rt->anchorMaxX = ax1, rt->anchorMaxY = ay1;
+        rt->offsetMinX = ox0, rt->offsetMinY = oy0, rt->offsetMaxX = ox1, rt->offsetMaxY = oy1;
+        return o;
+    }
+    GameObject* canvas(const char* name = "Canvas") {
+        GameObject* c = world.create(name);
+        c->addComponent<Canvas>();
+        return c;
+    }
+    void build(int w = 1280, int h = 720) { buildRenderList(world, list, w, h, state); }
+    std::vector<const UiRect*> rects() const {
+        std::vector<const UiRect*> out;
+        for (const UiItem& it : list.ui)
+            if (it.kind == UiItem::Kind::Rect) out.push_back(&it.rect);
+        return out;
+    }
+
+    World world;
+    RenderList list;
+    CameraState state;
+};
+
+TEST_F(RenderBuildTest, MeshesCarryPoseOffsetSizeAndColour) {
+    GameObject* o = world.create("Crate");
+    o->localPosition = {10, 2, 5};
+    o->localRotation = Quat::euler(0, 90, 0);
+    o->localScale = {2, 2, 2};
+    auto* mr = o->addComponent<MeshRenderer>();
+    mr->shape = Shape::Cylinder;
+    mr->size = {1, 3, 1};
+    mr->offset = {0, 0.5f, 1};
+    mr->color = {0.5f, 0.25f, 0, 0.5f};
+    build();
+    ASSERT_EQ(list.instances.size(), 1u);
+    const DrawInstance& d = list.instances[0];
+    EXPECT_EQ(d.shape, Shape::Cylinder);
+    EXPECT_EQ(d.color, mr->color);
+    // Offset (0, 0.5, 1) scaled by 2 and turned 90 degrees right: +z becomes +x.
+    EXPECT_NEAR(d.model[12], 12, 1e-4f);
+    EXPECT_NEAR(d.model[13], 3, 1e-4f);
+    EXPECT_NEAR(d.model[14], 5, 1e-4f);
+    // The y column is the object's up scaled by scale * size.
+    EXPECT_NEAR(d.model[5], 6, 1e-4f);
+    // The x column (local +x) now points along world -z.
+    EXPECT_NEAR(d.model[2], -2, 1e-4f);
+}
+
+TEST_F(RenderBuildTest, HiddenMeshesAreLeftOut) {
+    struct Case {
+        const char* name;
+        bool active, visible, enabled, parentActive;
+        float alpha;
+        size_t expected;
+    } cases[] = {
+        {"shown", true, true, true, true, 1, 1},   {"inactive", false, true, true, true, 1, 0},
+        {"invisible", true, false, true, true, 1, 0}, {"disabled", true, true, false, true, 1, 0},
+        {"parent inactive", true, true, true, false, 1, 0}, {"transparent", true, true, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        world.clearScene();
+        GameObject* parent = world.create("Parent");
+        GameObject* o = world.create("Thing", parent);
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->visible = c.visible;
+        mr->enabled = c.enabled;
+        mr->color.a = c.alpha;
+        o->setActive(c.active);
+        parent->setActive(c.parentActive);
+        build();
+        EXPECT_EQ(list.instances.size(), c.expected) << c.name;
+    }
+}
+
+TEST_F(RenderBuildTest, TerrainGivesTheViewAndANewRevisionPerTerrainObject) {
+    build();
+    EXPECT_FALSE(list.terrain.present);
+    EXPECT_TRUE(list.sea) << "open sea all round without an island";
+    GameObject* t = world.create("Island");
+    t->localPosition = {10, 0, -20};
+    auto* terrain = t->addComponent<Terrain>();
+    terrain->size = 300;
+    terrain->seaLevel = 0.5f;
+    build();
+    ASSERT_TRUE(list.terrain.present);
+    EXPECT_FLOAT_EQ(list.terrain.originX, 10 - 150);
+    EXPECT_FLOAT_EQ(list.terrain.originZ, -20 - 150);
+    EXPECT_FLOAT_EQ(list.seaLevel, 0.5f);
+    EXPECT_FLOAT_EQ(list.terrain.heightAt(10, -20), terrain->heightAt(10, -20));
+    const int first = list.terrain.revision;
+    build();
+    EXPECT_EQ(list.terrain.revision, first) << "same terrain, same revision";
+    world.clearScene();
+    world.create("Island 2")->addComponent<Terrain>();
+    build();
+    EXPECT_NE(list.terrain.revision, first) << "a new scene's terrain is rebuilt";
+}
+
+TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
+    GameObject* player = world.create("Player");
+    player->localPosition = {0, 0, 0};
+    GameObject* camObj = world.create("Camera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->follow = ObjRef(player);
+    cam->smooth = 0.5f;
+    build();
+    EXPECT_NEAR(list.cameraEye.y, 6, 1e-4f) << "the first frame snaps to the aim";
+    EXPECT_NEAR(list.cameraEye.z, -9, 1e-4f);
+    EXPECT_GT(list.cameraTarget.z, list.cameraEye.z) << "looking ahead of the player";
+
+    // The player turns to face +x: the camera swings behind it, over a few frames.
+    player->localRotation = Quat::euler(0, 90, 0);
+    player->localPosition = {5, 0, 0};
+    world.frame(1.0f / 60);
+    build();
+    const float afterOne = list.cameraEye.x;
+    EXPECT_GT(afterOne, -4.0f + 0.01f) << "moved towards the new aim";
+    EXPECT_LT(distance(list.cameraEye, Vec3{-4, 6, 0}), distance(Vec3{0, 6, -9}, Vec3{-4, 6, 0}));
+    for (int i = 0; i < 120; ++i) {
+        world.frame(1.0f / 60);
+        build();
+    }
+    EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
+    EXPECT_NEAR(list.cameraEye.z, 0, 0.05f);
+
+    // Without world time passing (a paused world) the camera holds still.
+    player->localPosition = {15, 0, 0};
+    build();
+    build();
+    EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
+}
+
+TEST_F(RenderBuildTest, EnvironmentSetsTheMoodAndLightning) {
+    auto* env = world.create("Weather")->addComponent<Environment>();
+    env->rain = 0.8f;
+    env->waves = 3;
+    env->fogEnd = 120;
+    env->skyTop = {0.2f, 0.2f, 0.25f, 1};
+    env->lightningEvery = 4;
+    build();
+    EXPECT_FLOAT_EQ(list.rain, 0.8f);
+    EXPECT_FLOAT_EQ(list.waveScale, 3);
+    EXPECT_FLOAT_EQ(list.fogEnd, 120);
+    EXPECT_EQ(list.skyTop, env->skyTop);
+    // Over 40 s there are strikes, and most of the time there is none.
+    int lit = 0, dark = 0;
+    for (double t = 0; t < 40; t += 0.05) (env->flashAt(t) > 0.3f ? lit : dark)++;
+    EXPECT_GT(lit, 5);
+    EXPECT_GT(dark, lit * 5);
+    env->lightningEvery = 0;
+    for (double t = 0; t < 40; t += 0.5) ASSERT_EQ(env->flashAt(t), 0);
+}
+
+TEST_F(RenderBuildTest, ScreenCanvasLaysOutLikeLayoutRect) {
+    GameObject* root = canvas();
+    GameObject* bar = uiObject("Bar", root, 0, 1, 0, 1, 20, -60, 320, -30);
+    auto* img = bar->addComponent<Image>();
+    img->color = {1, 0, 0, 1};
+    img->filled = true;
+    img->fillAmount = 1.7f;
+    img->rounded = true;
+    GameObject* fill = uiObject("Label", bar, 0, 0, 1, 1);
+    auto* text = fill->addComponent<Text>();
+    text->text = "Health";
+    text->fontSize = 20;
+    text->align = -1;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{640, 360}, std::pair{2560, 1080}}) {
+        build(w, h);
+        ASSERT_EQ(list.ui.size(), 2u);
+        const Rect expected = layoutRect(*bar, static_cast<float>(w), static_cast<float>(h));
+        const UiRect& r = list.ui[0].rect;
+        EXPECT_FLOAT_EQ(r.x, expected.x) << w;
+        EXPECT_FLOAT_EQ(r.y, expected.y) << w;
+        EXPECT_FLOAT_EQ(r.w, expected.w) << w;
+        EXPECT_FLOAT_EQ(r.fill, 1) << "the fill is clamped";
+        EXPECT_TRUE(r.rounded);
+        const UiLabel& l = list.ui[1].label;
+        EXPECT_EQ(l.text, "Health");
+        EXPECT_EQ(l.align, -1);
+        EXPECT_FLOAT_EQ(l.size, 20 * std::min(w / 1280.0f, h / 720.0f)) << "text scales like the layout";
+        EXPECT_FLOAT_EQ(l.x, expected.x);
+    }
+}
+
+TEST_F(RenderBuildTest, ButtonsShowTheirStateAndBecomeTargetsTopmostFirst) {
+    GameObject* root = canvas();
+    GameObject* a = uiObject("A", root, 0.5f, 0.5f, 0.5f, 0.5f, -100, -50, 100, 50);
+    a->addComponent<Image>()->color = {0.2f, 0.4f, 1, 1};
+    auto* ba = a->addComponent<Button>();
+    GameObject* b = uiObject("B", root, 0.5f, 0.5f, 0.5f, 0.5f, -50, -25, 50, 25);
+    b->addComponent<Image>()->color = {1, 1, 1, 1};
+    auto* bb = b->addComponent<Button>();
+    bb->interactable = false;
+    GameObject* hidden = uiObject("Hidden", root, 0, 0, 1, 1);
+    hidden->addComponent<Image>();
+    hidden->addComponent<Button>();
+    hidden->setActive(false);
+    build();
+    ASSERT_EQ(rects().size(), 2u);
+    EXPECT_EQ(rects()[0]->color, ba->image()->color);
+    EXPECT_EQ(rects()[1]->color, bb->disabledTint) << "white tinted by the disabled tint";
+    ASSERT_EQ(state.targets.size(), 2u);
+    EXPECT_EQ(state.targets[0].object, b->id()) << "drawn last, hit first";
+    EXPECT_EQ(state.targets[1].object, a->id());
+}
+
+TEST_F(RenderBuildTest, CanvasesDrawBySortOrderThenCreation) {
+    GameObject* top = canvas("Top");
+    top->getComponent<Canvas>()->sortOrder = 5;
+    uiObject("T", top, 0, 0, 1, 1)->addComponent<Image>()->color = {1, 0, 0, 1};
+    GameObject* under = canvas("Under");
+    under->getComponent<Canvas>()->sortOrder = -1;
+    uiObject("U", under, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 1, 0, 1};
+    GameObject* mid = canvas("Mid");
+    uiObject("M", mid, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 0, 1, 1};
+    build();
+    ASSERT_EQ(rects().size(), 3u);
+    EXPECT_EQ(rects()[0]->color.g, 1);
+    EXPECT_EQ(rects()[1]->color.b, 1);
+    EXPECT_EQ(rects()[2]->color.r, 1);
+}
+
+TEST_F(RenderBuildTest, WorldSpaceCanvasFollowsItsObjectOnScreen) {
+    GameObject* camObj = world.create("Camera");
+    camObj->localPosition = {0, 2, -10};
+    camObj->addComponent<Camera>()->smooth = 0;
+    GameObject* tree = world.create("Tree");
+    auto* c = tree->addComponent<Canvas>();
+    c->worldSpace = true;
+    c->worldOffset = {0, 2, 0};
+    c->maxDistance = 25;
+    GameObject* bar = uiObject("HP", tree, 0, 0, 1, 1);
+    bar->addComponent<Image>();
+
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool shown;
+    } cases[] = {
+        {"ahead, centred", {0, 0, 0}, true},
+        {"behind the camera", {0, 0, -20}, false},
+        {"too far", {0, 0, 30}, false},
+        {"ahead, to the right", {4, 0, 0}, true},
+    };
+    for (const Case& k : cases) {
+        tree->localPosition = k.at;
+        build();
+        ASSERT_EQ(rects().size(), k.shown ? 1u : 0u) << k.name;
+        if (!k.shown) continue;
+        const UiRect& r = *rects()[0];
+        EXPECT_FLOAT_EQ(r.w, 240) << k.name;
+        EXPECT_FLOAT_EQ(r.h, 120) << k.name;
+        if (k.at.x == 0) {
+            EXPECT_NEAR(r.x + r.w / 2, 640, 0.5f) << k.name;
+            EXPECT_NEAR(r.y + r.h / 2, 360, 0.5f) << "level with the eye, at the centre";
+        } else {
+            EXPECT_GT(r.x + r.w / 2, 700) << "east is on the right";
+        }
+    }
+}
+
+TEST_F(RenderBuildTest, JoystickDrawsBaseAndKnobAtTheInput) {
+    GameObject* root = canvas();
+    GameObject* stick = uiObject("Stick", root, 0, 1, 0, 1, 40, -240, 240, -40);
+    stick->addComponent<Joystick>();
+    world.input().joystickH = 1;
+    world.input().joystickV = 0;
+    build();
+    ASSERT_EQ(rects().size(), 2u);
+    const UiRect &base = *rects()[0], &knob = *rects()[1];
+    EXPECT_TRUE(base.circle);
+    EXPECT_TRUE(knob.circle);
+    EXPECT_GT(knob.x + knob.w / 2, base.x + base.w * 0.75f) << "pushed right";
+    EXPECT_NEAR(knob.y + knob.h / 2, base.y + base.h / 2, 0.01f);
+    ASSERT_EQ(state.targets.size(), 1u);
+    EXPECT_EQ(state.targets[0].kind, UiTarget::Kind::Joystick);
+}
+
+TEST_F(RenderBuildTest, SteadyFramesReuseTheLists) {
+    GameObject* root = canvas();
+    for (int i = 0; i < 20; ++i) {
+        GameObject* o = uiObject("L", root, 0, 0, 1, 1);
+        o->addComponent<Text>()->text = "A label long enough to need its own storage";
+        world.create("Mesh")->addComponent<MeshRenderer>();
+    }
+    build();
+    const DrawInstance* instances = list.instances.data();
+    const UiItem* items = list.ui.data();
+    const char* firstText = list.ui[0].label.text.data();
+    build();
+    EXPECT_EQ(list.instances.data(), instances);
+    EXPECT_EQ(list.ui.data(), items);
+    EXPECT_EQ(list.ui[0].label.text.data(), firstText);
+}
+
+} // namespace
+} // namespace cw
