@@ -1,10 +1,75 @@
-// register.cpp — describes this subsystem's components to the engine.
+// register.cpp — describes the gathering components (resource nodes, popups, tree
+// zones, coconut spawners and zones, berry bushes, fishing spots, water sources) to
+// the engine: every editor-set field and every button action.
+//
+// Resource nodes use swing reach for the runner's `goto`; zones keep the default
+// (stand inside the trigger volume).
 #include "core/game_registry.h"
-
+#include "gathering/bobbies_zone.h"
+#include "gathering/cocos_enabl.h"
+#include "gathering/cocos_zone.h"
+#include "gathering/destroy_mine_canvas.h"
+#include "gathering/fish_zone.h"
+#include "gathering/iron_res.h"
+#include "gathering/stone_res.h"
+#include "gathering/tree_res.h"
+#include "gathering/tree_resource.h"
+#include "gathering/tree_zone_enter.h"
+#include "gathering/water_zone.h"
 #include "platform/registry.h"
 
 namespace game {
 
-void registerGathering(cw::Registry& reg) { (void)reg; }
+void registerGathering(cw::Registry& reg) {
+    reg.type<TreeRes>("TreeRes")
+        .reach()
+        .field("hpImage", &TreeRes::hpImage)
+        .field("HP", &TreeRes::HP)
+        .field("intsCanvas", &TreeRes::intsCanvas);
+    reg.type<TreeResource>("TreeResource")
+        .reach()
+        .field("hpImage", &TreeResource::hpImage)
+        .field("HP", &TreeResource::HP)
+        .field("intsCanvas", &TreeResource::intsCanvas)
+        .field("treeModel", &TreeResource::treeModel)
+        .field("woodResCanv", &TreeResource::woodResCanv);
+    reg.type<StoneRes>("StoneRes")
+        .reach()
+        .field("hpImage", &StoneRes::hpImage)
+        .field("HP", &StoneRes::HP)
+        .field("intsCanvas", &StoneRes::intsCanvas);
+    reg.type<IronRes>("IronRes")
+        .reach()
+        .field("hpImage", &IronRes::hpImage)
+        .field("HP", &IronRes::HP)
+        .field("intsCanvas", &IronRes::intsCanvas);
+    reg.type<TreeZoneEnter>("TreeZoneEnter").field("canvas", &TreeZoneEnter::canvas);
+    reg.type<DestroyMineCanvas>("DestroyMineCanvas");
+
+    reg.type<CocosEnabl>("CocosEnabl")
+        .field("cocos", &CocosEnabl::cocos)
+        .field("cocosPlase", &CocosEnabl::cocosPlase)
+        .field("time", &CocosEnabl::time)
+        .field("isEnabled", &CocosEnabl::isEnabled)
+        .field("worldCocos", &CocosEnabl::worldCocos);
+    reg.type<CocosZone>("CocosZone")
+        .field("cocosCanvas", &CocosZone::cocosCanvas)
+        .field("cocos", &CocosZone::cocos)
+        .field("cocosZone", &CocosZone::cocosZone)
+        .action("TakeCocos", &CocosZone::TakeCocos);
+    reg.type<BobbiesZone>("BobbiesZone")
+        .field("bobbiesZone", &BobbiesZone::bobbiesZone)
+        .field("bobbiesCanvas", &BobbiesZone::bobbiesCanvas)
+        .field("bobbies", &BobbiesZone::bobbies)
+        .action("TakeBobbies", &BobbiesZone::TakeBobbies);
+    reg.type<FishZone>("FishZone")
+        .field("fishZone", &FishZone::fishZone)
+        .field("fishCnvas", &FishZone::fishCnvas)
+        .action("Fishing", &FishZone::Fishing);
+    reg.type<WaterZone>("WaterZone")
+        .field("Canvas", &WaterZone::Canvas)
+        .field("water", &WaterZone::water)
+        .action("DrinkWater", &WaterZone::DrinkWater);
+}
 
 } // namespace game
