@@ -78,7 +78,7 @@ void Animator::animate(float dt) {
         Param* p = nullptr;
         for (auto& q : params_)
             if (q.name == clip.param) p = &q;
-        bool on = p && (p->isTrigger ? p->pending : p->value);
+        bool on = clip.always || (p && (p->isTrigger ? p->pending : p->value));
         float period = clip.period > 1e-4f ? clip.period : 1e-4f;
         switch (clip.kind) {
         case AnimClip::Kind::Swing: {
@@ -97,7 +97,7 @@ void Animator::animate(float dt) {
             if (!clip.resetParam.empty())
                 for (auto& q : params_)
                     if (q.name == clip.resetParam && q.pending) clip.latched = false;
-            bool target = (p && !p->isTrigger) ? p->value : clip.latched;
+            bool target = clip.always || ((p && !p->isTrigger) ? p->value : clip.latched);
             clip.phase += (target ? 1 : -1) * dt / period;
             clip.phase = std::clamp(clip.phase, 0.0f, 1.0f);
             float e = clip.phase * clip.phase * (3 - 2 * clip.phase);

@@ -12,6 +12,7 @@
 //     pulse  while the bool holds (or for `period` after a trigger), scale the
 //            target by up to 1 + `amount`
 //     bob    while the bool holds, bounce the target by `amount` each `period`
+//   A clip with `always` plays as if its parameter were held.
 //
 // A swinging tool is a child object: its collider moves with the clip, so the
 // swing really enters a tree's trigger volume once per swing.
@@ -36,6 +37,7 @@ struct AnimClip {
     Vec3 offset;
     float period = 0.5f;
     float amount = 0.1f;
+    bool always = false; // plays without a parameter (a rocking ship, an opening camera move)
 
     // runtime
     ObjectId targetId;

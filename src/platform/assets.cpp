@@ -10,6 +10,7 @@
 #include "platform/terrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -250,12 +251,16 @@ struct AssetLibrary::Parser {
         PreparedField pf;
         pf.info = &info;
         switch (info.kind) {
-        case FieldKind::Int:
-            if (!j.is_number_integer() &&
-                !(j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))))
-                fail(file, where, "expected an integer, got " + typeName(j));
-            pf.value = int32_t(j.get<double>());
+        case FieldKind::Int: {
+            if (!j.is_number()) fail(file, where, "expected an integer, got " + typeName(j));
+            double d = j.get<double>();
+            // Range first: converting an out-of-range value to an integer is undefined.
+            if (!(d >= -2147483648.0 && d <= 2147483647.0))
+                fail(file, where, "expected an integer from -2147483648 to 2147483647, got " + j.dump());
+            if (d != std::floor(d)) fail(file, where, "expected an integer, got " + typeName(j));
+            pf.value = int32_t(d);
             break;
+        }
         case FieldKind::Float: pf.value = number(j, file, where, "a number"); break;
         case FieldKind::Bool:
             if (!j.is_boolean()) fail(file, where, "expected true or false, got " + typeName(j));
@@ -381,9 +386,14 @@ struct AssetLibrary::Parser {
                     else if (k == "angle") clip.angle = number(*it, file, wk, "a number");
                     else if (k == "period") clip.period = number(*it, file, wk, "a number");
                     else if (k == "amount") clip.amount = number(*it, file, wk, "a number");
+                    else if (k == "always") {
+                        if (!it->is_boolean()) fail(file, wk, "expected true or false");
+                        clip.always = it->get<bool>();
+                    }
                     else fail(file, wk, "unknown clip field \"" + k + "\"");
                 }
-                if (clip.param.empty()) fail(file, w, "a clip needs a \"param\"");
+                if (clip.param.empty() && !clip.always)
+                    fail(file, w, "a clip needs a \"param\" (or \"always\": true)");
                 if (!clip.target.empty() && walkPath(self, clip.target) < 0)
                     fail(file, w + "/target", "no child \"" + clip.target + "\" below this object");
                 clips.push_back(std::move(clip));
@@ -425,7 +435,9 @@ struct AssetLibrary::Parser {
         // Root objects that name a parent in another file hang below it.
         for (size_t i = 0; i < nodes.size(); ++i) {
             const RawObject& r = *nodes[i].raw;
-            if (nodes[i].parent >= 0 || r.parentRef.empty()) continue;
+            if (r.parentRef.empty()) continue;
+            if (nodes[i].parent >= 0)
+                fail(r.file, r.where + "/parent", "only top-level objects can name a parent");
             if (!sceneLevel) fail(r.file, r.where + "/parent", "only scene objects can name a parent");
             int p = resolve(r.parentRef, int(i), r.file, r.where + "/parent");
             if (isBelow(p, int(i))) fail(r.file, r.where + "/parent", "an object cannot hang below itself");
