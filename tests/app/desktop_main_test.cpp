@@ -8,9 +8,10 @@
 // layout instead of assuming them.
 #include "app/desktop/desktop_main.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#define STBI_ONLY_PNG
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,8 +47,38 @@ TEST(DesktopProgramTest, ScreenshotOfTheStartMenu) {
     o.width = 640;
     o.height = 360;
     ASSERT_EQ(runDesktop(o), 0);
+    // The PNG header carries the size the window was asked for.
     std::ifstream in(o.screenshotPath, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
     ASSERT_TRUE(in.good());
+    EXPECT_EQ(head[1], 'P');
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 360);
+}
+
+TEST(DesktopProgramTest, InteractiveLoopRunsUntilTheWindowCloses) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // Close the window from outside after a second of play.
+    const SDL_TimerID timer = SDL_AddTimer(
+        1000,
+        [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 200; // again, in case the first was swallowed while the window opened
+        },
+        nullptr);
+    AppOptions o;
+    o.scene = "StartScene";
+    o.storePath = ::testing::TempDir() + "castaway_interactive_store.sqlite";
+    o.width = 480;
+    o.height = 270;
+    EXPECT_EQ(runDesktop(o), 0);
+    SDL_RemoveTimer(timer);
 }
 
 } // namespace

@@ -111,6 +111,7 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
     GLsizei terrainIndexCount = 0;
+    std::vector<TerrainChunk> terrainChunks;
     bool terrainBuilt = false;
     TerrainKey terrainKey;
     GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
@@ -302,10 +303,12 @@ void Renderer::Impl::updateTerrain(const RenderList& list) {
     terrainKey = key;
     terrainBuilt = true;
     TerrainMeshOptions options;
-    // Deep sea floor is hidden by the water; leave those cells out.
-    if (list.sea) options.dropBelow = list.seaLevel - 8.0f;
+    // Deep sea floor is hidden by the water (and tinted to the deep colour the
+    // sky below the horizon shows anyway); leave those cells out.
+    if (list.sea) options.dropBelow = list.seaLevel - 4.5f;
     const TerrainMesh mesh = buildTerrainMesh(t, options);
     terrainIndexCount = static_cast<GLsizei>(mesh.indices.size());
+    terrainChunks = mesh.chunks;
     ++stats.terrainBuilds;
     if (mesh.indices.empty()) return;
     if (!terrainVao) {
@@ -401,9 +404,36 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
         terrain.set("u_deepColor", deep);
         gl::BindVertexArray(terrainVao);
-        gl::DrawElements(GL_TRIANGLES, terrainIndexCount, GL_UNSIGNED_INT, byteOffset(0));
-        ++stats.drawCalls;
-        stats.terrainTriangles = terrainIndexCount / 3;
+        // Only chunks in view and nearer than the fog's end; neighbours in a row
+        // are contiguous in the index buffer and go in one call.
+        const Frustum frustum(viewProj);
+        const float fogFar = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
+        size_t runStart = 0, runCount = 0;
+        auto flush = [&] {
+            if (runCount == 0) return;
+            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                             byteOffset(runStart * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            stats.terrainTriangles += static_cast<int>(runCount / 3);
+            runCount = 0;
+        };
+        for (const TerrainChunk& c : terrainChunks) {
+            const Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
+            const float radius = (c.boundsMax - c.boundsMin).length() * 0.5f;
+            const bool visible = frustum.intersects(centre, radius) && distance(centre, list.cameraEye) - radius <= fogFar;
+            if (!visible) {
+                flush();
+                continue;
+            }
+            if (runCount > 0 && runStart + runCount == c.firstIndex) {
+                runCount += c.indexCount;
+            } else {
+                flush();
+                runStart = c.firstIndex;
+                runCount = c.indexCount;
+            }
+        }
+        flush();
     }
 
     // Instances, grouped by pass and shape; translucent ones far to near.

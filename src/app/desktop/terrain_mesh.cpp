@@ -46,13 +46,35 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
     }
 
     mesh.indices.reserve(static_cast<size_t>(cells) * static_cast<size_t>(cells) * 6);
-    for (int j = 0; j < cells; ++j) {
-        for (int i = 0; i < cells; ++i) {
-            const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
-            const auto c = a + static_cast<uint32_t>(n), d = c + 1;
-            if (std::max({at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)}) < options.dropBelow) continue;
-            // Counter-clockwise seen from above (+y): a (x,z), c (x,z+1), d, b.
-            mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
+    const int chunk = std::max(options.chunkCells, 1);
+    for (int cj = 0; cj < cells; cj += chunk) {
+        for (int ci = 0; ci < cells; ci += chunk) {
+            TerrainChunk tc;
+            tc.firstIndex = mesh.indices.size();
+            tc.boundsMin = {1e30f, 1e30f, 1e30f};
+            tc.boundsMax = {-1e30f, -1e30f, -1e30f};
+            for (int j = cj; j < std::min(cj + chunk, cells); ++j) {
+                for (int i = ci; i < std::min(ci + chunk, cells); ++i) {
+                    const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
+                    const auto c = a + static_cast<uint32_t>(n), d = c + 1;
+                    const float hi = std::max({at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+                    if (hi < options.dropBelow) continue;
+                    // Counter-clockwise seen from above (+y): a (x,z), c (x,z+1), d, b.
+                    mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
+                    for (uint32_t v : {a, d}) {
+                        const TerrainVertex& tv = mesh.vertices[v];
+                        tc.boundsMin = {std::min(tc.boundsMin.x, tv.px), std::min(tc.boundsMin.y, tv.py),
+                                        std::min(tc.boundsMin.z, tv.pz)};
+                        tc.boundsMax = {std::max(tc.boundsMax.x, tv.px), std::max(tc.boundsMax.y, tv.py),
+                                        std::max(tc.boundsMax.z, tv.pz)};
+                    }
+                    const float lo = std::min({at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+                    tc.boundsMin.y = std::min(tc.boundsMin.y, lo);
+                    tc.boundsMax.y = std::max(tc.boundsMax.y, hi);
+                }
+            }
+            tc.indexCount = mesh.indices.size() - tc.firstIndex;
+            if (tc.indexCount > 0) mesh.chunks.push_back(tc);
         }
     }
     return mesh;

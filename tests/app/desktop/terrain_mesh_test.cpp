@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace cw::desktop {
 namespace {
 
@@ -69,6 +71,30 @@ TEST(DesktopTerrainMeshTest, DeepCellsAreLeftOut) {
     const size_t kept = buildTerrainMesh(view(island), dropDeep).indices.size();
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept * 10, all) << "the sea floor is most of the square";
+}
+
+TEST(DesktopTerrainMeshTest, ChunksPartitionTheTrianglesAndBoundThem) {
+    auto hills = [](float x, float z) { return 3 * std::sin(x * 0.05f) * std::cos(z * 0.07f); };
+    TerrainMeshOptions o;
+    o.chunkCells = 16;
+    o.dropBelow = -2; // some cells drop out, leaving ragged chunks
+    const TerrainMesh m = buildTerrainMesh(view(hills, 200), o);
+    ASSERT_GT(m.chunks.size(), 4u);
+    size_t next = 0;
+    for (const TerrainChunk& c : m.chunks) {
+        EXPECT_EQ(c.firstIndex, next) << "chunks follow each other with no gap";
+        next = c.firstIndex + c.indexCount;
+        for (size_t i = c.firstIndex; i < next; ++i) {
+            const TerrainVertex& v = m.vertices[m.indices[i]];
+            ASSERT_GE(v.px, c.boundsMin.x);
+            ASSERT_LE(v.px, c.boundsMax.x);
+            ASSERT_GE(v.py, c.boundsMin.y);
+            ASSERT_LE(v.py, c.boundsMax.y);
+            ASSERT_GE(v.pz, c.boundsMin.z);
+            ASSERT_LE(v.pz, c.boundsMax.z);
+        }
+    }
+    EXPECT_EQ(next, m.indices.size());
 }
 
 TEST(DesktopTerrainMeshTest, AbsentTerrainBuildsNothing) {
