@@ -25,6 +25,7 @@ protected:
     }
     /// Runs until the player is in the game (a first visit plays an opening first).
     void untilPlaying() {
+        frames(1); // start hooks: an opening hides the player first
         for (int i = 0; i < 60 * 15 && !player->activeInHierarchy(); ++i) frames(1);
         ASSERT_TRUE(player->activeInHierarchy());
         frames(1);
