@@ -95,6 +95,7 @@ void LocalAdService::pump(World& world) {
         }
     }
     world.paused = showing_;
+    if (queue_.empty()) return; // the usual frame: nothing to deliver, nothing allocated
     // Deliver in order; a callback may queue more (they wait for the next pump).
     std::deque<Call> calls;
     calls.swap(queue_);

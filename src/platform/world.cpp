@@ -196,8 +196,9 @@ void World::frame(float dt) {
 
 void World::runStarts() {
     // Start hooks may create objects (a restore clones buildings) and those
-    // start in this same phase after the current batch.
-    std::vector<Component*> batch;
+    // start in this same phase after the current batch. Components of inactive
+    // objects wait in the list; the scratch vectors keep their capacity so a
+    // steady frame allocates nothing.
     size_t guard = 0;
     while (!pendingStart_.empty() && guard++ < 64) {
         for (Component* c : pendingStart_)
@@ -205,20 +206,25 @@ void World::runStarts() {
                 c->awoken_ = true;
                 c->awake();
             }
-        batch.clear();
-        std::vector<Component*> keep;
+        startBatch_.clear();
+        startKeep_.clear();
         for (Component* c : pendingStart_) {
-            if (hooksAllowed(*c)) batch.push_back(c);
-            else keep.push_back(c);
+            if (hooksAllowed(*c)) startBatch_.push_back(c);
+            else startKeep_.push_back(c);
         }
-        if (batch.empty()) break;
-        pendingStart_ = std::move(keep);
-        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            int oa = a->type_ ? a->type_->order : 0;
-            int ob = b->type_ ? b->type_->order : 0;
-            if (oa != ob) return oa < ob;
-            return a->creationSeq_ < b->creationSeq_;
-        });
+        if (startBatch_.empty()) break;
+        pendingStart_.swap(startKeep_);
+        std::stable_sort(startBatch_.begin(), startBatch_.end(),
+                         [](const Component* a, const Component* b) {
+                             int oa = a->type_ ? a->type_->order : 0;
+                             int ob = b->type_ ? b->type_->order : 0;
+                             if (oa != ob) return oa < ob;
+                             return a->creationSeq_ < b->creationSeq_;
+                         });
+        // Start hooks add to pendingStart_ while this batch runs; the batch is
+        // copied out first so that cannot disturb the walk.
+        std::vector<Component*> batch;
+        batch.swap(startBatch_);
         for (Component* c : batch) {
             // An earlier start hook of this batch may have deactivated it.
             if (c->started_) continue;
@@ -229,6 +235,8 @@ void World::runStarts() {
             c->started_ = true;
             c->start();
         }
+        batch.clear();
+        startBatch_.swap(batch);
     }
 }
 

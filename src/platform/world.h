@@ -180,6 +180,7 @@ private:
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_, startKeep_; // scratch of runStarts, reused
     std::vector<Component*> updatables_;
     bool updatablesDirty_ = false;
     std::vector<GameObject*> toDestroy_;

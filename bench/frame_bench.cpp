@@ -1,0 +1,88 @@
+// frame_bench.cpp — one frame of the shipped island, headless; the same with
+// ten times the resource nodes; heap allocations in a steady frame.
+//
+// Allocations are counted with a replaced global operator new, so this file
+// also owns that replacement for the whole benchmark program.
+#include "core/game_registry.h"
+#include "platform/ads.h"
+#include "platform/assets.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+#include <benchmark/benchmark.h>
+
+// The replaced operator new below pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Island {
+    cw::MemoryStore store;
+    cw::LocalAdService ads;
+    cw::World world;
+    cw::AssetLibrary assets{CASTAWAY_ASSETS_DIR};
+
+    explicit Island(int copies) {
+        game::registerGame(cw::Registry::global());
+        cw::Registry::global().resetStatics();
+        world.setSceneProvider(&assets);
+        world.setStore(&store);
+        world.setAds(&ads);
+        store.setInt("Done", 1); // a saved game: no opening, the player plays at once
+        std::string err;
+        if (!world.loadSceneNow("Light", &err)) throw std::runtime_error(err);
+        // More of the world: extra copies of every resource node and zone template.
+        const char* extras[] = {"Tree", "FallingTree", "Stone", "IronOre", "BerryBush", "Palm"};
+        cw::Random r(7);
+        for (int k = 1; k < copies; ++k)
+            for (const char* name : extras)
+                if (const cw::TemplateAsset* t = assets.templ(name, &err))
+                    for (int i = 0; i < 8; ++i)
+                        world.clone(cw::TemplateRef(t), {r.range(-150.f, 150.f), 2, r.range(-150.f, 150.f)},
+                                    cw::Quat::identity());
+        for (int i = 0; i < 120; ++i) world.frame(1.0f / 60); // starts, first contacts, settle
+    }
+};
+
+void BM_LightFrame(benchmark::State& state) {
+    Island island(int(state.range(0)));
+    for (auto _ : state) island.world.frame(1.0f / 60);
+    state.counters["objects"] = double(island.world.objectCount());
+    state.counters["colliders"] = double(island.world.physics().colliderCount());
+}
+BENCHMARK(BM_LightFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_LightSteadyFrameAllocations(benchmark::State& state) {
+    Island island(1);
+    uint64_t frames = 0, allocs = 0;
+    for (auto _ : state) {
+        uint64_t before = gAllocations.load();
+        island.world.frame(1.0f / 60);
+        allocs += gAllocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_LightSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+} // namespace
