@@ -63,11 +63,11 @@ void SaveLoad::restoreKind(const BuildingKind& kind) {
 void SaveLoad::update() {
     numberKosters = shared::SaveLoad::kosterBuildNum;
     numberBuildings = shared::SaveLoad::buildingsNumber;
+    static const std::array<std::string, kPositionKeysPerSlot> firstCampfire =
+        slotKeys(buildingKind(BuildKind::Koster), 1);
     const cw::Store& store = world().store();
-    const BuildingKind& koster = buildingKind(BuildKind::Koster);
-    position = {store.getFloat(positionKey("xPos", koster, 1)),
-                store.getFloat(positionKey("yPos", koster, 1)),
-                store.getFloat(positionKey("zPos", koster, 1))};
+    position = {store.getFloat(firstCampfire[0]), store.getFloat(firstCampfire[1]),
+                store.getFloat(firstCampfire[2])};
 }
 
 void SaveLoad::SaveGame() {
