@@ -245,10 +245,10 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithInstances) {
     };
     const int few = callsFor(1);
     EXPECT_EQ(callsFor(100), few);
-    // Sky, sea, six opaque and six translucent shapes, interface, and a few
-    // terrain calls for the ground chunks in view.
+    // Sky, six opaque and six translucent shapes, interface, and a few calls
+    // each for the ground and sea chunks in view.
     EXPECT_GE(few, 1 + 1 + 1 + 6 + 6 + 1);
-    EXPECT_LE(few, 1 + 8 + 1 + 6 + 6 + 1);
+    EXPECT_LE(few, 1 + 8 + 8 + 6 + 6 + 1);
 }
 
 TEST_F(RenderTest, InstancesOutOfViewAreCulled) {

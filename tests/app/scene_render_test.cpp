@@ -232,7 +232,7 @@ TEST_F(RenderSceneTest, Ship) {
 }
 
 TEST_F(RenderSceneTest, IslandWithStatusDisplay) {
-    render("Light", 30);
+    render("Light", 720); // past the 11 s opening, to the status display
     if (!list_.terrain.present) GTEST_SKIP() << "the island's terrain is not in the scene yet";
     expectSky();
     expectGround();

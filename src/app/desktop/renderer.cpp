@@ -120,7 +120,11 @@ struct Renderer::Impl {
         GLsizei count = 0;
     } shapeRanges[kShapeCount];
     GLuint seaVao = 0, seaVbo = 0, seaIbo = 0;
-    GLsizei seaIndexCount = 0;
+    struct SeaChunk {
+        size_t firstIndex, indexCount;
+        float minX, minZ, maxX, maxZ; // grid space, -1..1 (times the radius round the eye)
+    };
+    std::vector<SeaChunk> seaChunks;
     GLuint uiVao = 0, uiVbo = 0, atlasTex = 0;
     UiBatch uiBatch;
 
@@ -215,13 +219,23 @@ void Renderer::Impl::buildSea() {
             grid.push_back(warp(-1 + 2.0f * static_cast<float>(i) / kSeaCells));
             grid.push_back(warp(-1 + 2.0f * static_cast<float>(j) / kSeaCells));
         }
-    for (int j = 0; j < kSeaCells; ++j)
-        for (int i = 0; i < kSeaCells; ++i) {
-            const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
-            const auto c = a + static_cast<uint32_t>(n), d = c + 1;
-            indices.insert(indices.end(), {a, c, d, a, d, b});
+    // In chunks, so the half of the sea behind the camera is never sent.
+    constexpr int kChunk = 12;
+    for (int cj = 0; cj < kSeaCells; cj += kChunk)
+        for (int ci = 0; ci < kSeaCells; ci += kChunk) {
+            SeaChunk chunk{indices.size(), 0, warp(-1 + 2.0f * static_cast<float>(ci) / kSeaCells),
+                           warp(-1 + 2.0f * static_cast<float>(cj) / kSeaCells),
+                           warp(-1 + 2.0f * static_cast<float>(std::min(ci + kChunk, kSeaCells)) / kSeaCells),
+                           warp(-1 + 2.0f * static_cast<float>(std::min(cj + kChunk, kSeaCells)) / kSeaCells)};
+            for (int j = cj; j < std::min(cj + kChunk, kSeaCells); ++j)
+                for (int i = ci; i < std::min(ci + kChunk, kSeaCells); ++i) {
+                    const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
+                    const auto c = a + static_cast<uint32_t>(n), d = c + 1;
+                    indices.insert(indices.end(), {a, c, d, a, d, b});
+                }
+            chunk.indexCount = indices.size() - chunk.firstIndex;
+            seaChunks.push_back(chunk);
         }
-    seaIndexCount = static_cast<GLsizei>(indices.size());
     gl::GenVertexArrays(1, &seaVao);
     gl::BindVertexArray(seaVao);
     gl::GenBuffers(1, &seaVbo);
@@ -517,14 +531,39 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         gl::Disable(GL_CULL_FACE);
         setLit(sea, list, viewProj, toSun);
         sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
-        sea.set("u_radius", std::max(list.fogEnd * 1.3f, 300.0f));
+        const float seaRadius = std::max(list.fogEnd * 1.3f, 300.0f);
+        sea.set("u_radius", seaRadius);
         sea.set("u_time", std::fmod(list.time, 3600.0f));
         sea.set("u_waveScale", std::clamp(list.waveScale, 0.0f, 5.0f));
         sea.setRgba("u_seaColor", list.seaColor);
         sea.setRgb("u_skyColor", list.skyHorizon);
         gl::BindVertexArray(seaVao);
-        gl::DrawElements(GL_TRIANGLES, seaIndexCount, GL_UNSIGNED_INT, byteOffset(0));
-        ++stats.drawCalls;
+        const Frustum frustum(viewProj);
+        const float waveHeight = 0.3f * std::clamp(list.waveScale, 0.0f, 5.0f) + 0.1f;
+        size_t runStart = 0, runCount = 0;
+        auto flush = [&] {
+            if (runCount == 0) return;
+            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                             byteOffset(runStart * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            runCount = 0;
+        };
+        for (const SeaChunk& c : seaChunks) {
+            const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
+            const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
+            if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f)) {
+                flush();
+                continue;
+            }
+            if (runCount > 0 && runStart + runCount == c.firstIndex) {
+                runCount += c.indexCount;
+            } else {
+                flush();
+                runStart = c.firstIndex;
+                runCount = c.indexCount;
+            }
+        }
+        flush();
     }
     if (instanceData.size() > opaqueCount) drawInstances(list, viewProj, toSun, true, opaqueCount);
 
