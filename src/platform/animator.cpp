@@ -71,7 +71,11 @@ void Animator::bind(AnimClip& clip) {
 
 void Animator::animate(float dt) {
     dt *= speed;
-    for (auto& clip : clips) {
+    // Clips on one target combine: the first clip of a target starts from the
+    // rest pose, later ones add their turn, offset and scale to it. An idle clip
+    // adds nothing, so three swings on one pivot each move it when held.
+    for (size_t ci = 0; ci < clips.size(); ++ci) {
+        AnimClip& clip = clips[ci];
         if (!clip.bound) bind(clip);
         GameObject* t = world().get(clip.targetId);
         if (!t) continue;
@@ -80,6 +84,9 @@ void Animator::animate(float dt) {
             if (q.name == clip.param) p = &q;
         bool on = clip.always || (p && (p->isTrigger ? p->pending : p->value));
         float period = clip.period > 1e-4f ? clip.period : 1e-4f;
+        Quat dRot;
+        Vec3 dPos;
+        float dScale = 1;
         switch (clip.kind) {
         case AnimClip::Kind::Swing: {
             // A swing once started runs to its end, so a tap gives one full swing.
@@ -88,8 +95,8 @@ void Animator::animate(float dt) {
                 if (clip.phase >= 1) clip.phase = on ? clip.phase - 1 : 0;
             }
             float s = std::sin(kPi * clip.phase);
-            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * s, clip.axis);
-            t->localPosition = clip.basePos + clip.offset * s;
+            dRot = Quat::angleAxis(clip.angle * s, clip.axis);
+            dPos = clip.offset * s;
             break;
         }
         case AnimClip::Kind::Pose: {
@@ -101,8 +108,8 @@ void Animator::animate(float dt) {
             clip.phase += (target ? 1 : -1) * dt / period;
             clip.phase = std::clamp(clip.phase, 0.0f, 1.0f);
             float e = clip.phase * clip.phase * (3 - 2 * clip.phase);
-            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * e, clip.axis);
-            t->localPosition = clip.basePos + clip.offset * e;
+            dRot = Quat::angleAxis(clip.angle * e, clip.axis);
+            dPos = clip.offset * e;
             break;
         }
         case AnimClip::Kind::Pulse: {
@@ -115,18 +122,32 @@ void Animator::animate(float dt) {
                 clip.phase = on ? clip.phase + dt / period : 0;
                 k = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
             }
-            t->localScale = clip.baseScale * (1 + clip.amount * k);
+            dScale = 1 + clip.amount * k;
             break;
         }
         case AnimClip::Kind::Bob: {
             if (on) clip.phase += dt / period;
             else clip.phase = 0;
             float b = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
-            t->localPosition = clip.basePos + Vec3{0, clip.amount * b, 0};
-            t->localRotation = clip.baseRot * Quat::angleAxis(clip.angle * std::sin(2 * kPi * clip.phase), clip.axis);
+            dPos = Vec3{0, clip.amount * b, 0};
+            dRot = Quat::angleAxis(clip.angle * std::sin(2 * kPi * clip.phase), clip.axis);
             break;
         }
         }
+        bool first = true;
+        for (size_t k = 0; k < ci; ++k)
+            if (clips[k].targetId == clip.targetId) {
+                first = false;
+                break;
+            }
+        if (first) {
+            t->localRotation = clip.baseRot;
+            t->localPosition = clip.basePos;
+            t->localScale = clip.baseScale;
+        }
+        t->localRotation = (t->localRotation * dRot).normalized();
+        t->localPosition += dPos;
+        t->localScale *= dScale;
     }
     for (auto& q : params_) q.pending = false;
 }

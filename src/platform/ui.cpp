@@ -54,7 +54,17 @@ Rect layoutRect(const GameObject& obj, float screenW, float screenH) {
     float y0 = parent.y + parent.h * rt->anchorMinY + rt->offsetMinY * scale;
     float x1 = parent.x + parent.w * rt->anchorMaxX + rt->offsetMaxX * scale;
     float y1 = parent.y + parent.h * rt->anchorMaxY + rt->offsetMaxY * scale;
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    // The object's scale grows or shrinks its rect about the centre (pulses).
+    Vec3 s = obj.localScale;
+    if (s.x != 1 || s.y != 1) {
+        float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        r.w *= std::abs(s.x);
+        r.h *= std::abs(s.y);
+        r.x = cx - r.w * 0.5f;
+        r.y = cy - r.h * 0.5f;
+    }
+    return r;
 }
 
 bool uiVisible(const GameObject& obj) {

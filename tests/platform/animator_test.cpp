@@ -63,3 +63,27 @@ TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Animator, ClipsOnOneTargetCombineAndIdleOnesLeaveItAlone) {
+    cw::World world;
+    cw::GameObject* root = world.create("root");
+    cw::GameObject* pivot = world.create("pivot", root);
+    auto* a = root->addComponent<cw::Animator>();
+    for (const char* param : {"woodAttack", "attack"}) {
+        cw::AnimClip clip;
+        clip.kind = cw::AnimClip::Kind::Swing;
+        clip.param = param;
+        clip.target = "pivot";
+        clip.angle = 90;
+        clip.period = 0.5f;
+        a->clips.push_back(clip);
+    }
+    world.frame(1.0f / 60);
+    a->setBool("woodAttack", true); // the first clip; the idle one after it must not undo it
+    for (int i = 0; i < 15; ++i) world.frame(1.0f / 60);
+    EXPECT_NEAR(pivot->eulerAngles().x, 90, 1.0);
+}
+
+} // namespace
