@@ -132,4 +132,43 @@ TEST_F(LightBuildingTest, APlayerBuildsEveryKindThroughTheButtons) {
     EXPECT_EQ(world->store().getInt("Buildings"), int(game::kCatalogueSize));
 }
 
+TEST_F(LightBuildingTest, GhostTurnsRedOnATreeAndOkOverspendsEnergyUntilThePlayerClampsIt) {
+    seconds(12);
+    cw::GameObject* player = object("Player");
+    cw::GameObject* tree = object("Tree1");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(tree, nullptr);
+    cw::Vec3 t = tree->position();
+    player->setRotation(cw::Quat::identity());
+    player->setPosition({t.x, t.y + 1, t.z - 4}); // the build point lands on the tree
+    shared::PlayerController::playerLVL = 10;
+    shared::Resources::woodResource = 15;
+    shared::Resources::stoneResource = 10;
+    press("CanvasContoller.BuildCanvasOn");
+    frames(2);
+    press("Buildings.BigHouse");
+    frames(3);
+    EXPECT_TRUE(shared::CanBuild::onTrigger);
+    auto* ghost = find<game::CanBuild>();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->material->color, game::CanBuild::kBlocked);
+    cw::Button* ok = object("HUD/BuildPanel/OK")->getComponent<cw::Button>();
+    EXPECT_FALSE(ok->interactable) << "no placing on a tree";
+
+    player->setPosition({t.x + 30, t.y + 1, t.z - 4});
+    frames(3);
+    EXPECT_FALSE(shared::CanBuild::onTrigger);
+    EXPECT_EQ(ghost->material->color, game::CanBuild::kFree);
+
+    shared::PlayerController::energyCount = 0.15f;
+    frames(1);
+    shared::PlayerController::energyCount = 0.15f;
+    ASSERT_TRUE(ok->interactable) << "more than 0.1 energy is enough to place";
+    press("Buildings.BuildOK");
+    EXPECT_FLOAT_EQ(shared::PlayerController::energyCount, 0.15f - 0.3f);
+    frames(1);
+    EXPECT_EQ(shared::PlayerController::energyCount, 0.0f) << "the player's frame clamps it";
+    EXPECT_EQ(recorded(game::BuildKind::House4), 1);
+}
+
 } // namespace
