@@ -4,6 +4,7 @@
 #include "core/game_registry.h"
 #include "platform/registry.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <iostream>
 
@@ -64,6 +65,7 @@ void GameSession::close() {
 }
 
 void GameSession::frame() {
+    assert(world_ && "open() the session before running frames");
     world_->frame(dt_);
     if (startRecordedFor_ != sceneLoads_) notePlayerStart();
 }
