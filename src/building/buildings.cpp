@@ -5,8 +5,6 @@
 #include "platform/object.h"
 #include "platform/world.h"
 
-#include <cassert>
-
 namespace game {
 
 namespace {
@@ -27,6 +25,8 @@ void Buildings::enter(BuildKind kind) {
     shared::PlayerController::buildingMode = true;
     shared::Buildings::buildingMode = true;
 
+    // Without a build point (a scene that lacks one) the ghost stands at this
+    // object and stays put; everything else runs as usual.
     cw::GameObject* target = TargetPos.get();
     cw::Vec3 at = target ? target->position() : gameObject().position();
     cw::Quat turn = cw::Quat::identity();

@@ -1,8 +1,8 @@
 // register.cpp — describes this subsystem's components to the engine.
 //
-// A template pair field of Buildings is an array of two templates; the scene
-// sets its elements as "Koster[0]" (the ghost) and "Koster[1]" (the finished
-// building).
+// A template pair field of Buildings is an array of two templates. The scene
+// format knows single templates only, so each element is described as a field
+// of its own: "Koster[0]" (the ghost) and "Koster[1]" (the finished building).
 #include "building/build_catalogue.h"
 #include "building/build_resurces.h"
 #include "building/buildings.h"
