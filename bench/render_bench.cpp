@@ -141,7 +141,7 @@ void BM_RenderLightScene(benchmark::State& state) {
     }
     RenderList list;
     CameraState camera;
-    for (int i = 0; i < 30; ++i) session.frame(); // past the scene's first frames
+    for (int i = 0; i < 720; ++i) session.frame(); // past the 11 s opening, to play with the status display
     buildRenderList(session.world(), list, 1280, 720, camera);
     renderer.draw(list, 1280, 720);
     gl::Finish();

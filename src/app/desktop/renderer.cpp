@@ -84,6 +84,7 @@ bool link(Program& p, const std::string& vs, const std::string& fs, std::string&
     return true;
 }
 
+/// A shader body with the lighting and fog functions in front of it.
 std::string litFs(const char* body) { return std::string("precision highp float;\n") + shaders::kLitCommon + body; }
 
 struct GpuInstance {
@@ -150,8 +151,8 @@ bool Renderer::Impl::init(const RendererOptions& options) {
     }
     if (!link(sky, shaders::kFullscreenVs, shaders::kSkyFs, error) ||
         !link(flat, shaders::kFullscreenVs, shaders::kFlatFs, error) ||
-        !link(terrain, shaders::kTerrainVs, litFs(shaders::kTerrainFs), error) ||
-        !link(instance, shaders::kInstanceVs, litFs(shaders::kInstanceFs), error) ||
+        !link(terrain, litFs(shaders::kTerrainVs), shaders::kVertexColourFs, error) ||
+        !link(instance, litFs(shaders::kInstanceVs), shaders::kVertexColourFs, error) ||
         !link(sea, shaders::kSeaVs, litFs(shaders::kSeaFs), error) ||
         !link(rain, shaders::kRainVs, shaders::kRainFs, error) ||
         !link(ui, shaders::kUiVs, shaders::kUiFs, error)) {

@@ -4,8 +4,9 @@
 //   kSkyFs         sky gradient with a soft sun
 //   kFlatFs        a single colour (flash overlay)
 //   kLitCommon     sun + ambient light and linear fog, shared by the lit passes
-//   kTerrainVs/Fs  vertex-coloured ground
-//   kInstanceVs/Fs unit meshes with a per-instance matrix and colour
+//   kTerrainVs     vertex-coloured ground, lit per vertex
+//   kInstanceVs    unit meshes with a per-instance matrix and colour, lit per vertex
+//   kVertexColourFs  the colour the vertex shader worked out
 //   kSeaVs/Fs      the animated sea plane
 //   kRainVs/Fs     falling rain streaks drawn without any buffer
 //   kUiVs/Fs       interface rects (rounded-box distance) and distance-field text
@@ -79,40 +80,34 @@ float fogAmount(vec3 world) {
 }
 )";
 
+// Terrain and instances are lit and fogged per vertex: the ground's 2 m grid
+// and the simple shapes look the same as when lit per pixel, and the pixel
+// work (the software renderer's and a phone's real cost) stays one read.
 inline constexpr const char* kTerrainVs = R"(
-precision highp float;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
-out vec3 v_world;
-out vec3 v_normal;
+uniform float u_seaLevel;
+uniform vec3 u_deepColor;
 out vec4 v_color;
 void main() {
-    v_world = a_pos;
-    v_normal = a_normal;
-    v_color = a_color;
+    vec3 c = lit(a_color.rgb, normalize(a_normal));
+    // Ground under water fades into the colour of deep water with its depth.
+    c = mix(c, u_deepColor, clamp((u_seaLevel - a_pos.y) / 5.0, 0.0, 0.85));
+    v_color = vec4(mix(c, u_fogColor, fogAmount(a_pos)), 1.0);
     gl_Position = u_viewProj * vec4(a_pos, 1.0);
 }
 )";
 
-inline constexpr const char* kTerrainFs = R"(
-in vec3 v_world;
-in vec3 v_normal;
+inline constexpr const char* kVertexColourFs = R"(
+precision highp float;
 in vec4 v_color;
-uniform float u_seaLevel;
-uniform vec3 u_deepColor;
 layout(location = 0) out vec4 o_color;
-void main() {
-    vec3 c = lit(v_color.rgb, normalize(v_normal));
-    // Ground under water fades into the colour of deep water with its depth.
-    c = mix(c, u_deepColor, clamp((u_seaLevel - v_world.y) / 5.0, 0.0, 0.85));
-    o_color = vec4(mix(c, u_fogColor, fogAmount(v_world)), 1.0);
-}
+void main() { o_color = v_color; }
 )";
 
 inline constexpr const char* kInstanceVs = R"(
-precision highp float;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 i_m0;
@@ -121,8 +116,6 @@ layout(location = 4) in vec4 i_m2;
 layout(location = 5) in vec4 i_m3;
 layout(location = 6) in vec4 i_color;
 uniform mat4 u_viewProj;
-out vec3 v_world;
-out vec3 v_normal;
 out vec4 v_color;
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -132,24 +125,13 @@ void main() {
     vec3 a = i_m0.xyz, b = i_m1.xyz, c = i_m2.xyz;
     mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
     float det = dot(a, cross(b, c));
-    v_normal = cofactor * a_normal * (det < 0.0 ? -1.0 : 1.0);
-    v_world = world.xyz;
-    v_color = i_color;
+    vec3 n = cofactor * a_normal * (det < 0.0 ? -1.0 : 1.0);
+    float len = length(n);
+    n = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
+    // Planes are seen from both sides: light the side that faces the eye.
+    if (dot(n, u_eye - world.xyz) < 0.0) n = -n;
+    v_color = vec4(mix(lit(i_color.rgb, n), u_fogColor, fogAmount(world.xyz)), i_color.a);
     gl_Position = u_viewProj * world;
-}
-)";
-
-inline constexpr const char* kInstanceFs = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-layout(location = 0) out vec4 o_color;
-void main() {
-    float len = length(v_normal);
-    vec3 n = len > 1e-8 ? v_normal / len : vec3(0.0, 1.0, 0.0);
-    if (!gl_FrontFacing) n = -n; // planes are seen from both sides
-    vec3 c = lit(v_color.rgb, n);
-    o_color = vec4(mix(c, u_fogColor, fogAmount(v_world)), v_color.a);
 }
 )";
 
@@ -198,7 +180,8 @@ void main() {
     vec3 v = normalize(u_eye - v_world);
     if (v.y < 0.0) n = -n; // seen from below
     float facing = max(dot(n, v), 0.0);
-    float fresnel = pow(1.0 - facing, 4.0);
+    float grazing = (1.0 - facing) * (1.0 - facing);
+    float fresnel = grazing * grazing;
     vec3 c = mix(lit(u_seaColor.rgb, n), u_skyColor, fresnel * 0.6);
     vec3 halfway = normalize(u_toSun + v);
     float spec = pow(max(dot(n, halfway), 0.0), 90.0) * step(0.0, u_toSun.y);
@@ -269,11 +252,12 @@ in vec4 v_shape;
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;
 void main() {
-    // Sampled for every fragment: derivatives are only defined in uniform control flow.
-    float d = texture(u_atlas, v_uv).r;
-    float fw = max(fwidth(d), 1e-4);
+    // The mode is the same over a whole quad, so the branch is uniform across
+    // each primitive; rects never pay for the atlas read.
     float a;
     if (v_shape.w > 0.5) {
+        float d = texture(u_atlas, v_uv).r;
+        float fw = max(fwidth(d), 1e-4);
         a = clamp((d - 0.5) / fw + 0.5, 0.0, 1.0);
     } else if (v_shape.z < 0.0) {
         a = 1.0;
