@@ -5,9 +5,19 @@
 #include "platform/object.h"
 #include "platform/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw {
+
+namespace {
+constexpr float kRepathMove = 0.5f;     // destination moves that ask for a new path
+constexpr float kRepathEvery = 0.5f;    // seconds between re-plans of a finished or failed path
+constexpr float kDisplaced = 0.5f;      // moved this far by others since the last step: re-plan
+constexpr float kCornerReached = 0.05f; // passing a corner that is not the last one
+
+float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+} // namespace
 
 void NavMeshAgent::awake() { world().registerAgent(this); }
 
@@ -17,36 +27,51 @@ NavMeshAgent::~NavMeshAgent() {
 
 void NavMeshAgent::setDestination(Vec3 d) {
     // Chasers set the destination every frame: only a real move asks for a new path.
-    if (!hasDestination_ || (d - pathGoal_).lengthSq() > 0.25f) needPath_ = true;
+    if (!hasDestination_ || (d - pathGoal_).lengthSq() > kRepathMove * kRepathMove) needPath_ = true;
     destination_ = d;
     hasDestination_ = true;
 }
 
+void NavMeshAgent::plan(Vec3 from) {
+    needPath_ = false;
+    repathTimer_ = kRepathEvery;
+    pathGoal_ = destination_;
+    corners_.clear();
+    corner_ = 0;
+    const NavMesh* mesh = world().navMesh();
+    straight_ = !mesh || !mesh->findPath(from, destination_, corners_);
+    if (straight_) {
+        corners_.clear();
+        corners_.push_back(destination_);
+    }
+}
+
 void NavMeshAgent::step(float dt) {
-    if (!hasDestination_) return;
     GameObject& o = gameObject();
     Vec3 pos = o.position();
-    repathTimer_ -= dt;
-    if (needPath_ || (repathTimer_ <= 0 && corner_ >= corners_.size())) {
-        needPath_ = false;
-        repathTimer_ = 0.5f;
-        pathGoal_ = destination_;
-        corners_.clear();
-        corner_ = 0;
-        const NavMesh* mesh = world().navMesh();
-        if (!mesh || !mesh->findPath(pos, destination_, corners_)) {
-            corners_.clear();
-            corners_.push_back(destination_);
-        }
+    const Physics& physics = world().physics();
+    // A gap in the steps (disabled, inactive) or a move by something else
+    // leaves the old path behind: plan again from where the agent now is.
+    const uint64_t frame = world().frameCount();
+    if (frame != lastFrame_ + 1 || flatDistance(pos, lastPos_) > kDisplaced) needPath_ = true;
+    lastFrame_ = frame;
+    if (!hasDestination_) {
+        lastPos_ = pos;
+        return;
     }
-    float remaining = speed * dt;
+    const float groundHere = physics.groundHeight(pos.x, pos.z);
+    repathTimer_ -= dt;
+    if (needPath_ || (repathTimer_ <= 0 && (straight_ || corner_ >= corners_.size())))
+        plan({pos.x, groundHere, pos.z});
+
+    float remaining = std::max(speed, 0.0f) * dt;
     while (remaining > 0 && corner_ < corners_.size()) {
         Vec3 target = corners_[corner_];
         Vec3 d = target - pos;
         d.y = 0;
         float len = d.length();
         bool last = corner_ + 1 == corners_.size();
-        if (len <= (last ? stoppingDistance : 0.05f)) {
+        if (len <= (last ? stoppingDistance : kCornerReached)) {
             ++corner_;
             continue;
         }
@@ -59,12 +84,13 @@ void NavMeshAgent::step(float dt) {
         float have = o.eulerAngles().y;
         float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
         float maxTurn = angularSpeed * dt;
-        if (diff > maxTurn) diff = maxTurn;
-        if (diff < -maxTurn) diff = -maxTurn;
+        diff = std::clamp(diff, -maxTurn, maxTurn);
         o.setRotation(Quat::euler(0, have + diff, 0));
     }
-    pos.y = world().physics().groundHeight(pos.x, pos.z) + (o.position().y - world().physics().groundHeight(o.position().x, o.position().z));
+    // Keep the height above the ground that the agent had where it stood.
+    pos.y = physics.groundHeight(pos.x, pos.z) + (o.position().y - groundHere);
     o.setPosition(pos);
+    lastPos_ = pos;
 }
 
 } // namespace cw
