@@ -24,9 +24,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     reg.resetStatics();
     dt_ = o.dt;
 
-    // The game asks cw::defaultAdGameId() for its identifier; the option wins
-    // over the environment by becoming the environment.
-    if (o.adGameId != defaultAdGameId()) ::setenv("CASTAWAY_AD_GAME_ID", o.adGameId.c_str(), 1);
+    // The advert listeners read the identifier in force for this run.
+    adGameIdSetting() = o.adGameId;
 
     StoreOpenResult opened = openStore(o.storePath.empty() ? defaultStorePath() : o.storePath);
     if (!opened.message.empty()) *diag_ << opened.message << "\n";
