@@ -23,8 +23,6 @@ public:
 
     cw::Routine Destroy();
 
-    [[nodiscard]] bool done() const { return destroy; }
-
 private:
     cw::AudioSource* audioS = nullptr;
     bool destroy = false;
