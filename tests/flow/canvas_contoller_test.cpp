@@ -199,7 +199,10 @@ TEST_F(CanvasContollerTest, EquipActionsSetOneToolAndItsCategoryOnly) {
     struct Case {
         void (CanvasContoller::*equip)();
         int category;
-    } cases[] = {
+    };
+    // static: g++ with the sanitizers misreads a local table of member pointers
+    // as maybe-uninitialised.
+    static const Case cases[] = {
         {&CanvasContoller::Dubina, 0}, {&CanvasContoller::Dubina2, 0}, {&CanvasContoller::Dubina3, 0},
         {&CanvasContoller::Dubina4, 0}, {&CanvasContoller::Axe, 1},    {&CanvasContoller::Axe2, 1},
         {&CanvasContoller::Kirka, 2},   {&CanvasContoller::Kirka2, 2},
