@@ -196,23 +196,24 @@ TEST_F(CanvasContollerTest, EquipActionsSetOneToolAndItsCategoryOnly) {
     bool* const flags[] = {&sh::ToolsChoys::dubina, &sh::ToolsChoys::dubina2, &sh::ToolsChoys::dubina3,
                            &sh::ToolsChoys::dubina4, &sh::ToolsChoys::axe,    &sh::ToolsChoys::axe2,
                            &sh::ToolsChoys::kirka,  &sh::ToolsChoys::kirka2};
+    // Plain function pointers: g++ with the sanitizers misreads a table of
+    // member-function pointers as maybe-uninitialised.
     struct Case {
-        void (CanvasContoller::*equip)();
+        void (*equip)(CanvasContoller&);
         int category;
     };
-    // static: g++ with the sanitizers misreads a local table of member pointers
-    // as maybe-uninitialised.
     static const Case cases[] = {
-        {&CanvasContoller::Dubina, 0}, {&CanvasContoller::Dubina2, 0}, {&CanvasContoller::Dubina3, 0},
-        {&CanvasContoller::Dubina4, 0}, {&CanvasContoller::Axe, 1},    {&CanvasContoller::Axe2, 1},
-        {&CanvasContoller::Kirka, 2},   {&CanvasContoller::Kirka2, 2},
+        {[](CanvasContoller& c) { c.Dubina(); }, 0},  {[](CanvasContoller& c) { c.Dubina2(); }, 0},
+        {[](CanvasContoller& c) { c.Dubina3(); }, 0}, {[](CanvasContoller& c) { c.Dubina4(); }, 0},
+        {[](CanvasContoller& c) { c.Axe(); }, 1},     {[](CanvasContoller& c) { c.Axe2(); }, 1},
+        {[](CanvasContoller& c) { c.Kirka(); }, 2},   {[](CanvasContoller& c) { c.Kirka2(); }, 2},
     };
     sh::Resources::woodResource = 5;
     sh::ToolsChoys::weapons = 3;
     sh::OnVerstackEnter::onVerstackEnter = true;
     for (int t = 0; t < 8; ++t) {
         for (bool* f : flags) *f = true;
-        (screens->*cases[t].equip)();
+        cases[t].equip(*screens);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(*flags[i], i == t) << "equip " << t << " flag " << i;
         EXPECT_EQ(sh::ToolsChoys::weaponBool, cases[t].category == 0);
         EXPECT_EQ(sh::ToolsChoys::axeBool, cases[t].category == 1);
