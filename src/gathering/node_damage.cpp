@@ -1,9 +1,6 @@
 // node_damage.cpp — the damage table by node kind and tool tag.
 #include "gathering/node_damage.h"
 
-#include "platform/audio.h"
-#include "platform/ui.h"
-
 #include <array>
 
 namespace game {
@@ -38,12 +35,6 @@ std::optional<float> hitDamage(NodeKind kind, std::string_view tag) {
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-void applyHit(float& hp, float damage, const cw::Ref<cw::Image>& bar, cw::AudioSource* sound) {
-    hp = hp - damage;
-    if (cw::Image* img = bar.get()) img->fillAmount = hp;
-    if (sound) sound->play();
 }
 
 } // namespace game

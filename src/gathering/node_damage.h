@@ -3,22 +3,13 @@
 //   NodeKind     the three damage rows: trees (both tree classes), stone, iron ore
 //   hitDamage    the hit points one touch of a collider with `tag` takes off a node,
 //                or nothing when that tool does not work on that node
-//   applyHit     the hit itself: subtract in 32-bit float, show it on the bar,
-//                play the node's hit sound
 //
 // Hit counts (7 / 4 / 3 hand, axe, better axe on a tree; 20 for any club ...)
 // are not stored anywhere: they fall out of subtracting these amounts from 1.
 #pragma once
 
-#include "platform/handle.h"
-
 #include <optional>
 #include <string_view>
-
-namespace cw {
-class AudioSource;
-class Image;
-} // namespace cw
 
 namespace game {
 
@@ -26,9 +17,5 @@ enum class NodeKind { Tree, Stone, Iron };
 
 /// Damage of one touch by a collider tagged `tag`; empty when the tag does nothing here.
 [[nodiscard]] std::optional<float> hitDamage(NodeKind kind, std::string_view tag);
-
-/// Applies one hit of `damage`: HP -= damage, the bar shows the new HP, the hit
-/// sound plays from the start. Missing bar or sound are skipped.
-void applyHit(float& hp, float damage, const cw::Ref<cw::Image>& bar, cw::AudioSource* sound);
 
 } // namespace game

@@ -20,29 +20,26 @@
 
 namespace game {
 
+namespace {
+
+// The fields every resource node shares; `goto` stands at swing reach.
+template <class Node> cw::TypeBuilder<Node> node(cw::Registry& reg, const char* name) {
+    return reg.type<Node>(name)
+        .reach()
+        .field("hpImage", &Node::hpImage)
+        .field("HP", &Node::HP)
+        .field("intsCanvas", &Node::intsCanvas);
+}
+
+} // namespace
+
 void registerGathering(cw::Registry& reg) {
-    reg.type<TreeRes>("TreeRes")
-        .reach()
-        .field("hpImage", &TreeRes::hpImage)
-        .field("HP", &TreeRes::HP)
-        .field("intsCanvas", &TreeRes::intsCanvas);
-    reg.type<TreeResource>("TreeResource")
-        .reach()
-        .field("hpImage", &TreeResource::hpImage)
-        .field("HP", &TreeResource::HP)
-        .field("intsCanvas", &TreeResource::intsCanvas)
+    node<TreeRes>(reg, "TreeRes");
+    node<TreeResource>(reg, "TreeResource")
         .field("treeModel", &TreeResource::treeModel)
         .field("woodResCanv", &TreeResource::woodResCanv);
-    reg.type<StoneRes>("StoneRes")
-        .reach()
-        .field("hpImage", &StoneRes::hpImage)
-        .field("HP", &StoneRes::HP)
-        .field("intsCanvas", &StoneRes::intsCanvas);
-    reg.type<IronRes>("IronRes")
-        .reach()
-        .field("hpImage", &IronRes::hpImage)
-        .field("HP", &IronRes::HP)
-        .field("intsCanvas", &IronRes::intsCanvas);
+    node<StoneRes>(reg, "StoneRes");
+    node<IronRes>(reg, "IronRes");
     reg.type<TreeZoneEnter>("TreeZoneEnter").field("canvas", &TreeZoneEnter::canvas);
     reg.type<DestroyMineCanvas>("DestroyMineCanvas");
 

@@ -1,21 +1,11 @@
-// tree_res.cpp — hits, the sinking break and the single yield of a sinking tree.
+// tree_res.cpp — the sinking break and the single yield of a sinking tree.
 #include "gathering/tree_res.h"
 
 #include "core/shared_state.h"
-#include "gathering/node_damage.h"
-#include "platform/audio.h"
 #include "platform/object.h"
-#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace game {
-
-void TreeRes::start() { audioS = getComponent<cw::AudioSource>(); }
-
-void TreeRes::onTriggerEnter(cw::Collider& other) {
-    // Hits do not look at the state: a sinking tree still takes them.
-    if (auto d = hitDamage(NodeKind::Tree, other.gameObject().tag)) applyHit(HP, *d, hpImage, audioS);
-}
 
 void TreeRes::update() {
     if (-1 < HP && HP <= 0) startRoutine(TreeDestroy());
@@ -29,7 +19,7 @@ cw::Routine TreeRes::TreeDestroy() {
     world().destroy(&gameObject());
     shared::Resources::woodResource += 1;
     shared::PlayerController::reclamInt += 1;
-    world().clone(intsCanvas, gameObject().position(), cw::Quat::identity());
+    popUp();
 }
 
 } // namespace game

@@ -1,25 +1,20 @@
-// tree_resource.cpp — hits and the falling break of a tree with an animated model.
+// tree_resource.cpp — the shake of a hit and the falling break of a tree with an
+// animated model.
 #include "gathering/tree_resource.h"
 
 #include "core/shared_state.h"
-#include "gathering/node_damage.h"
 #include "platform/animator.h"
-#include "platform/audio.h"
 #include "platform/object.h"
-#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace game {
 
 void TreeResource::start() {
-    audioS = getComponent<cw::AudioSource>();
+    ResourceNode::start();
     anim = getComponent<cw::Animator>();
 }
 
-void TreeResource::onTriggerEnter(cw::Collider& other) {
-    auto d = hitDamage(NodeKind::Tree, other.gameObject().tag);
-    if (!d) return;
-    applyHit(HP, *d, hpImage, audioS);
+void TreeResource::hit() {
     if (anim) anim->setTrigger("Hit");
 }
 
@@ -28,7 +23,7 @@ void TreeResource::update() {
         shared::Resources::woodResource += 1;
         shared::PlayerController::xpCount += 0.24f;
         shared::PlayerController::reclamInt += 1;
-        world().clone(intsCanvas, gameObject().position(), cw::Quat::identity());
+        popUp();
         if (anim) anim->setTrigger("Destroy");
         world().destroy(woodResCanv);
         HP = kFallenHP;
