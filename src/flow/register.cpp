@@ -1,7 +1,9 @@
 // register.cpp — scene flow, the free camera and the tutorial.
 #include "core/game_registry.h"
+#include "flow/intro_done.h"
 #include "flow/move_camera.h"
 #include "flow/satrt_canv.h"
+#include "flow/storm_scene.h"
 #include "flow/tutorial.h"
 #include "platform/registry.h"
 

@@ -2,6 +2,7 @@
 #include "flow/tutorial.h"
 
 #include "core/shared_state.h"
+#include "persistence/stored_keys.h"
 #include "platform/world.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 namespace game {
 
 void Tutorial::start() {
-    done = world().store().getInt("TutorialDone");
+    done = world().store().getInt(keys::TutorialDone);
     if (done >= 1) world().destroy(&gameObject());
     Anim = getComponent<cw::Animator>();
     woodFixInt = 4;
@@ -31,7 +32,7 @@ void Tutorial::update() {
     if (shared::Tutorial::build >= 1) {
         if (Anim) Anim->setBool("BuildDone", true);
         ++done;
-        world().store().setInt("TutorialDone", done);
+        world().store().setInt(keys::TutorialDone, done);
         if (cw::GameObject* b = button.get()) b->setActive(true);
         // Every frame until it is gone schedules the removal again; the first one counts.
         world().destroy(&gameObject(), 2.0f);
