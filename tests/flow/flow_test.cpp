@@ -99,6 +99,35 @@ TEST_F(FlowTest, FreeCameraKeys) {
     EXPECT_NEAR(cube->position().x, 3, 1e-5);
 }
 
+// Each key alone, from a camera turned 90 degrees about y (facing +x), so that
+// travel along its own axis and the sign of each turn both show.
+TEST_F(FlowTest, FreeCameraMovesAlongItsOwnAxisAndTurnsByTheKeysSign) {
+    struct Case {
+        int key;
+        cw::Vec3 moved; // after 1 s at the default 10 units and 10 degrees per second
+        float yaw;      // degrees about y afterwards
+    } cases[] = {
+        {cw::key::W, {10, 0, 0}, 90},
+        {cw::key::S, {-10, 0, 0}, 90},
+        {cw::key::A, {0, 0, 0}, 80},
+        {cw::key::D, {0, 0, 0}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        loadSceneText(R"({"objects": [{"name": "Cam", "rotation": [0, 90, 0],
+            "components": [{"type": "MoveCamera"}]}]})");
+        frames(1);
+        cw::GameObject* cam = object("Cam");
+        world->input().press(c.key);
+        frames(60);
+        world->input().release(c.key);
+        EXPECT_NEAR(cam->position().x, c.moved.x, 0.01);
+        EXPECT_NEAR(cam->position().z, c.moved.z, 0.01);
+        EXPECT_NEAR(cam->eulerAngles().y, c.yaw, 0.01);
+        world->clearScene();
+    }
+}
+
 constexpr const char* kTutorial = R"({"objects": [
     {"name": "Tut", "components": [{"type": "Tutorial", "woodNeedTxt": "Tut/Wood",
         "stoneNeedTxt": "Tut/Stone", "button": "Tut/Next", "woodNeedInt": 0}, {"type": "Animator"}],
@@ -143,6 +172,59 @@ TEST_F(FlowTest, TutorialStartLabelsCarryTheSlashUntilTheFirstFrame) {
     auto* tut = find<Tutorial>();
     tut->start();
     EXPECT_EQ(object("Tut/Wood")->getComponent<cw::Text>()->text, "0 /");
+}
+
+// The stored completion mark: only a value of 1 or more removes the tutorial.
+TEST_F(FlowTest, TutorialRunsUnlessTheStoreMarksItDone) {
+    struct Case {
+        int32_t stored;
+        bool runs;
+    } cases[] = {{0, true}, {-1, true}, {1, false}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.clearAll();
+        if (c.stored) store.setInt("TutorialDone", c.stored);
+        loadSceneText(kTutorial);
+        sh::Resources::woodResource = 3;
+        frames(1);
+        EXPECT_EQ(object("Tut") != nullptr, c.runs);
+        world->clearScene();
+    }
+}
+
+TEST_F(FlowTest, ShelterChosenEarlierInTheRunCompletesAFreshTutorialInItsFirstFrame) {
+    sh::Tutorial::build = 1; // House1 chosen before this tutorial started, no wood or stone
+    loadSceneText(kTutorial);
+    auto* anim = object("Tut")->getComponent<cw::Animator>();
+    frames(1);
+    EXPECT_TRUE(anim->getBool("BuildDone")) << "the goals are tested one by one, in any order";
+    EXPECT_FALSE(anim->getBool("WoodDone"));
+    EXPECT_FALSE(anim->getBool("StoneDone"));
+    EXPECT_EQ(store.getInt("TutorialDone"), 1) << "written at once, before the overlay goes";
+    EXPECT_TRUE(object("Tut/Next")->activeSelf());
+    EXPECT_EQ(sh::Tutorial::build, 1) << "never cleared";
+    seconds(2.0 - 1.0 / 60 - 0.01);
+    EXPECT_NE(object("Tut"), nullptr);
+    seconds(0.05);
+    EXPECT_EQ(object("Tut"), nullptr) << "gone 2 s after its first completing frame";
+}
+
+TEST_F(FlowTest, TutorialLabelsShowTheSceneValuesWithASlashThenTheBareCounts) {
+    loadSceneText(R"({"objects": [
+        {"name": "Tut", "components": [{"type": "Tutorial", "woodNeedTxt": "Tut/Wood",
+            "stoneNeedTxt": "Tut/Stone", "woodNeedInt": 3, "stoneNeedInt": 1}, {"type": "Animator"}],
+         "children": [{"name": "Wood", "components": [{"type": "Text"}]},
+                      {"name": "Stone", "components": [{"type": "Text"}]}]}]})");
+    auto* tut = find<Tutorial>();
+    tut->start();
+    EXPECT_EQ(object("Tut/Wood")->getComponent<cw::Text>()->text, "3 /");
+    EXPECT_EQ(object("Tut/Stone")->getComponent<cw::Text>()->text, "1 /");
+    EXPECT_EQ(tut->woodFixInt, 4);
+    EXPECT_EQ(tut->stoneFixInt, 2);
+    sh::Resources::woodResource = 12;
+    frames(1);
+    EXPECT_EQ(object("Tut/Wood")->getComponent<cw::Text>()->text, "12");
+    EXPECT_EQ(object("Tut/Stone")->getComponent<cw::Text>()->text, "0");
 }
 
 } // namespace
