@@ -274,7 +274,13 @@ void World::flush() {
         std::erase_if(animators_, [&](Animator* a) { return dying(a); });
         std::erase_if(agents_, [&](NavMeshAgent* a) { return dying(a); });
         // Children first, so a parent never outlives the lookup of its child.
-        for (auto it = all.rbegin(); it != all.rend(); ++it) destroyNow(*it);
+        // By id: an object destroyed on its own and with its parent in the same
+        // frame appears twice, and the second look-up must find it gone.
+        std::vector<ObjectId> ids;
+        ids.reserve(all.size());
+        for (auto it = all.rbegin(); it != all.rend(); ++it) ids.push_back((*it)->id());
+        for (ObjectId id : ids)
+            if (GameObject* o = get(id)) destroyNow(o);
     }
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
@@ -287,7 +293,6 @@ void World::flush() {
 
 void World::destroyNow(GameObject* obj) {
     ObjectId id = obj->id();
-    if (get(id) != obj) return;
     for (auto& c : obj->components_) routines_.stopAll(c.get());
     if (GameObject* p = obj->parent()) {
         auto& ch = p->children_;

@@ -30,7 +30,7 @@ bool* const kFlags[] = {&sh::ToolsChoys::dubina, &sh::ToolsChoys::dubina2, &sh::
 // The whole tool table, written out again here so that a typo in the game's table shows.
 struct CraftRow {
     const char* name;
-    void (ToolsChoys::*action)();
+    void (*action)(ToolsChoys&); // a plain function: member pointers in a table trip the sanitizer build
     int wood, stone, iron;
     float xp;
     int flag;            // index into kFlags
@@ -39,14 +39,14 @@ struct CraftRow {
     const char* key;
 };
 const CraftRow kTable[] = {
-    {"Dubina", &ToolsChoys::Dubina, 2, 0, 0, 0.25f, 0, 0, 1, "Weapons"},
-    {"Dubina2", &ToolsChoys::Dubina2, 3, 2, 0, 0.25f, 1, 0, 2, "Weapons"},
-    {"Dubina3", &ToolsChoys::Dubina3, 4, 4, 0, 0.3f, 2, 0, 3, "Weapons"},
-    {"Dubina4", &ToolsChoys::Dubina4, 1, 1, 4, 0.35f, 3, 0, 4, "Weapons"},
-    {"Axe", &ToolsChoys::Axe, 2, 0, 0, 0.1f, 4, 1, 1, "Axes"},
-    {"Axe2", &ToolsChoys::Axe2, 2, 2, 0, 0.15f, 5, 1, 2, "Axes"},
-    {"Kirka", &ToolsChoys::Kirka, 3, 0, 0, 0.1f, 6, 2, 1, "Kirkes"},
-    {"Kirka2", &ToolsChoys::Kirka2, 3, 3, 0, 0.15f, 7, 2, 2, "Kirkes"},
+    {"Dubina", [](ToolsChoys& t) { t.Dubina(); }, 2, 0, 0, 0.25f, 0, 0, 1, "Weapons"},
+    {"Dubina2", [](ToolsChoys& t) { t.Dubina2(); }, 3, 2, 0, 0.25f, 1, 0, 2, "Weapons"},
+    {"Dubina3", [](ToolsChoys& t) { t.Dubina3(); }, 4, 4, 0, 0.3f, 2, 0, 3, "Weapons"},
+    {"Dubina4", [](ToolsChoys& t) { t.Dubina4(); }, 1, 1, 4, 0.35f, 3, 0, 4, "Weapons"},
+    {"Axe", [](ToolsChoys& t) { t.Axe(); }, 2, 0, 0, 0.1f, 4, 1, 1, "Axes"},
+    {"Axe2", [](ToolsChoys& t) { t.Axe2(); }, 2, 2, 0, 0.15f, 5, 1, 2, "Axes"},
+    {"Kirka", [](ToolsChoys& t) { t.Kirka(); }, 3, 0, 0, 0.1f, 6, 2, 1, "Kirkes"},
+    {"Kirka2", [](ToolsChoys& t) { t.Kirka2(); }, 3, 3, 0, 0.15f, 7, 2, 2, "Kirkes"},
 };
 
 TEST_F(ToolsChoysTest, EveryCraftActionFollowsItsRowOfTheToolTable) {
@@ -65,7 +65,7 @@ TEST_F(ToolsChoysTest, EveryCraftActionFollowsItsRowOfTheToolTable) {
         sh::ToolsChoys::axes = 2;
         sh::ToolsChoys::kirkes = 2;
 
-        (tools->*row.action)();
+        row.action(*tools);
 
         EXPECT_EQ(sh::Resources::woodResource, 10 - row.wood);
         EXPECT_EQ(sh::Resources::stoneResource, 10 - row.stone);

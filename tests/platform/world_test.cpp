@@ -178,3 +178,17 @@ TEST_F(WorldTest, SeededRandomRepeats) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorldDestroy, AnObjectDestroyedWithItsParentInTheSameFrameGoesOnce) {
+    cw::World world;
+    cw::GameObject* parent = world.create("parent");
+    cw::GameObject* child = world.create("child", parent);
+    world.destroy(child);
+    world.destroy(parent);
+    world.frame(1.0f / 60);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+} // namespace
