@@ -118,4 +118,56 @@ TEST_F(AdsTest, BoostOfferCycleAndTheExtraCycleOfAReward) {
     EXPECT_EQ(anim->triggerCount("Exit"), 3) << "two cycles each fired Exit once more";
 }
 
+TEST_F(AdsTest, OneFinishedAdvertPaysAPendingReviveAndBoostTogetherAndNeverShowsTheBanner) {
+    sh::PlayerController::healthCount = -2;
+    sh::CanvasContoller::dieBool = true;
+    sh::CanvasContoller::boostBool = true;
+    AdsRevord::ShowAdsVideo("Rewarded_Android");
+    frames(1);
+    EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, 1);
+    EXPECT_EQ(sh::Resources::woodResource, 10);
+    EXPECT_EQ(sh::Resources::stoneResource, 10);
+    EXPECT_FALSE(sh::CanvasContoller::dieBool);
+    EXPECT_FALSE(sh::CanvasContoller::boostBool);
+    EXPECT_EQ(logCount("+1"), 2) << "the interstitial listener's and one revive's";
+    EXPECT_EQ(ads.shownPlacements(), (std::vector<std::string>{"Rewarded_Android"}));
+}
+
+TEST_F(AdsTest, BoostPaidWhileTheOfferShowsClosesItAtOnceAndTheOldCycleStillExits) {
+    auto* offer = find<BoostCanv>();
+    cw::GameObject* panel = object("Panel");
+    auto* anim = panel->getComponent<cw::Animator>();
+    const double t = offer->time;
+    const double t0 = world->time() - 2.0 / 60; // the scene's start frame
+    auto at = [&](double s) { seconds(t0 + s - world->time()); };
+    auto rewards = [&] {
+        int n = 0;
+        world->forEachObject([&](cw::GameObject& o) { n += o.name == "Reward"; });
+        return n;
+    };
+
+    at(t + 1);
+    ASSERT_TRUE(panel->activeSelf());
+    sh::CanvasContoller::boostBool = true;
+    AdsBoostRes::ShowAdsVideo("Rewarded_Android");
+    frames(1); // the advert plays between frames; the offer serves the reward in this frame
+    EXPECT_FALSE(panel->activeSelf()) << "closed at once";
+    EXPECT_FALSE(sh::BoostCanv::exitBool);
+    EXPECT_EQ(rewards(), 1);
+    EXPECT_EQ(sh::Resources::woodResource, 10);
+
+    // The first cycle was in its 20 s when the reward came: it still fires "Exit"
+    // and hides the (already hidden) offer 6 s later.
+    at(t + 20.05);
+    EXPECT_EQ(anim->triggerCount("Exit"), 1);
+    at(t + 26.05);
+    EXPECT_FALSE(panel->activeSelf());
+    // The cycle the reward started shows `time` seconds after the reward.
+    at(2 * t + 1 + 2.0 / 60 - 0.05);
+    EXPECT_FALSE(panel->activeSelf());
+    at(2 * t + 1 + 2.0 / 60 + 0.05);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(rewards(), 1) << "one reward object per paid boost";
+}
+
 } // namespace
