@@ -111,8 +111,9 @@ struct Renderer::Impl {
     Program sky, flat, terrain, instance, sea, rain, ui;
     GLuint emptyVao = 0;
     GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
-    GLsizei terrainIndexCount = 0;
-    std::vector<TerrainChunk> terrainChunks;
+    size_t terrainIboCapacity = 0; // indices the buffer holds
+    TerrainMesh terrainMesh;
+    TerrainDrawList terrainDraw;
     bool terrainBuilt = false;
     TerrainKey terrainKey;
     GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
@@ -306,7 +307,8 @@ void Renderer::Impl::shutdown() {
     }
     if (atlasTex) gl::DeleteTextures(1, &atlasTex);
     atlasTex = 0;
-    terrainIndexCount = 0;
+    terrainIboCapacity = 0;
+    terrainMesh = TerrainMesh{};
     terrainBuilt = false;
     initialised = false;
 }
@@ -321,9 +323,8 @@ void Renderer::Impl::updateTerrain(const RenderList& list) {
     // Deep sea floor is hidden by the water (and tinted to the deep colour the
     // sky below the horizon shows anyway); leave those cells out.
     if (list.sea) options.dropBelow = list.seaLevel - 4.5f;
-    const TerrainMesh mesh = buildTerrainMesh(t, options);
-    terrainIndexCount = static_cast<GLsizei>(mesh.indices.size());
-    terrainChunks = mesh.chunks;
+    terrainMesh = buildTerrainMesh(t, options);
+    const TerrainMesh& mesh = terrainMesh;
     ++stats.terrainBuilds;
     if (mesh.indices.empty()) return;
     if (!terrainVao) {
@@ -341,9 +342,11 @@ void Renderer::Impl::updateTerrain(const RenderList& list) {
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), byteOffset(12));
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TerrainVertex), byteOffset(24));
+    // The frame's indices change every frame; room for every patch at its finest.
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, terrainIbo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                   mesh.indices.data(), GL_STATIC_DRAW);
+    terrainIboCapacity = mesh.indices.size();
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(terrainIboCapacity * sizeof(uint32_t)), nullptr,
+                   GL_DYNAMIC_DRAW);
     gl::BindVertexArray(0);
 }
 
@@ -414,41 +417,29 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     gl::FrontFace(GL_CW);
     updateTerrain(list);
-    if (list.terrain.present && terrainIndexCount > 0) {
-        setLit(terrain, list, viewProj, toSun);
-        terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
-        terrain.set("u_deepColor", deep);
-        gl::BindVertexArray(terrainVao);
-        // Only chunks in view and nearer than the fog's end; neighbours in a row
-        // are contiguous in the index buffer and go in one call.
-        const Frustum frustum(viewProj);
-        const float fogFar = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
-        size_t runStart = 0, runCount = 0;
-        auto flush = [&] {
-            if (runCount == 0) return;
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                             byteOffset(runStart * sizeof(uint32_t)));
+    if (list.terrain.present && !terrainMesh.patches.empty()) {
+        // Patches in view and nearer than the fog's end, each at the detail
+        // its distance needs, near to far in one call.
+        TerrainLodParams lod;
+        lod.eye = list.cameraEye;
+        lod.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(fov * 3.14159265f / 360.0f));
+        lod.fogStart = list.fogStart;
+        lod.fogEnd = list.fogEnd;
+        lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
+        gatherTerrain(terrainMesh, Frustum(viewProj), lod, terrainDraw);
+        stats.terrainTriangles = terrainDraw.triangles;
+        stats.terrainPatches = terrainDraw.patches;
+        if (!terrainDraw.indices.empty()) {
+            setLit(terrain, list, viewProj, toSun);
+            terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
+            terrain.set("u_deepColor", deep);
+            gl::BindVertexArray(terrainVao);
+            const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
+            gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
+                              terrainDraw.indices.data());
+            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
             ++stats.drawCalls;
-            stats.terrainTriangles += static_cast<int>(runCount / 3);
-            runCount = 0;
-        };
-        for (const TerrainChunk& c : terrainChunks) {
-            const Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
-            const float radius = (c.boundsMax - c.boundsMin).length() * 0.5f;
-            const bool visible = frustum.intersects(centre, radius) && distance(centre, list.cameraEye) - radius <= fogFar;
-            if (!visible) {
-                flush();
-                continue;
-            }
-            if (runCount > 0 && runStart + runCount == c.firstIndex) {
-                runCount += c.indexCount;
-            } else {
-                flush();
-                runStart = c.firstIndex;
-                runCount = c.indexCount;
-            }
         }
-        flush();
     }
 
     // Instances, grouped by pass and shape; translucent ones far to near.

@@ -28,6 +28,7 @@ struct RendererStats {
     int instances = 0;       // drawn
     int culled = 0;          // outside the view or beyond the fog
     int terrainTriangles = 0;
+    int terrainPatches = 0;  // drawn, each at its level of detail
     int uiVertices = 0;
     int terrainBuilds = 0; // since init
 };

@@ -1,4 +1,5 @@
-// terrain_mesh.cpp — sampling the terrain into a grid with smooth normals.
+// terrain_mesh.cpp — sampling the terrain into patches with smooth normals,
+// their coarser levels and skirts, and picking the levels for a frame.
 #include "app/desktop/terrain_mesh.h"
 
 #include <algorithm>
@@ -7,9 +8,85 @@
 namespace cw::desktop {
 
 namespace {
+
 uint8_t toByte(float c) {
     return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
 }
+
+/// The whole square sampled once: heights (with a ring beyond for normals), colours.
+struct Samples {
+    int n = 0; // samples along a side
+    int m = 0; // with the ring
+    std::vector<float> h;
+    std::vector<Color> c;
+    float at(int i, int j) const { return h[static_cast<size_t>((j + 1) * m + (i + 1))]; }
+    const Color& colour(int i, int j) const { return c[static_cast<size_t>(j * n + i)]; }
+};
+
+/// Sample positions of a patch edge at a step: every `step`-th one, the far end always.
+void stepsAlong(int from, int to, int step, std::vector<int>& out) {
+    out.clear();
+    for (int i = from; i < to; i += step) out.push_back(i);
+    out.push_back(to);
+}
+
+/// Height or colour channel of the coarse cell (x0..x1, z0..z1) at (i, j),
+/// split along the same diagonal as the triangles (a to d).
+template <typename F>
+float interpolate(int x0, int x1, int z0, int z1, int i, int j, F value) {
+    const float u = x1 > x0 ? static_cast<float>(i - x0) / static_cast<float>(x1 - x0) : 0.0f;
+    const float v = z1 > z0 ? static_cast<float>(j - z0) / static_cast<float>(z1 - z0) : 0.0f;
+    const float a = value(x0, z0), b = value(x1, z0), c = value(x0, z1), d = value(x1, z1);
+    if (v >= u) return a + (d - c) * u + (c - a) * v; // triangle a, c, d
+    return a + (b - a) * u + (d - b) * v;              // triangle a, d, b
+}
+
+struct PatchGrid {
+    int i0, i1, j0, j1;
+    std::vector<int> xs[kTerrainLevels], zs[kTerrainLevels];
+    std::vector<uint8_t> kept[kTerrainLevels]; // per coarse cell, row by row
+    float geometricError = 0;                  // worst over the levels, for the skirts
+    float errors[kTerrainLevels] = {};
+    bool any = false;
+};
+
+void analysePatch(PatchGrid& p, const Samples& s, const TerrainMeshOptions& o) {
+    for (int l = 0; l < kTerrainLevels; ++l) {
+        const int step = 1 << l;
+        stepsAlong(p.i0, p.i1, step, p.xs[l]);
+        stepsAlong(p.j0, p.j1, step, p.zs[l]);
+        const auto& xs = p.xs[l];
+        const auto& zs = p.zs[l];
+        const size_t cw = xs.size() - 1, ch = zs.size() - 1;
+        p.kept[l].assign(cw * ch, 0);
+        float geo = 0, col = 0;
+        for (size_t q = 0; q < ch; ++q)
+            for (size_t k = 0; k < cw; ++k) {
+                const int x0 = xs[k], x1 = xs[k + 1], z0 = zs[q], z1 = zs[q + 1];
+                float hi = -1e30f;
+                for (int j = z0; j <= z1; ++j)
+                    for (int i = x0; i <= x1; ++i) hi = std::max(hi, s.at(i, j));
+                if (hi < o.dropBelow) continue;
+                p.kept[l][q * cw + k] = 1;
+                if (l == 0) continue;
+                for (int j = z0; j <= z1; ++j)
+                    for (int i = x0; i <= x1; ++i) {
+                        const float h = interpolate(x0, x1, z0, z1, i, j, [&](int a, int b) { return s.at(a, b); });
+                        geo = std::max(geo, std::fabs(h - s.at(i, j)));
+                        const Color& c = s.colour(i, j);
+                        const float r = interpolate(x0, x1, z0, z1, i, j, [&](int a, int b) { return s.colour(a, b).r; });
+                        const float g = interpolate(x0, x1, z0, z1, i, j, [&](int a, int b) { return s.colour(a, b).g; });
+                        const float bl = interpolate(x0, x1, z0, z1, i, j, [&](int a, int b) { return s.colour(a, b).b; });
+                        col = std::max({col, std::fabs(r - c.r), std::fabs(g - c.g), std::fabs(bl - c.b)});
+                    }
+            }
+        if (l == 0) p.any = std::find(p.kept[0].begin(), p.kept[0].end(), 1) != p.kept[0].end();
+        // A coarser level is never taken as better than a finer one.
+        p.errors[l] = std::max(l > 0 ? p.errors[l - 1] : 0.0f, geo + col * o.colourMetres);
+        p.geometricError = std::max(p.geometricError, geo);
+    }
+}
+
 } // namespace
 
 TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& options) {
@@ -18,66 +95,203 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
     int cells = static_cast<int>(std::ceil(view.size / std::max(options.spacing, 0.01f)));
     cells = std::clamp(cells, 1, std::max(options.maxCells, 1));
     const float step = view.size / static_cast<float>(cells);
-    const int n = cells + 1;
     mesh.cells = cells;
     mesh.step = step;
 
     // One ring of samples beyond the square so edge normals match the inside.
-    const int m = n + 2;
-    std::vector<float> h(static_cast<size_t>(m) * static_cast<size_t>(m));
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < m; ++i)
-            h[static_cast<size_t>(j * m + i)] =
-                view.heightAt(view.originX + static_cast<float>(i - 1) * step,
-                              view.originZ + static_cast<float>(j - 1) * step);
-    auto at = [&](int i, int j) { return h[static_cast<size_t>((j + 1) * m + (i + 1))]; };
-
-    mesh.vertices.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const float x = view.originX + static_cast<float>(i) * step;
-            const float z = view.originZ + static_cast<float>(j) * step;
-            const float y = at(i, j);
-            Vec3 normal = Vec3{at(i - 1, j) - at(i + 1, j), 2 * step, at(i, j - 1) - at(i, j + 1)}.normalized();
-            Color c = view.colorAt ? view.colorAt(x, z, y) : Color{0.4f, 0.6f, 0.3f, 1};
-            mesh.vertices[static_cast<size_t>(j * n + i)] = {x, y, z, normal.x, normal.y, normal.z,
-                                                            toByte(c.r), toByte(c.g), toByte(c.b), 255};
+    Samples s;
+    s.n = cells + 1;
+    s.m = s.n + 2;
+    s.h.resize(static_cast<size_t>(s.m) * static_cast<size_t>(s.m));
+    for (int j = 0; j < s.m; ++j)
+        for (int i = 0; i < s.m; ++i)
+            s.h[static_cast<size_t>(j * s.m + i)] = view.heightAt(view.originX + static_cast<float>(i - 1) * step,
+                                                                 view.originZ + static_cast<float>(j - 1) * step);
+    s.c.resize(static_cast<size_t>(s.n) * static_cast<size_t>(s.n));
+    for (int j = 0; j < s.n; ++j)
+        for (int i = 0; i < s.n; ++i) {
+            const float x = view.originX + static_cast<float>(i) * step, z = view.originZ + static_cast<float>(j) * step;
+            s.c[static_cast<size_t>(j * s.n + i)] = view.colorAt ? view.colorAt(x, z, s.at(i, j)) : Color{0.4f, 0.6f, 0.3f, 1};
         }
-    }
+    auto vertexAt = [&](int i, int j, float drop) {
+        const float y = s.at(i, j);
+        const Vec3 normal = Vec3{s.at(i - 1, j) - s.at(i + 1, j), 2 * step, s.at(i, j - 1) - s.at(i, j + 1)}.normalized();
+        const Color& c = s.colour(i, j);
+        return TerrainVertex{view.originX + static_cast<float>(i) * step, y - drop, view.originZ + static_cast<float>(j) * step,
+                             normal.x, normal.y, normal.z, toByte(c.r), toByte(c.g), toByte(c.b), 255};
+    };
 
-    mesh.indices.reserve(static_cast<size_t>(cells) * static_cast<size_t>(cells) * 6);
-    const int chunk = std::max(options.chunkCells, 1);
-    for (int cj = 0; cj < cells; cj += chunk) {
-        for (int ci = 0; ci < cells; ci += chunk) {
-            TerrainChunk tc;
-            tc.firstIndex = mesh.indices.size();
-            tc.boundsMin = {1e30f, 1e30f, 1e30f};
-            tc.boundsMax = {-1e30f, -1e30f, -1e30f};
-            for (int j = cj; j < std::min(cj + chunk, cells); ++j) {
-                for (int i = ci; i < std::min(ci + chunk, cells); ++i) {
-                    const auto a = static_cast<uint32_t>(j * n + i), b = a + 1;
-                    const auto c = a + static_cast<uint32_t>(n), d = c + 1;
-                    const float hi = std::max({at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
-                    if (hi < options.dropBelow) continue;
-                    // Counter-clockwise seen from above (+y): a (x,z), c (x,z+1), d, b.
-                    mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
-                    for (uint32_t v : {a, d}) {
-                        const TerrainVertex& tv = mesh.vertices[v];
-                        tc.boundsMin = {std::min(tc.boundsMin.x, tv.px), std::min(tc.boundsMin.y, tv.py),
-                                        std::min(tc.boundsMin.z, tv.pz)};
-                        tc.boundsMax = {std::max(tc.boundsMax.x, tv.px), std::max(tc.boundsMax.y, tv.py),
-                                        std::max(tc.boundsMax.z, tv.pz)};
-                    }
-                    const float lo = std::min({at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
-                    tc.boundsMin.y = std::min(tc.boundsMin.y, lo);
-                    tc.boundsMax.y = std::max(tc.boundsMax.y, hi);
-                }
+    const int pc = std::max(options.patchCells, 1);
+    const int across = (cells + pc - 1) / pc;
+    std::vector<PatchGrid> grids(static_cast<size_t>(across) * static_cast<size_t>(across));
+    for (int pj = 0; pj < across; ++pj)
+        for (int pi = 0; pi < across; ++pi) {
+            PatchGrid& g = grids[static_cast<size_t>(pj * across + pi)];
+            g.i0 = pi * pc, g.i1 = std::min(g.i0 + pc, cells);
+            g.j0 = pj * pc, g.j1 = std::min(g.j0 + pc, cells);
+            analysePatch(g, s, options);
+        }
+
+    mesh.patchesAcross = across;
+    mesh.patchAt.assign(grids.size(), -1);
+    for (int pj = 0; pj < across; ++pj)
+        for (int pi = 0; pi < across; ++pi) {
+            const PatchGrid& g = grids[static_cast<size_t>(pj * across + pi)];
+            if (!g.any) continue;
+            // A gap between this patch and a neighbour is at most both their errors.
+            float neighbour = 0;
+            for (auto [di, dj] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int ni = pi + di, nj = pj + dj;
+                if (ni >= 0 && nj >= 0 && ni < across && nj < across)
+                    neighbour = std::max(neighbour, grids[static_cast<size_t>(nj * across + ni)].geometricError);
             }
-            tc.indexCount = mesh.indices.size() - tc.firstIndex;
-            if (tc.indexCount > 0) mesh.chunks.push_back(tc);
+            TerrainPatch patch;
+            patch.skirtDepth = g.geometricError + neighbour + 0.25f;
+
+            const int pw = g.i1 - g.i0, ph = g.j1 - g.j0;
+            const auto base = static_cast<uint32_t>(mesh.vertices.size());
+            patch.boundsMin = {1e30f, 1e30f, 1e30f};
+            patch.boundsMax = {-1e30f, -1e30f, -1e30f};
+            for (int j = g.j0; j <= g.j1; ++j)
+                for (int i = g.i0; i <= g.i1; ++i) {
+                    const TerrainVertex v = vertexAt(i, j, 0);
+                    mesh.vertices.push_back(v);
+                    patch.boundsMin = {std::min(patch.boundsMin.x, v.px), std::min(patch.boundsMin.y, v.py - patch.skirtDepth),
+                                       std::min(patch.boundsMin.z, v.pz)};
+                    patch.boundsMax = {std::max(patch.boundsMax.x, v.px), std::max(patch.boundsMax.y, v.py),
+                                       std::max(patch.boundsMax.z, v.pz)};
+                }
+            auto surface = [&](int i, int j) {
+                return base + static_cast<uint32_t>((j - g.j0) * (pw + 1) + (i - g.i0));
+            };
+            // The skirt: a lowered copy of every edge sample, edge by edge
+            // (south, east, north, west), corners repeated.
+            const auto skirtBase = static_cast<uint32_t>(mesh.vertices.size());
+            for (int i = g.i0; i <= g.i1; ++i) mesh.vertices.push_back(vertexAt(i, g.j0, patch.skirtDepth));
+            for (int j = g.j0; j <= g.j1; ++j) mesh.vertices.push_back(vertexAt(g.i1, j, patch.skirtDepth));
+            for (int i = g.i0; i <= g.i1; ++i) mesh.vertices.push_back(vertexAt(i, g.j1, patch.skirtDepth));
+            for (int j = g.j0; j <= g.j1; ++j) mesh.vertices.push_back(vertexAt(g.i0, j, patch.skirtDepth));
+            const auto rowLen = static_cast<uint32_t>(pw + 1), colLen = static_cast<uint32_t>(ph + 1);
+            auto skirtSouth = [&](int i) { return skirtBase + static_cast<uint32_t>(i - g.i0); };
+            auto skirtEast = [&](int j) { return skirtBase + rowLen + static_cast<uint32_t>(j - g.j0); };
+            auto skirtNorth = [&](int i) { return skirtBase + rowLen + colLen + static_cast<uint32_t>(i - g.i0); };
+            auto skirtWest = [&](int j) { return skirtBase + 2 * rowLen + colLen + static_cast<uint32_t>(j - g.j0); };
+            // Each strip faces away from its patch: a gap opens where this
+            // edge stands above the neighbour's, and is seen from the neighbour's side.
+            auto strip = [&](uint32_t t0, uint32_t t1, uint32_t s0, uint32_t s1, bool flip) {
+                if (flip) {
+                    mesh.indices.insert(mesh.indices.end(), {t0, s1, s0, t0, t1, s1});
+                } else {
+                    mesh.indices.insert(mesh.indices.end(), {t0, s0, s1, t0, s1, t1});
+                }
+            };
+
+            for (int l = 0; l < kTerrainLevels; ++l) {
+                TerrainLevel& level = patch.levels[l];
+                level.error = g.errors[l];
+                const auto& xs = g.xs[l];
+                const auto& zs = g.zs[l];
+                const size_t cw = xs.size() - 1, ch = zs.size() - 1;
+                auto kept = [&](size_t k, size_t q) { return g.kept[l][q * cw + k] != 0; };
+                level.surface.first = mesh.indices.size();
+                for (size_t q = 0; q < ch; ++q)
+                    for (size_t k = 0; k < cw; ++k) {
+                        if (!kept(k, q)) continue;
+                        const uint32_t a = surface(xs[k], zs[q]), b = surface(xs[k + 1], zs[q]);
+                        const uint32_t c = surface(xs[k], zs[q + 1]), d = surface(xs[k + 1], zs[q + 1]);
+                        // Counter-clockwise seen from above (+y): a (x,z), c (x,z+1), d, b.
+                        mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
+                    }
+                level.surface.count = mesh.indices.size() - level.surface.first;
+                auto begin = [&](TerrainEdge e) { level.skirts[e].first = mesh.indices.size(); };
+                auto end = [&](TerrainEdge e) { level.skirts[e].count = mesh.indices.size() - level.skirts[e].first; };
+                begin(kSouth);
+                for (size_t k = 0; k < cw; ++k)
+                    if (kept(k, 0)) strip(surface(xs[k], g.j0), surface(xs[k + 1], g.j0), skirtSouth(xs[k]), skirtSouth(xs[k + 1]), true);
+                end(kSouth);
+                begin(kNorth);
+                for (size_t k = 0; k < cw; ++k)
+                    if (kept(k, ch - 1))
+                        strip(surface(xs[k], g.j1), surface(xs[k + 1], g.j1), skirtNorth(xs[k]), skirtNorth(xs[k + 1]), false);
+                end(kNorth);
+                begin(kWest);
+                for (size_t q = 0; q < ch; ++q)
+                    if (kept(0, q)) strip(surface(g.i0, zs[q]), surface(g.i0, zs[q + 1]), skirtWest(zs[q]), skirtWest(zs[q + 1]), false);
+                end(kWest);
+                begin(kEast);
+                for (size_t q = 0; q < ch; ++q)
+                    if (kept(cw - 1, q))
+                        strip(surface(g.i1, zs[q]), surface(g.i1, zs[q + 1]), skirtEast(zs[q]), skirtEast(zs[q + 1]), true);
+                end(kEast);
+            }
+            patch.gridX = pi;
+            patch.gridZ = pj;
+            mesh.patchAt[static_cast<size_t>(pj * across + pi)] = static_cast<int32_t>(mesh.patches.size());
+            mesh.patches.push_back(patch);
         }
-    }
     return mesh;
+}
+
+float distanceToBounds(const TerrainPatch& patch, Vec3 p) {
+    const Vec3 q{std::clamp(p.x, patch.boundsMin.x, patch.boundsMax.x), std::clamp(p.y, patch.boundsMin.y, patch.boundsMax.y),
+                 std::clamp(p.z, patch.boundsMin.z, patch.boundsMax.z)};
+    return distance(p, q);
+}
+
+int terrainLevelFor(const TerrainPatch& patch, float dist, const TerrainLodParams& params) {
+    float allowed = params.tolerancePx * std::max(dist, 0.5f) / std::max(params.pixelsPerRadian, 1.0f);
+    // Fogged ground shows less of its shape and colour, all of it at the fog's end.
+    if (params.fogEnd > params.fogStart) {
+        const float fog = std::clamp((dist - params.fogStart) / (params.fogEnd - params.fogStart), 0.0f, 1.0f);
+        allowed /= std::max(1 - fog, 1e-3f);
+    }
+    for (int l = kTerrainLevels - 1; l > 0; --l)
+        if (patch.levels[l].error <= allowed) return l;
+    return 0;
+}
+
+void gatherTerrain(const TerrainMesh& mesh, const Frustum& frustum, const TerrainLodParams& params, TerrainDrawList& out) {
+    out.indices.clear();
+    out.entries.clear();
+    out.patches = out.triangles = 0;
+    std::fill(std::begin(out.levelCounts), std::end(out.levelCounts), 0);
+    out.levelOf.assign(mesh.patches.size(), -1);
+    for (size_t i = 0; i < mesh.patches.size(); ++i) {
+        const TerrainPatch& p = mesh.patches[i];
+        const Vec3 centre = (p.boundsMin + p.boundsMax) * 0.5f;
+        const float radius = (p.boundsMax - p.boundsMin).length() * 0.5f;
+        if (!frustum.intersects(centre, radius)) continue;
+        const float d = distanceToBounds(p, params.eye);
+        if (d > params.maxDistance) continue;
+        const int level = terrainLevelFor(p, d, params);
+        out.entries.push_back({d, static_cast<uint32_t>(i), level});
+        out.levelOf[i] = static_cast<int8_t>(level);
+    }
+    std::sort(out.entries.begin(), out.entries.end(),
+              [](const TerrainDrawList::Entry& a, const TerrainDrawList::Entry& b) { return a.distance < b.distance; });
+    auto append = [&](const IndexRange& r) {
+        out.indices.insert(out.indices.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(r.first),
+                           mesh.indices.begin() + static_cast<std::ptrdiff_t>(r.first + r.count));
+    };
+    // The level drawn next door, -1 where nothing is drawn (no gap can show there).
+    auto neighbourLevel = [&](const TerrainPatch& p, int dx, int dz) -> int {
+        const int x = p.gridX + dx, z = p.gridZ + dz;
+        if (x < 0 || z < 0 || x >= mesh.patchesAcross || z >= mesh.patchesAcross) return -1;
+        const int32_t n = mesh.patchAt[static_cast<size_t>(z * mesh.patchesAcross + x)];
+        return n < 0 ? -1 : out.levelOf[static_cast<size_t>(n)];
+    };
+    for (const TerrainDrawList::Entry& e : out.entries) {
+        const TerrainPatch& p = mesh.patches[e.patch];
+        const TerrainLevel& level = p.levels[e.level];
+        append(level.surface);
+        const int next[4] = {neighbourLevel(p, 0, -1), neighbourLevel(p, 1, 0), neighbourLevel(p, 0, 1),
+                             neighbourLevel(p, -1, 0)};
+        for (int edge = 0; edge < 4; ++edge)
+            if (next[edge] >= 0 && next[edge] != e.level) append(level.skirts[edge]);
+        ++out.patches;
+        ++out.levelCounts[e.level];
+    }
+    out.triangles = static_cast<int>(out.indices.size() / 3);
 }
 
 } // namespace cw::desktop

@@ -1,16 +1,28 @@
-// terrain_mesh.h — the island's ground as a vertex-coloured grid.
+// terrain_mesh.h — the island's ground as vertex-coloured patches with levels of detail.
 //
 //   TerrainVertex     position, normal, 8-bit colour
-//   TerrainMesh       vertices + triangle indices and the grid it came from
+//   TerrainLevel      one patch at one detail: its index range and its error
+//   TerrainPatch      a square of the grid, its bounds, its levels, its skirt depth
+//   TerrainMesh       vertices + triangle indices of every patch at every level
 //   buildTerrainMesh  samples TerrainView::heightAt / colorAt over its square
+//   TerrainLodParams  the view a frame picks the levels for
+//   TerrainDrawList   one frame's indices: the patches in view, near to far
+//   gatherTerrain     picks each visible patch's level and fills a TerrainDrawList
 //
 // The grid spacing is the requested one (2 m by default) unless the square
-// is so large that the cell count limit widens it. Cells lying wholly deep
-// under the sea are left out: the water hides them and the island is mostly sea.
-// Triangles are grouped in square chunks so the renderer can skip the chunks
-// outside the view.
+// is so large that the cell count limit widens it. Each patch of
+// `patchCells` x `patchCells` cells is stored at every level: level l uses
+// every 2^l-th sample. A frame draws each patch at the coarsest level whose
+// error, seen from the eye, stays under a pixel or two; fog lets far
+// patches go coarser still. Where two levels meet, their edges do not
+// quite agree: each patch hangs a skirt (a strip straight down from its
+// edge, as deep as the worst such gap), drawn only along edges whose
+// neighbour is at another level, so no crack ever shows the sky.
+// Cells lying wholly deep under the sea are left out: the water hides them
+// and the island is mostly sea.
 #pragma once
 
+#include "app/desktop/matrix.h"
 #include "platform/render_list.h"
 
 #include <cstdint>
@@ -24,16 +36,33 @@ struct TerrainVertex {
     uint8_t r, g, b, a;
 };
 
-struct TerrainChunk {
-    size_t firstIndex = 0;
-    size_t indexCount = 0;
-    Vec3 boundsMin, boundsMax;
+inline constexpr int kTerrainLevels = 5; // steps of 1, 2, 4, 8 and 16 cells
+
+enum TerrainEdge { kSouth, kEast, kNorth, kWest }; // -z, +x, +z, -x
+
+struct IndexRange {
+    size_t first = 0, count = 0;
+};
+
+struct TerrainLevel {
+    IndexRange surface;
+    IndexRange skirts[4]; // by TerrainEdge, facing away from the patch
+    float error = 0;      // metres off the finest level (colour counted as height)
+};
+
+struct TerrainPatch {
+    Vec3 boundsMin, boundsMax; // surface and skirt, every level
+    TerrainLevel levels[kTerrainLevels];
+    float skirtDepth = 0;
+    int gridX = 0, gridZ = 0; // place among the patches
 };
 
 struct TerrainMesh {
     std::vector<TerrainVertex> vertices;
     std::vector<uint32_t> indices;
-    std::vector<TerrainChunk> chunks; // row by row; each holds its cells' triangles
+    std::vector<TerrainPatch> patches; // row by row; patches with no cells kept are left out
+    int patchesAcross = 0;
+    std::vector<int32_t> patchAt;      // gridZ * patchesAcross + gridX -> index in patches, -1 none
     int cells = 0;    // along each side
     float step = 0;   // metres between samples
 };
@@ -41,10 +70,47 @@ struct TerrainMesh {
 struct TerrainMeshOptions {
     float spacing = 2.0f;
     int maxCells = 320;
-    float dropBelow = -1e30f; // cells with every corner lower than this are left out
-    int chunkCells = 20;      // cells along a chunk's side
+    float dropBelow = -1e30f; // cells with every sample lower than this are left out
+    int patchCells = 16;      // cells along a patch's side
+    float colourMetres = 0.6f; // a full colour channel's error counts as this much height
 };
 
 [[nodiscard]] TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& options = {});
+
+struct TerrainLodParams {
+    Vec3 eye;
+    float pixelsPerRadian = 600; // framebuffer height / (2 tan(fovY / 2))
+    float tolerancePx = 1.5f;    // error allowed on screen
+    float fogStart = 80, fogEnd = 350;
+    float maxDistance = 1e30f;   // patches wholly farther away are not drawn
+};
+
+/// The level `patch` is drawn at: the coarsest whose error, `distance` metres
+/// away, stays within the tolerance (fog hides more the farther it is).
+[[nodiscard]] int terrainLevelFor(const TerrainPatch& patch, float distance, const TerrainLodParams& params);
+
+/// Distance from `p` to the nearest point of a patch's bounds (0 inside).
+[[nodiscard]] float distanceToBounds(const TerrainPatch& patch, Vec3 p);
+
+struct TerrainDrawList {
+    std::vector<uint32_t> indices; // triangles, patches nearest first
+    int patches = 0;
+    int triangles = 0;
+    int levelCounts[kTerrainLevels] = {};
+
+    // Scratch kept between frames.
+    struct Entry {
+        float distance;
+        uint32_t patch;
+        int level;
+    };
+    std::vector<Entry> entries;
+    std::vector<int8_t> levelOf; // per patch, -1 when not drawn this frame
+};
+
+/// Fills `out` with the patches in `frustum` at their levels, near to far
+/// (so the depth test rejects what the near ground hides before it is shaded).
+void gatherTerrain(const TerrainMesh& mesh, const Frustum& frustum, const TerrainLodParams& params,
+                   TerrainDrawList& out);
 
 } // namespace cw::desktop
