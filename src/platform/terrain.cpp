@@ -1,4 +1,10 @@
 // terrain.cpp — the island height function and its ground colours.
+//
+//   coastAt        the coastline's distance from the centre in one direction:
+//                  a wobbly circle, pushed out over every hill so a broad, low
+//                  hill out at sea grows a headland that carries it
+//   heightAt       sea floor, beach slope, plateau, noise, hills and lakes
+//   colorAt        wet sand, beach (wider on some shores), grass, upland, rock
 #include "platform/terrain.h"
 
 #include "platform/object.h"
@@ -38,14 +44,39 @@ float bump(float dx, float dz, float r) {
     return 0.5f * (1 + std::cos(3.14159265f * d / r));
 }
 
+// A smooth maximum: equal to max(a, b) once they differ by more than k, so
+// coasts far from any hill keep exactly their old shape.
+float smoothMax(float a, float b, float k) {
+    float h = std::max(k - std::fabs(a - b), 0.0f) / k;
+    return std::max(a, b) + h * h * k * 0.25f;
+}
+
+// Distance of the waterline from the centre along the direction `ang`
+// (radians, atan2(z, x) in the terrain's own frame).
+float coastAt(const Terrain& t, float ang) {
+    // A slightly wobbly coastline so the island is not a perfect disc.
+    float coast = t.radius * (1 + 0.06f * std::sin(3 * ang) + 0.04f * std::sin(7 * ang + 1.3f));
+    // Hills stand on land: where the ray from the centre crosses a hill, the
+    // coast lies at least half a beach beyond the hill's far side.
+    float ux = std::cos(ang), uz = std::sin(ang);
+    float k = std::max(t.beachWidth, 1.0f);
+    for (const auto& f : t.hills) {
+        float along = f.x * ux + f.z * uz;
+        float disc = f.radius * f.radius - (f.x * f.x + f.z * f.z) + along * along;
+        if (disc <= 0 || along + f.radius <= 0) continue;
+        float far = along + std::sqrt(disc) + t.beachWidth * 0.5f;
+        coast = smoothMax(coast, far, k);
+    }
+    return coast;
+}
+
 } // namespace
 
 float Terrain::heightAt(float x, float z) const {
     Vec3 o = gameObject().position();
     float lx = x - o.x, lz = z - o.z;
-    // A slightly wobbly coastline so the island is not a perfect disc.
     float ang = std::atan2(lz, lx);
-    float coast = radius * (1 + 0.06f * std::sin(3 * ang) + 0.04f * std::sin(7 * ang + 1.3f));
+    float coast = coastAt(*this, ang);
     float d = std::sqrt(lx * lx + lz * lz);
     float land = smoothstep(coast, coast - beachWidth, d); // 1 inland, 0 at the waterline
     float h;
@@ -64,14 +95,25 @@ float Terrain::heightAt(float x, float z) const {
 }
 
 Color Terrain::colorAt(float x, float z, float h) const {
-    (void)x;
-    (void)z;
-    float rel = h - seaLevel - gameObject().position().y;
-    if (rel < 0.0f) return {0.55f, 0.5f, 0.35f, 1};   // wet sand, lake bed
-    if (rel < 1.2f) return {0.86f, 0.8f, 0.56f, 1};   // beach
+    Vec3 o = gameObject().position();
+    float lx = x - o.x, lz = z - o.z;
+    float rel = h - seaLevel - o.y;
+    const Color wet{0.55f, 0.5f, 0.35f, 1}, sand{0.86f, 0.8f, 0.56f, 1}, grass{0.33f, 0.58f, 0.24f, 1};
+    auto mix = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    };
+    if (rel < 0.0f) return wet; // wet sand, lake bed
     if (rel < 7.0f) {
-        float t = smoothstep(1.2f, 2.2f, rel);
-        return {0.86f + (0.33f - 0.86f) * t, 0.8f + (0.58f - 0.8f) * t, 0.56f + (0.24f - 0.56f) * t, 1};
+        // Sand up the slope, and on two opposite shores (the south, where the
+        // castaway lands, and the north) a wide flat beach before the grass.
+        float ang = std::atan2(lz, lx);
+        float fromCoast = coastAt(*this, ang) - std::sqrt(lx * lx + lz * lz);
+        float wide = beachWidth * (1.0f + 1.7f * (0.5f + 0.5f * std::sin(2 * ang + 4.43f)));
+        float byHeight = smoothstep(1.2f, 2.2f, rel);
+        float byShore = smoothstep(wide - 4.0f, wide + 8.0f, fromCoast);
+        float uphill = smoothstep(baseHeight + 0.9f, baseHeight + 2.0f, rel);
+        float t = std::max(uphill, byHeight * byShore);
+        return mix(sand, grass, t);
     }
     if (rel < 12.0f) return {0.36f, 0.5f, 0.27f, 1}; // upland grass
     return {0.5f, 0.48f, 0.45f, 1};                   // rock
