@@ -127,13 +127,13 @@ void CanvasContoller::Restart() {
 }
 
 void CanvasContoller::Resume() {
-    Ads::ShowAdsVideo("Rewarded_Android");
+    AdsRevord::ShowAdsVideo("Rewarded_Android");
     // Pending whether or not an advert showed: the next finished advert pays it.
     shared::CanvasContoller::dieBool = true;
 }
 
 void CanvasContoller::BoostVideo() {
-    Ads::ShowAdsVideo("Rewarded_Android");
+    AdsBoostRes::ShowAdsVideo("Rewarded_Android");
     shared::CanvasContoller::boostBool = true;
 }
 

@@ -308,6 +308,44 @@ TEST_F(CanvasContollerTest, RewardedAdvertsArePendingWhetherOrNotOneShows) {
     EXPECT_EQ(ads.shownPlacements(), std::vector<std::string>{"Rewarded_Android"});
 }
 
+TEST_F(CanvasContollerTest, BothRewardRequestsShowTheRewardedPlacement) {
+    struct Case {
+        const char* what;
+        void (CanvasContoller::*action)();
+        bool* pending;
+    } cases[] = {{"revive", &CanvasContoller::Resume, &sh::CanvasContoller::dieBool},
+                 {"boost", &CanvasContoller::BoostVideo, &sh::CanvasContoller::boostBool}};
+    ads.initialize(cw::defaultAdGameId(), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ads.setReady(true);
+        int before = ads.shownCount();
+        (screens->*c.action)();
+        ASSERT_EQ(ads.shownCount(), before + 1);
+        EXPECT_EQ(ads.shownPlacements().back(), "Rewarded_Android");
+        EXPECT_TRUE(*c.pending);
+        frames(1); // the showing ends before the next request
+    }
+}
+
+TEST_F(CanvasContollerTest, TheSleepPulseLastsTwoSecondsAndTheRewardComesAtThirteen) {
+    sh::PlayerController::energyCount = 0.3f;
+    sh::PlayerController::healthCount = 0.5f;
+    screens->Sleep();
+    EXPECT_TRUE(sleepAnim()) << "at once";
+    seconds(1.9);
+    EXPECT_TRUE(sleepAnim());
+    seconds(0.2);
+    EXPECT_FALSE(sleepAnim());
+    seconds(10.8); // 12.9 s
+    EXPECT_FLOAT_EQ(sh::PlayerController::energyCount, 0.3f);
+    EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, 0.5f);
+    seconds(0.2);
+    EXPECT_FLOAT_EQ(sh::PlayerController::energyCount, 1.3f);
+    EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, 0.9f);
+    EXPECT_FALSE(sleepAnim());
+}
+
 TEST_F(CanvasContollerTest, SaveChangesNothing) {
     store.setInt("Weapons", 2);
     sh::PlayerController::energyCount = 0.5f;
