@@ -5,34 +5,23 @@
 
 namespace game {
 
-bool& categoryFlag(ToolCategory c) {
-    switch (c) {
-    case ToolCategory::Weapon: return shared::ToolsChoys::weaponBool;
-    case ToolCategory::Axe: return shared::ToolsChoys::axeBool;
-    case ToolCategory::Pickaxe: break;
-    }
-    return shared::ToolsChoys::kirkaBool;
-}
-
-int32_t& tierCounter(ToolCategory c) {
-    switch (c) {
-    case ToolCategory::Weapon: return shared::ToolsChoys::weapons;
-    case ToolCategory::Axe: return shared::ToolsChoys::axes;
-    case ToolCategory::Pickaxe: break;
-    }
-    return shared::ToolsChoys::kirkes;
-}
-
-std::string_view tierKey(ToolCategory c) {
-    switch (c) {
-    case ToolCategory::Weapon: return "Weapons";
-    case ToolCategory::Axe: return "Axes";
-    case ToolCategory::Pickaxe: break;
-    }
-    return "Kirkes";
-}
-
 namespace {
+
+using TC = shared::ToolsChoys;
+
+/// The shared state and stored key of one category, indexed by ToolCategory.
+struct CategoryState {
+    bool* flag;        // weaponBool, axeBool, kirkaBool: the category in hand
+    int32_t* tier;     // weapons, axes, kirkes: the tier crafted last
+    std::string_view key; // the stored copy of the tier
+};
+constexpr std::array<CategoryState, 3> kCategories{{
+    {&TC::weaponBool, &TC::weapons, "Weapons"},
+    {&TC::axeBool, &TC::axes, "Axes"},
+    {&TC::kirkaBool, &TC::kirkes, "Kirkes"},
+}};
+
+const CategoryState& category(ToolCategory c) { return kCategories[size_t(c)]; }
 
 void setOnlyToolFlag(Tool t) {
     for (const ToolSpec& s : kTools) *s.flag = false;
@@ -40,9 +29,8 @@ void setOnlyToolFlag(Tool t) {
 }
 
 void setOnlyCategoryFlag(ToolCategory c) {
-    for (ToolCategory other : {ToolCategory::Weapon, ToolCategory::Axe, ToolCategory::Pickaxe})
-        categoryFlag(other) = false;
-    categoryFlag(c) = true;
+    for (const CategoryState& other : kCategories) *other.flag = false;
+    *category(c).flag = true;
 }
 
 } // namespace
@@ -57,10 +45,10 @@ void craftTool(Tool t, cw::Store& store) {
     setOnlyToolFlag(t);
     shared::OnVerstackEnter::onVerstackEnter = false;
     // The counter keeps the tier crafted last, even when it is lower than before.
-    int32_t& tier = tierCounter(s.category);
-    tier = s.tier;
+    const CategoryState& cat = category(s.category);
+    *cat.tier = s.tier;
     setOnlyCategoryFlag(s.category);
-    store.setInt(tierKey(s.category), tier);
+    store.setInt(cat.key, *cat.tier);
     shared::Resources::woodResource -= s.wood;
     shared::Resources::stoneResource -= s.stone;
     shared::Resources::ironResource -= s.iron;

@@ -4,7 +4,6 @@
 //   ToolSpec            one tool: category, tier, what crafting it spends and awards,
 //                       its flag in the shared tool state
 //   kTools              the eight tools, in the order the hand and the rows test them
-//   categoryFlag / tierCounter / tierKey   the per-category shared state and stored key
 //   holdTool            the tool in hand: its flag and its category flag alone set
 //   craftTool           the whole craft action of the workbench
 #pragma once
@@ -50,13 +49,6 @@ inline constexpr std::array<ToolSpec, kToolCount> kTools{{
 }};
 
 [[nodiscard]] constexpr const ToolSpec& spec(Tool t) { return kTools[size_t(t)]; }
-
-/// `weaponBool`, `axeBool` or `kirkaBool`.
-[[nodiscard]] bool& categoryFlag(ToolCategory c);
-/// `weapons`, `axes` or `kirkes`: the tier last crafted in the category.
-[[nodiscard]] int32_t& tierCounter(ToolCategory c);
-/// "Weapons", "Axes" or "Kirkes": the stored copy of the tier counter.
-[[nodiscard]] std::string_view tierKey(ToolCategory c);
 
 /// Puts `t` in hand: its flag and its category's flag true, every other tool and
 /// category flag false. Nothing else changes (the equip action).
