@@ -49,7 +49,7 @@ void Buildings::enter(BuildKind kind) {
     ++shared::SaveLoad::buildingsNumber;
     world().store().setInt(kBuildCounterKey, shared::SaveLoad::buildingsNumber);
 
-    (void)raiseCountKey(world().store(), row.stored());
+    raiseCountKey(world().store(), row.stored());
 
     if (kind == BuildKind::House1) shared::Tutorial::build = 1;
 }

@@ -6,7 +6,6 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 
-
 namespace game {
 
 namespace {

@@ -61,4 +61,17 @@ TEST_F(CanBuildTest, OtherTagsNeverBlock) {
     EXPECT_EQ(tint(), cw::Color::rgba8(0, 255, 0, 110));
 }
 
+TEST_F(CanBuildTest, OnlyAStaticModelLeavingClearsTheFlag) {
+    enter("KosterBuild");
+    cw::Vec3 at = buildings->ghost()->position();
+    solid("Rock", "StaticModel", at.x, at.z);
+    cw::GameObject* crab = solid("Crab", "Untagged", at.x, at.z);
+    frames(1);
+    ASSERT_TRUE(shared::CanBuild::onTrigger);
+    crab->setPosition({at.x - 30, 0, at.z});
+    frames(2);
+    EXPECT_TRUE(shared::CanBuild::onTrigger) << "another tag leaving changes nothing";
+    EXPECT_EQ(tint(), cw::Color::rgba8(255, 0, 0, 110));
+}
+
 } // namespace
