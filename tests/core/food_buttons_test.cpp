@@ -106,6 +106,18 @@ TEST_F(FoodButtonsTest, EachButtonIsUsableOnlyWhileItsCounterIsAboveZero) {
     }
 }
 
+TEST_F(FoodButtonsTest, TheActionItselfTrustsTheButtonAndSpendsBelowZero) {
+    build(false);
+    auto* food = find<game::FoodButtons>();
+    setVitals(0.5f, 0.5f, 0.5f);
+    food->ButtonCocos(); // called past the disabled button, with no coconut
+    EXPECT_EQ(R::cocosResource, -1);
+    EXPECT_NEAR(Vitals::foodCount, 0.7f, 1e-6f);
+    EXPECT_NEAR(Vitals::waterCount, 0.65f, 1e-6f);
+    EXPECT_NEAR(Vitals::healthCount, 0.65f, 1e-6f);
+    EXPECT_EQ(world->audio().plays("eat"), 1);
+}
+
 TEST_F(FoodButtonsTest, OverfullVitalsStandUntilThePlayersNextFrame) {
     build(true);
     Vitals::healthCount = 0.95f;

@@ -10,6 +10,7 @@
 #include "support/game_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -278,14 +279,19 @@ TEST_F(PlayerControllerTest, StartMovesThePlayerToTheSavedPlaceOnlyWhenMarked) {
         store.setFloat("PlayerPosX", 12.5f);
         store.setFloat("PlayerPosY", 0);
         store.setFloat("PlayerPosZ", -7);
+        store.setFloat("PlayerRotX", 10);
         store.setFloat("PlayerRotY", 90);
+        store.setFloat("PlayerRotZ", 5);
         game::shared::SaveLoad::isPlayerSavedInt = mark;
         startPlayer();
         cw::Vec3 p = player->position();
         if (mark) {
             EXPECT_NEAR(p.x, 12.5f, 1e-4f);
             EXPECT_NEAR(p.z, -7, 1e-4f);
-            EXPECT_NEAR(player->eulerAngles().y, 90, 1e-3f);
+            // Each stored angle about its own axis, in the engine's turn order.
+            cw::Quat want = cw::Quat::euler(10, 90, 5), got = player->rotation();
+            EXPECT_NEAR(std::abs(want.x * got.x + want.y * got.y + want.z * got.z + want.w * got.w), 1,
+                        1e-5f);
         } else {
             EXPECT_NEAR(p.x, 0, 1e-4f) << "no saved place: the scene's position";
             EXPECT_NEAR(p.z, 0, 1e-4f);
