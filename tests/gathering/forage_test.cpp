@@ -260,4 +260,50 @@ TEST_F(ForageTest, WaterSourceIsDrunkOnce) {
     EXPECT_EQ(PlayerController::reclamInt, 4);
 }
 
+// --- other colliders ------------------------------------------------------------------
+
+// A body that is not the player ("Hand" is the tag of a native's fist).
+constexpr const char* kCrab = R"({"name": "Crab", "tag": "Hand", "position": [60, 0, 60],
+    "components": [{"type": "RigidBody", "useGravity": false},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]})";
+
+TEST_F(ForageTest, OnlyThePlayerOpensAZone) {
+    struct Case {
+        const char* tmpl;
+        const char* canvas;
+    } cases[] = {
+        {"Coconut", "Zone/CocosCanvas"},
+        {"BerryBush", "Zone/BobbiesCanvas"},
+        {"FishingSpot", "Zone/FishCanvas"},
+        {"WaterSource", "Zone/WaterCanvas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpl);
+        build(std::string(R"({"template": ")") + c.tmpl + R"(", "name": "Zone"},)" + kCrab);
+        cw::GameObject* canvas = object(c.canvas);
+        ASSERT_NE(canvas, nullptr);
+        object("Crab")->setPosition({0.2f, 0, 0.2f});
+        frames(3);
+        EXPECT_FALSE(canvas->activeSelf());
+        walkTo({0.2f, 0, 0.2f});
+        frames(1);
+        EXPECT_TRUE(canvas->activeSelf()) << "the player does";
+        world->clearScene();
+    }
+}
+
+TEST_F(ForageTest, AnotherBodyLeavingAFishingSpotCancelsNothing) {
+    build(std::string(R"({"template": "FishingSpot", "name": "Spot"},)") + kCrab);
+    object("Crab")->setPosition({0.3f, 0, 0});
+    walkTo({0, 0, 0});
+    ASSERT_TRUE(tap("Spot/FishCanvas/Button"));
+    seconds(2);
+    object("Crab")->setPosition(kAway);
+    frames(1);
+    EXPECT_TRUE(PlayerController::fishing) << "the player still fishes";
+    EXPECT_TRUE(find<game::FishZone>()->fishZone);
+    seconds(5.05);
+    EXPECT_EQ(Resources::fishResource, 1);
+}
+
 } // namespace
