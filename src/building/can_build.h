@@ -22,7 +22,9 @@ public:
     /// The ghost's material; every other mesh of the ghost shares it.
     cw::Ref<cw::MeshRenderer> material;
 
-    // Translucent tints as 8-bit channels over 255.
+    // Translucent tints given as 8-bit channels (255, 0, 0, 110). Colour channels
+    // here run 0..1, so they are scaled by 1/255: taken as they stand they would
+    // saturate and the ghost would lose its see-through alpha of 110/255.
     static constexpr cw::Color kBlocked = cw::Color::rgba8(255, 0, 0, 110);
     static constexpr cw::Color kFree = cw::Color::rgba8(0, 255, 0, 110);
 
