@@ -87,6 +87,19 @@ bool link(Program& p, const std::string& vs, const std::string& fs, std::string&
 /// A shader body with the lighting and fog functions in front of it.
 std::string litFs(const char* body) { return std::string("precision highp float;\n") + shaders::kLitCommon + body; }
 
+/// Writes `bytes` into `buffer` (bound to `target`), growing its storage only
+/// when it is too small: a steady frame allocates nothing in the driver.
+/// Vertex data is read when the draw is issued, so rewriting it next frame
+/// never waits on the rasteriser.
+void upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    gl::BindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        gl::BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 struct GpuInstance {
     float model[16];
     float color[4];
@@ -108,7 +121,7 @@ struct Renderer::Impl {
     Font font;
     bool initialised = false;
 
-    Program sky, flat, terrain, instance, sea, rain, ui;
+    Program sky, sun, flat, terrain, instance, sea, rain, uiRect, uiText;
     GLuint emptyVao = 0;
     GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
     size_t terrainIboCapacity = 0; // indices the buffer holds
@@ -121,6 +134,8 @@ struct Renderer::Impl {
         size_t firstIndex = 0;
         GLsizei count = 0;
     } shapeRanges[kShapeCount];
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLsizei skyIndexCount = 0;
     GLuint seaVao = 0, seaVbo = 0, seaIbo = 0;
     struct SeaChunk {
         size_t firstIndex, indexCount;
@@ -128,6 +143,7 @@ struct Renderer::Impl {
     };
     std::vector<SeaChunk> seaChunks;
     GLuint uiVao = 0, uiVbo = 0, atlasTex = 0;
+    size_t uiVboCapacity = 0, instanceVboCapacity = 0; // bytes
     UiBatch uiBatch;
 
     std::vector<const DrawInstance*> buckets[2][kShapeCount]; // [translucent][shape]
@@ -137,6 +153,7 @@ struct Renderer::Impl {
     void shutdown();
     void buildShapes();
     void buildSea();
+    void buildSky();
     void buildUi();
     void updateTerrain(const RenderList& list);
     void drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
@@ -150,19 +167,21 @@ bool Renderer::Impl::init(const RendererOptions& options) {
         error = "OpenGL functions are not loaded (open a Window first)";
         return false;
     }
-    if (!link(sky, shaders::kFullscreenVs, shaders::kSkyFs, error) ||
+    if (!link(sky, shaders::kSkyVs, shaders::kSkyFs, error) || !link(sun, shaders::kSunVs, shaders::kSunFs, error) ||
         !link(flat, shaders::kFullscreenVs, shaders::kFlatFs, error) ||
         !link(terrain, litFs(shaders::kTerrainVs), shaders::kVertexColourFs, error) ||
         !link(instance, litFs(shaders::kInstanceVs), shaders::kVertexColourFs, error) ||
         !link(sea, shaders::kSeaVs, litFs(shaders::kSeaFs), error) ||
         !link(rain, shaders::kRainVs, shaders::kRainFs, error) ||
-        !link(ui, shaders::kUiVs, shaders::kUiFs, error)) {
+        !link(uiRect, shaders::kUiVs, shaders::kUiRectFs, error) ||
+        !link(uiText, shaders::kUiVs, shaders::kUiTextFs, error)) {
         shutdown();
         return false;
     }
     gl::GenVertexArrays(1, &emptyVao);
     buildShapes();
     buildSea();
+    buildSky();
 
     if (!font.load(options.regularFont, options.boldFont)) {
         std::fprintf(stderr, "castaway: %s; interface text is not drawn\n", font.error().c_str());
@@ -253,6 +272,43 @@ void Renderer::Impl::buildSea() {
     gl::BindVertexArray(0);
 }
 
+void Renderer::Impl::buildSky() {
+    // Rings of elevation, close together near the horizon (where the
+    // gradient bends and the sea's haze begins) and sparse overhead.
+    static constexpr float kElevations[] = {-90, -45, -24, -14, -9, -6, -4, -2.5f, -1.5f, -0.75f, 0, 0.5f, 1, 1.75f,
+                                            2.75f, 4, 6, 9, 13, 18, 25, 34, 46, 60, 75, 90};
+    constexpr int kAround = 48;
+    std::vector<float> dirs;
+    std::vector<uint16_t> indices;
+    const int rings = static_cast<int>(std::size(kElevations));
+    for (int r = 0; r < rings; ++r) {
+        const float e = kElevations[r] * 3.14159265f / 180;
+        for (int a = 0; a <= kAround; ++a) {
+            const float az = static_cast<float>(a) * 2 * 3.14159265f / kAround;
+            dirs.insert(dirs.end(), {std::cos(e) * std::cos(az), std::sin(e), std::cos(e) * std::sin(az)});
+        }
+    }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int a = 0; a < kAround; ++a) {
+            const auto i0 = static_cast<uint16_t>(r * (kAround + 1) + a), i1 = static_cast<uint16_t>(i0 + 1);
+            const auto j0 = static_cast<uint16_t>(i0 + kAround + 1), j1 = static_cast<uint16_t>(j0 + 1);
+            indices.insert(indices.end(), {i0, j0, j1, i0, j1, i1});
+        }
+    skyIndexCount = static_cast<GLsizei>(indices.size());
+    gl::GenVertexArrays(1, &skyVao);
+    gl::BindVertexArray(skyVao);
+    gl::GenBuffers(1, &skyVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), byteOffset(0));
+    gl::GenBuffers(1, &skyIbo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
+}
+
 void Renderer::Impl::buildUi() {
     gl::GenVertexArrays(1, &uiVao);
     gl::BindVertexArray(uiVao);
@@ -293,21 +349,22 @@ void Renderer::Impl::shutdown() {
         initialised = false;
         return;
     }
-    for (Program* p : {&sky, &flat, &terrain, &instance, &sea, &rain, &ui}) {
+    for (Program* p : {&sky, &sun, &flat, &terrain, &instance, &sea, &rain, &uiRect, &uiText}) {
         if (p->id) gl::DeleteProgram(p->id);
         p->id = 0;
     }
-    for (GLuint* vao : {&emptyVao, &terrainVao, &shapeVao, &seaVao, &uiVao}) {
+    for (GLuint* vao : {&emptyVao, &terrainVao, &shapeVao, &skyVao, &seaVao, &uiVao}) {
         if (*vao) gl::DeleteVertexArrays(1, vao);
         *vao = 0;
     }
-    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &seaVbo, &seaIbo, &uiVbo}) {
+    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &skyVbo, &skyIbo, &seaVbo, &seaIbo, &uiVbo}) {
         if (*b) gl::DeleteBuffers(1, b);
         *b = 0;
     }
     if (atlasTex) gl::DeleteTextures(1, &atlasTex);
     atlasTex = 0;
     terrainIboCapacity = 0;
+    uiVboCapacity = instanceVboCapacity = 0;
     terrainMesh = TerrainMesh{};
     terrainBuilt = false;
     initialised = false;
@@ -487,11 +544,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     }
     stats.instances = static_cast<int>(instanceData.size());
     if (!instanceData.empty()) {
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(GpuInstance));
-        // Orphan last frame's storage so the driver need not wait for it.
-        gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+        upload(GL_ARRAY_BUFFER, instanceVbo, instanceVboCapacity, instanceData.data(),
+               instanceData.size() * sizeof(GpuInstance));
         drawInstances(list, viewProj, toSun, false, 0);
     }
 
@@ -500,19 +554,35 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
-    const float tanY = std::tan(fov * 3.14159265f / 360.0f);
     gl::UseProgram(sky.id);
-    sky.set("u_forward", basis.forward);
-    sky.set("u_right", basis.right * (tanY * aspect));
-    sky.set("u_up", basis.up * tanY);
+    sky.set("u_viewProj", viewProj);
+    sky.set("u_eye", list.cameraEye);
     sky.setRgb("u_top", list.skyTop);
     sky.setRgb("u_horizon", list.skyHorizon);
     sky.setRgb("u_fogColor", list.fogColor);
     sky.set("u_toSun", toSun);
     sky.set("u_deepColor", deep);
-    gl::BindVertexArray(emptyVao);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(skyVao);
+    gl::DrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, byteOffset(0));
     ++stats.drawCalls;
+    // The sun's disc, added where the sky shows, while the sun is up and ahead.
+    const float sunUp = std::clamp(toSun.y * 4.0f, 0.0f, 1.0f);
+    const float tanY = std::tan(fov * 3.14159265f / 360.0f), tanX = tanY * aspect;
+    const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, 3.14159265f);
+    if (sunUp > 0 && dot(toSun, basis.forward) > std::cos(reach)) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        gl::UseProgram(sun.id);
+        sun.set("u_viewProj", viewProj);
+        sun.set("u_eye", list.cameraEye);
+        sun.set("u_toSun", toSun);
+        sun.set("u_halfSize", std::tan(4.5f * 3.14159265f / 180.0f));
+        sun.set("u_strength", sunUp);
+        gl::BindVertexArray(emptyVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats.drawCalls;
+        gl::Disable(GL_BLEND);
+    }
     gl::DepthFunc(GL_LESS);
 
     // Translucent: sea, then translucent instances, blended without depth writes.
@@ -581,25 +651,29 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         ++stats.drawCalls;
     }
 
-    // Interface, in list order, one draw call.
+    // Interface, in list order: rect and text runs, as few as the overlaps allow.
     const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
     const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
     uiBatch.build(list.ui, &font, sx, sy);
     const auto& verts = uiBatch.vertices();
     stats.uiVertices = static_cast<int>(verts.size());
     if (!verts.empty()) {
-        gl::UseProgram(ui.id);
-        ui.set("u_screen", static_cast<float>(w), static_cast<float>(h));
-        gl::Uniform1i(ui.loc("u_atlas"), 0);
+        gl::BindVertexArray(uiVao);
+        upload(GL_ARRAY_BUFFER, uiVbo, uiVboCapacity, verts.data(), verts.size() * sizeof(UiVertex));
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, atlasTex);
-        gl::BindVertexArray(uiVao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex));
-        gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        ++stats.drawCalls;
+        const Program* current = nullptr;
+        for (const UiRun& run : uiBatch.runs()) {
+            const Program& p = run.text ? uiText : uiRect;
+            if (current != &p) {
+                current = &p;
+                gl::UseProgram(p.id);
+                p.set("u_screen", static_cast<float>(w), static_cast<float>(h));
+                if (run.text) gl::Uniform1i(p.loc("u_atlas"), 0);
+            }
+            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+            ++stats.drawCalls;
+        }
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);

@@ -1,7 +1,8 @@
 // shaders.h — GLSL bodies of the renderer's programs (without the version line).
 //
-//   kFullscreenVs  one triangle over the screen at the far plane (sky, flash)
-//   kSkyFs         sky gradient with a soft sun
+//   kFullscreenVs  one triangle over the screen (flash)
+//   kSkyVs/Fs      the sky dome: gradient, horizon and the sun's glow per vertex
+//   kSunVs/Fs      the sun's disc on a small quad, added to the sky
 //   kFlatFs        a single colour (flash overlay)
 //   kLitCommon     sun + ambient light and linear fog, shared by the lit passes
 //   kTerrainVs     vertex-coloured ground, lit per vertex
@@ -9,7 +10,9 @@
 //   kVertexColourFs  the colour the vertex shader worked out
 //   kSeaVs/Fs      the animated sea plane
 //   kRainVs/Fs     falling rain streaks drawn without any buffer
-//   kUiVs/Fs       interface rects (rounded-box distance) and distance-field text
+//   kUiVs          interface vertices in pixels
+//   kUiRectFs      interface rects (rounded-box distance)
+//   kUiTextFs      distance-field text
 //
 // The bodies keep to GLSL ES 3.00: gl::shaderHeader() prepends the version
 // line, and every stage states its float precision.
@@ -28,20 +31,23 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFs = R"(
+// The sky is a dome of directions round the eye, its rings packed near the
+// horizon where the colour changes fastest, coloured per vertex: the pixels
+// it covers then cost one read each. Only the sun's small bright disc is
+// worked out per pixel, on a quad of its own.
+inline constexpr const char* kSkyVs = R"(
 precision highp float;
-uniform vec3 u_forward;   // camera forward
-uniform vec3 u_right;     // camera right times tan(half horizontal fov)
-uniform vec3 u_up;        // camera up times tan(half vertical fov)
+layout(location = 0) in vec3 a_dir; // unit direction from the eye
+uniform mat4 u_viewProj;
+uniform vec3 u_eye;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_fogColor;
 uniform vec3 u_toSun;
 uniform vec3 u_deepColor;
-in vec2 v_ndc;
-layout(location = 0) out vec4 o_color;
+out vec3 v_color;
 void main() {
-    vec3 d = normalize(u_forward + v_ndc.x * u_right + v_ndc.y * u_up);
+    vec3 d = a_dir;
     vec3 c = mix(u_horizon, u_top, sqrt(clamp(d.y, 0.0, 1.0)));
     // Below the horizon the sky is only seen through the water: deep water
     // looking down, the fog the far sea fades into towards the horizon.
@@ -49,8 +55,47 @@ void main() {
     c = mix(c, below, clamp(-d.y * 8.0, 0.0, 1.0));
     float s = max(dot(d, u_toSun), 0.0);
     float sunUp = clamp(u_toSun.y * 4.0, 0.0, 1.0);
-    c += vec3(1.0, 0.95, 0.8) * (pow(s, 2400.0) * 0.9 + pow(s, 16.0) * 0.12) * sunUp;
-    o_color = vec4(c, 1.0);
+    c += vec3(1.0, 0.95, 0.8) * (pow(s, 16.0) * 0.12) * sunUp;
+    v_color = c;
+    // On the far plane: the sky passes the depth test only where nothing was drawn.
+    gl_Position = (u_viewProj * vec4(u_eye + d, 1.0)).xyww;
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(
+precision mediump float;
+in vec3 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
+inline constexpr const char* kSunVs = R"(
+precision highp float;
+uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform vec3 u_toSun;
+uniform float u_halfSize; // tangent of the quad's half angle
+out vec3 v_dir;
+void main() {
+    vec3 up = abs(u_toSun.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+    vec3 side = normalize(cross(up, u_toSun));
+    vec3 over = cross(u_toSun, side);
+    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4 ? 1.0 : -1.0,
+                       gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5 ? 1.0 : -1.0);
+    v_dir = u_toSun + (corner.x * side + corner.y * over) * u_halfSize;
+    gl_Position = (u_viewProj * vec4(u_eye + v_dir, 1.0)).xyww;
+}
+)";
+
+inline constexpr const char* kSunFs = R"(
+precision highp float;
+uniform vec3 u_toSun;
+uniform float u_strength;
+in vec3 v_dir;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float s = max(dot(normalize(v_dir), u_toSun), 0.0);
+    o_color = vec4(vec3(1.0, 0.95, 0.8) * pow(s, 2400.0) * 0.9 * u_strength, 1.0);
 }
 )";
 
@@ -244,28 +289,34 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFs = R"(
+// Rects and text have a program each: the software renderer runs both sides
+// of a branch, so one shader for both would read the atlas under every panel.
+inline constexpr const char* kUiRectFs = R"(
 precision highp float;
-uniform sampler2D u_atlas;
 in vec2 v_uv;
 in vec4 v_shape;
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;
 void main() {
-    // The mode is the same over a whole quad, so the branch is uniform across
-    // each primitive; rects never pay for the atlas read.
-    float a;
-    if (v_shape.w > 0.5) {
-        float d = texture(u_atlas, v_uv).r;
-        float fw = max(fwidth(d), 1e-4);
-        a = clamp((d - 0.5) / fw + 0.5, 0.0, 1.0);
-    } else if (v_shape.z < 0.0) {
-        a = 1.0;
-    } else {
-        vec2 q = abs(v_uv) - v_shape.xy + vec2(v_shape.z);
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
-        a = clamp(0.5 - dist, 0.0, 1.0);
-    }
+    // Sharp corners: a radius of zero gives the plain box's distance.
+    float radius = max(v_shape.z, 0.0);
+    vec2 q = abs(v_uv) - v_shape.xy + vec2(radius);
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float a = v_shape.z < 0.0 ? 1.0 : clamp(0.5 - dist, 0.0, 1.0);
+    o_color = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+inline constexpr const char* kUiTextFs = R"(
+precision highp float;
+uniform sampler2D u_atlas;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float d = texture(u_atlas, v_uv).r;
+    float fw = max(fwidth(d), 1e-4);
+    float a = clamp((d - 0.5) / fw + 0.5, 0.0, 1.0);
     o_color = vec4(v_color.rgb, v_color.a * a);
 }
 )";

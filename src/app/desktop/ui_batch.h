@@ -1,12 +1,16 @@
-// ui_batch.h — the interface of one frame as a single triangle list.
+// ui_batch.h — the interface of one frame as a few triangle runs.
 //
 //   UiVertex        pixel position, texture/local coordinates, shape data, colour
+//   UiRun           a stretch of vertices drawn with one shader: rects or text
 //   UiBatch::build  turns RenderList::ui (rects and labels, in order) into
-//                   vertices drawn with one shader and one draw call
+//                   vertices grouped into as few runs as the overlaps allow
 //
 // Rects carry their own rounded-box distance (radius < 0: sharp corners); text
-// carries atlas coordinates into the font's distance-field atlas. Because both
-// go through the same shader, the list order is kept without breaking the batch.
+// carries atlas coordinates into the font's distance-field atlas. Rects and
+// text have a shader each, so neither pays for the other's pixel work. Items
+// are moved into the earliest run of their kind that keeps every overlapping
+// pair in list order; items that overlap nothing of the other kind share a
+// run, so a screen of buttons with labels is two or three draw calls.
 #pragma once
 
 #include "app/desktop/font.h"
@@ -26,12 +30,20 @@ struct UiVertex {
     uint8_t r, g, b, a;
 };
 
+struct UiRun {
+    bool text = false;
+    size_t first = 0, count = 0; // vertices
+};
+
 class UiBatch {
 public:
     /// Builds vertices for `items`, scaling interface coordinates by (sx, sy)
-    /// into framebuffer pixels. Labels are skipped when `font` is null or not loaded.
+    /// into framebuffer pixels. Labels are skipped when `font` is null or not
+    /// loaded, and items too faint to change a pixel are skipped altogether.
     void build(const std::vector<UiItem>& items, const Font* font, float sx, float sy);
     [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
+    /// Consecutive stretches of vertices() in draw order.
+    [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
 
     /// Corner radius of a rounded rect of size (w, h) in pixels.
     [[nodiscard]] static float cornerRadius(float w, float h);
@@ -39,7 +51,18 @@ public:
 private:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               float halfW, float halfH, float radius, float mode, const Color& c);
+
+    struct Piece {
+        bool text;
+        int layer;              // even: rects, odd: text
+        size_t first, count;    // in scratch_
+        float x0, y0, x1, y1;   // pixel bounds of what it draws
+    };
     std::vector<UiVertex> vertices_;
+    std::vector<UiRun> runs_;
+    std::vector<UiVertex> scratch_; // vertices in list order
+    std::vector<Piece> pieces_;
+    std::vector<UiVertex>* out_ = nullptr;
 };
 
 } // namespace cw::desktop

@@ -1,4 +1,4 @@
-// ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling.
+// ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling, runs.
 #include "app/desktop/ui_batch.h"
 
 #include <gtest/gtest.h>
@@ -94,11 +94,72 @@ TEST(DesktopUiBatchTest, LabelsNeedALoadedFont) {
 
     Font font;
     if (!font.load()) GTEST_SKIP() << font.error();
-    b.build({rect(0, 0, 10, 10), label, rect(0, 0, 10, 10)}, &font, 1, 1);
+    // The second rect covers the word, so it must come after the text.
+    b.build({rect(0, 0, 200, 40), label, rect(0, 0, 200, 40)}, &font, 1, 1);
     ASSERT_EQ(b.vertices().size(), 6u + 4 * 6 + 6u);
     EXPECT_FLOAT_EQ(b.vertices()[0].mode, 0);
     EXPECT_FLOAT_EQ(b.vertices()[6].mode, 1) << "text sits between the rects, in list order";
     EXPECT_FLOAT_EQ(b.vertices().back().mode, 0);
+    ASSERT_EQ(b.runs().size(), 3u);
+    EXPECT_FALSE(b.runs()[0].text);
+    EXPECT_TRUE(b.runs()[1].text);
+    EXPECT_FALSE(b.runs()[2].text);
+}
+
+UiItem label(float x, float y, const char* text) {
+    UiItem it;
+    it.kind = UiItem::Kind::Label;
+    it.label = {x, y, 100, 40, text, {1, 1, 1, 1}, 20, 0, false};
+    return it;
+}
+
+TEST(DesktopUiBatchTest, ItemsShareRunsUnlessAnOverlapNeedsTheOrder) {
+    Font font;
+    if (!font.load()) GTEST_SKIP() << font.error();
+    struct Case {
+        const char* what;
+        std::vector<UiItem> items;
+        std::vector<bool> runs; // text or not, in draw order
+    } cases[] = {
+        {"a row of labelled buttons: faces, then labels",
+         {rect(0, 0, 100, 40), label(0, 0, "Bag"), rect(110, 0, 100, 40), label(110, 0, "Build"), rect(220, 0, 100, 40),
+          label(220, 0, "Save")},
+         {false, true}},
+        {"a panel over a label covers it",
+         {rect(0, 0, 100, 40), label(0, 0, "Wood"), rect(0, 0, 300, 300), label(150, 150, "Menu")},
+         {false, true, false, true}},
+        {"a label beside a later panel keeps its run", {label(0, 0, "Wood"), rect(400, 400, 50, 50)}, {false, true}},
+        {"rects over rects stay in one run", {rect(0, 0, 50, 50), rect(10, 10, 50, 50), rect(20, 20, 50, 50)}, {false}},
+    };
+    for (const Case& c : cases) {
+        UiBatch b;
+        b.build(c.items, &font, 1, 1);
+        ASSERT_EQ(b.runs().size(), c.runs.size()) << c.what;
+        size_t next = 0;
+        for (size_t i = 0; i < c.runs.size(); ++i) {
+            EXPECT_EQ(b.runs()[i].text, c.runs[i]) << c.what << ", run " << i;
+            EXPECT_EQ(b.runs()[i].first, next) << c.what;
+            next += b.runs()[i].count;
+            for (size_t v = b.runs()[i].first; v < next; ++v)
+                ASSERT_FLOAT_EQ(b.vertices()[v].mode, c.runs[i] ? 1 : 0) << c.what;
+        }
+        EXPECT_EQ(next, b.vertices().size()) << c.what;
+    }
+    // Rects over rects keep their list order inside the run.
+    UiBatch b;
+    b.build(cases[3].items, &font, 1, 1);
+    EXPECT_FLOAT_EQ(bounds(b.vertices(), 0, 6).x0, 0);
+    EXPECT_FLOAT_EQ(bounds(b.vertices(), 12, 18).x0, 20);
+}
+
+TEST(DesktopUiBatchTest, ItemsTooFaintToShowAreSkipped) {
+    UiItem clear = rect(0, 0, 1280, 300), faint = rect(0, 0, 10, 10), seen = rect(0, 0, 10, 10);
+    clear.rect.color.a = 0.001f; // a click catcher over the screen's lower half
+    faint.rect.color.a = 1.0f / 600;
+    seen.rect.color.a = 1.0f / 255;
+    UiBatch b;
+    b.build({clear, faint, seen}, nullptr, 1, 1);
+    EXPECT_EQ(b.vertices().size(), 6u);
 }
 
 } // namespace
