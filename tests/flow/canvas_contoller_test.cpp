@@ -309,18 +309,22 @@ TEST_F(CanvasContollerTest, RewardedAdvertsArePendingWhetherOrNotOneShows) {
 }
 
 TEST_F(CanvasContollerTest, BothRewardRequestsShowTheRewardedPlacement) {
+    // Plain function pointers: member-function pointers in a local table are
+    // miscompiled by g++ under the sanitizers.
     struct Case {
         const char* what;
-        void (CanvasContoller::*action)();
+        void (*action)(CanvasContoller&);
         bool* pending;
-    } cases[] = {{"revive", &CanvasContoller::Resume, &sh::CanvasContoller::dieBool},
-                 {"boost", &CanvasContoller::BoostVideo, &sh::CanvasContoller::boostBool}};
+    };
+    static const Case cases[] = {
+        {"revive", [](CanvasContoller& c) { c.Resume(); }, &sh::CanvasContoller::dieBool},
+        {"boost", [](CanvasContoller& c) { c.BoostVideo(); }, &sh::CanvasContoller::boostBool}};
     ads.initialize(cw::defaultAdGameId(), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ads.setReady(true);
         int before = ads.shownCount();
-        (screens->*c.action)();
+        c.action(*screens);
         ASSERT_EQ(ads.shownCount(), before + 1);
         EXPECT_EQ(ads.shownPlacements().back(), "Rewarded_Android");
         EXPECT_TRUE(*c.pending);
