@@ -26,6 +26,7 @@ namespace cw::desktop {
 namespace {
 
 constexpr int kSeaCells = 96;
+constexpr float kLowDetailPixels = 20; // instances smaller than this (half size on screen) use the low-detail meshes
 constexpr int kMaxRainStreaks = 900;
 
 const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -133,7 +134,7 @@ struct Renderer::Impl {
     struct Range {
         size_t firstIndex = 0;
         GLsizei count = 0;
-    } shapeRanges[kShapeCount];
+    } shapeRanges[kShapeCount][kShapeDetails];
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
     GLsizei skyIndexCount = 0;
     GLuint seaVao = 0, seaVbo = 0, seaIbo = 0;
@@ -146,7 +147,7 @@ struct Renderer::Impl {
     size_t uiVboCapacity = 0, instanceVboCapacity = 0; // bytes
     UiBatch uiBatch;
 
-    std::vector<const DrawInstance*> buckets[2][kShapeCount]; // [translucent][shape]
+    std::vector<const DrawInstance*> buckets[2][kShapeCount][kShapeDetails]; // [translucent][shape][detail]
     std::vector<GpuInstance> instanceData;
 
     bool init(const RendererOptions& options);
@@ -194,15 +195,16 @@ bool Renderer::Impl::init(const RendererOptions& options) {
 void Renderer::Impl::buildShapes() {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
-    for (int s = 0; s < kShapeCount; ++s) {
-        MeshData m = unitMesh(static_cast<Shape>(s));
-        // One buffer for all shapes; ES 3.0 has no base vertex, so indices are made absolute.
-        const auto base = static_cast<uint32_t>(vertices.size());
-        shapeRanges[s].firstIndex = indices.size();
-        shapeRanges[s].count = static_cast<GLsizei>(m.indices.size());
-        for (uint32_t i : m.indices) indices.push_back(base + i);
-        vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
-    }
+    for (int s = 0; s < kShapeCount; ++s)
+        for (int detail = 0; detail < kShapeDetails; ++detail) {
+            MeshData m = unitMesh(static_cast<Shape>(s), detail);
+            // One buffer for all shapes; ES 3.0 has no base vertex, so indices are made absolute.
+            const auto base = static_cast<uint32_t>(vertices.size());
+            shapeRanges[s][detail].firstIndex = indices.size();
+            shapeRanges[s][detail].count = static_cast<GLsizei>(m.indices.size());
+            for (uint32_t i : m.indices) indices.push_back(base + i);
+            vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+        }
     gl::GenVertexArrays(1, &shapeVao);
     gl::BindVertexArray(shapeVao);
     gl::GenBuffers(1, &shapeVbo);
@@ -424,22 +426,25 @@ void Renderer::Impl::drawInstances(const RenderList& list, const Mat4& viewProj,
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     size_t offset = firstInstance;
     for (int s = 0; s < kShapeCount; ++s) {
-        const auto& bucket = buckets[translucent ? 1 : 0][s];
-        if (bucket.empty()) continue;
-        // Without base-instance draws (ES 3.0) each bucket re-points the instance attributes.
-        for (GLuint a = 2; a <= 6; ++a)
-            gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                                    byteOffset(offset * sizeof(GpuInstance) + (a - 2) * 16));
+        // Planes are seen from both sides.
         if (static_cast<Shape>(s) == Shape::Plane) {
             gl::Disable(GL_CULL_FACE);
         } else {
             gl::Enable(GL_CULL_FACE);
         }
-        gl::DrawElementsInstanced(GL_TRIANGLES, shapeRanges[s].count, GL_UNSIGNED_INT,
-                                  byteOffset(shapeRanges[s].firstIndex * sizeof(uint32_t)),
-                                  static_cast<GLsizei>(bucket.size()));
-        ++stats.drawCalls;
-        offset += bucket.size();
+        for (int detail = 0; detail < kShapeDetails; ++detail) {
+            const auto& bucket = buckets[translucent ? 1 : 0][s][detail];
+            if (bucket.empty()) continue;
+            // Without base-instance draws (ES 3.0) each bucket re-points the instance attributes.
+            for (GLuint a = 2; a <= 6; ++a)
+                gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                                        byteOffset(offset * sizeof(GpuInstance) + (a - 2) * 16));
+            gl::DrawElementsInstanced(GL_TRIANGLES, shapeRanges[s][detail].count, GL_UNSIGNED_INT,
+                                      byteOffset(shapeRanges[s][detail].firstIndex * sizeof(uint32_t)),
+                                      static_cast<GLsizei>(bucket.size()));
+            ++stats.drawCalls;
+            offset += bucket.size();
+        }
     }
     gl::BindVertexArray(0);
 }
@@ -459,6 +464,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     const float fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
     const float farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
     const Mat4 viewProj = perspective(fov, aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
+    const float pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(fov * 3.14159265f / 360.0f));
     const CameraBasis basis = cameraBasis(list.cameraEye, list.cameraTarget);
     // The colour of deep water: what the sea shows where no ground is near below it.
     const Vec3 deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
@@ -479,7 +485,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         // its distance needs, near to far in one call.
         TerrainLodParams lod;
         lod.eye = list.cameraEye;
-        lod.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(fov * 3.14159265f / 360.0f));
+        lod.pixelsPerRadian = pixelsPerRadian;
         lod.fogStart = list.fogStart;
         lod.fogEnd = list.fogEnd;
         lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
@@ -501,7 +507,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
 
     // Instances, grouped by pass and shape; translucent ones far to near.
     for (auto& pass : buckets)
-        for (auto& b : pass) b.clear();
+        for (auto& shape : pass)
+            for (auto& b : shape) b.clear();
     // Instances outside the view, or past the fog's end where they would be
     // pure fog colour against fog-coloured sea and horizon, are not sent at all.
     const Frustum frustum(viewProj);
@@ -521,25 +528,33 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
             ++stats.culled;
             continue;
         }
-        buckets[inst.color.a < 1 ? 1 : 0][s].push_back(&inst);
+        // Round shapes drawn only a few dozen pixels across lose nothing with half the segments.
+        const float pixels = 0.5f * scale * pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
+        buckets[inst.color.a < 1 ? 1 : 0][s][pixels < kLowDetailPixels ? 1 : 0].push_back(&inst);
     }
     const Vec3 eye = list.cameraEye;
     auto distSq = [&](const DrawInstance* d) {
         return (Vec3{d->model[12], d->model[13], d->model[14]} - eye).lengthSq();
     };
-    for (auto& b : buckets[1])
-        std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) > distSq(c); });
+    // Opaque near to far (what is hidden is rejected before it is shaded), translucent far to near.
+    for (auto& shape : buckets[0])
+        for (auto& b : shape)
+            std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) < distSq(c); });
+    for (auto& shape : buckets[1])
+        for (auto& b : shape)
+            std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) > distSq(c); });
     instanceData.clear();
     size_t opaqueCount = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& b : buckets[pass])
-            for (const DrawInstance* d : b) {
-                GpuInstance g;
-                std::copy(std::begin(d->model), std::end(d->model), g.model);
-                g.color[0] = d->color.r, g.color[1] = d->color.g, g.color[2] = d->color.b;
-                g.color[3] = std::min(d->color.a, 1.0f);
-                instanceData.push_back(g);
-            }
+        for (const auto& shape : buckets[pass])
+            for (const auto& b : shape)
+                for (const DrawInstance* d : b) {
+                    GpuInstance g;
+                    std::copy(std::begin(d->model), std::end(d->model), g.model);
+                    g.color[0] = d->color.r, g.color[1] = d->color.g, g.color[2] = d->color.b;
+                    g.color[3] = std::min(d->color.a, 1.0f);
+                    instanceData.push_back(g);
+                }
         if (pass == 0) opaqueCount = instanceData.size();
     }
     stats.instances = static_cast<int>(instanceData.size());

@@ -7,9 +7,15 @@ namespace cw::desktop {
 
 namespace {
 
-// Few enough that hundreds of instances stay cheap on software renderers and phones.
-constexpr int kSlices = 16;
 constexpr float kPi = 3.14159265f;
+
+/// Segments round the axis and along curved profiles, per detail level.
+/// Few enough that hundreds of instances stay cheap on software renderers and
+/// phones; the low level is for shapes a few dozen pixels across.
+struct Tessellation {
+    int slices, sphereStacks, capStacks;
+};
+constexpr Tessellation kDetail[kShapeDetails] = {{16, 10, 4}, {8, 6, 2}};
 
 struct Ring {
     float radius, y;   // where the ring sits
@@ -22,18 +28,18 @@ void addVertex(MeshData& m, Vec3 p, Vec3 n) {
 }
 
 /// A surface of revolution about y through `rings`, listed bottom to top.
-void addLathe(MeshData& m, const std::vector<Ring>& rings) {
+void addLathe(MeshData& m, const std::vector<Ring>& rings, int slices) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
     for (const Ring& r : rings) {
-        for (int j = 0; j <= kSlices; ++j) {
-            float a = 2 * kPi * static_cast<float>(j) / kSlices;
+        for (int j = 0; j <= slices; ++j) {
+            float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
             float c = std::cos(a), s = std::sin(a);
             addVertex(m, {r.radius * c, r.y, r.radius * s}, {r.nr * c, r.ny, r.nr * s});
         }
     }
-    const uint32_t row = kSlices + 1;
+    const auto row = static_cast<uint32_t>(slices + 1);
     for (uint32_t i = 0; i + 1 < rings.size(); ++i) {
-        for (uint32_t j = 0; j < kSlices; ++j) {
+        for (uint32_t j = 0; j < static_cast<uint32_t>(slices); ++j) {
             uint32_t lo = base + i * row + j, hi = lo + row;
             m.indices.insert(m.indices.end(), {lo, hi, lo + 1, lo + 1, hi, hi + 1});
         }
@@ -41,15 +47,15 @@ void addLathe(MeshData& m, const std::vector<Ring>& rings) {
 }
 
 /// A flat disc of radius `r` at height `y`, facing up or down.
-void addCap(MeshData& m, float r, float y, bool up) {
+void addCap(MeshData& m, float r, float y, bool up, int slices) {
     const auto centre = static_cast<uint32_t>(m.vertices.size());
     Vec3 n{0, up ? 1.0f : -1.0f, 0};
     addVertex(m, {0, y, 0}, n);
-    for (int j = 0; j <= kSlices; ++j) {
-        float a = 2 * kPi * static_cast<float>(j) / kSlices;
+    for (int j = 0; j <= slices; ++j) {
+        float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
         addVertex(m, {r * std::cos(a), y, r * std::sin(a)}, n);
     }
-    for (uint32_t j = 0; j < kSlices; ++j) {
+    for (uint32_t j = 0; j < static_cast<uint32_t>(slices); ++j) {
         uint32_t a = centre + 1 + j, b = a + 1;
         if (up) {
             m.indices.insert(m.indices.end(), {centre, b, a});
@@ -77,50 +83,50 @@ MeshData box() {
     return m;
 }
 
-MeshData sphere() {
+MeshData sphere(const Tessellation& t) {
     MeshData m;
     std::vector<Ring> rings;
-    constexpr int kStacks = 10;
-    for (int i = 0; i <= kStacks; ++i) {
-        float phi = -kPi / 2 + kPi * static_cast<float>(i) / kStacks;
+    const int stacks = t.sphereStacks;
+    for (int i = 0; i <= stacks; ++i) {
+        float phi = -kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(stacks);
         rings.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
-    addLathe(m, rings);
+    addLathe(m, rings, t.slices);
     return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(const Tessellation& t) {
     MeshData m;
-    addLathe(m, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}});
-    addCap(m, 0.5f, 0.5f, true);
-    addCap(m, 0.5f, -0.5f, false);
+    addLathe(m, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, t.slices);
+    addCap(m, 0.5f, 0.5f, true, t.slices);
+    addCap(m, 0.5f, -0.5f, false, t.slices);
     return m;
 }
 
-MeshData cone() {
+MeshData cone(const Tessellation& t) {
     MeshData m;
     // Side normal of a cone of radius 0.5 over height 1: (1, 0.5) in (radial, up).
-    addLathe(m, {{0.5f, -0.5f, 1, 0.5f}, {0, 0.5f, 1, 0.5f}});
-    addCap(m, 0.5f, -0.5f, false);
+    addLathe(m, {{0.5f, -0.5f, 1, 0.5f}, {0, 0.5f, 1, 0.5f}}, t.slices);
+    addCap(m, 0.5f, -0.5f, false, t.slices);
     return m;
 }
 
-MeshData capsule() {
+MeshData capsule(const Tessellation& t) {
     MeshData m;
     std::vector<Ring> rings;
-    constexpr int kCapStacks = 4;
+    const int capStacks = t.capStacks;
     constexpr float kCapHeight = 0.25f;
     // Half-ellipsoid caps of radius 0.5 and height 0.25: normals scale by 1/axis².
     auto cap = [&](float centreY, float fromPhi) {
-        for (int i = 0; i <= kCapStacks; ++i) {
-            float phi = fromPhi + (kPi / 2) * static_cast<float>(i) / kCapStacks;
+        for (int i = 0; i <= capStacks; ++i) {
+            float phi = fromPhi + (kPi / 2) * static_cast<float>(i) / static_cast<float>(capStacks);
             float c = std::cos(phi), s = std::sin(phi);
             rings.push_back({0.5f * c, centreY + kCapHeight * s, c / 0.5f, s / kCapHeight});
         }
     };
     cap(-0.5f + kCapHeight, -kPi / 2);
     cap(0.5f - kCapHeight, 0);
-    addLathe(m, rings);
+    addLathe(m, rings, t.slices);
     return m;
 }
 
@@ -137,13 +143,14 @@ MeshData plane() {
 
 } // namespace
 
-MeshData unitMesh(Shape shape) {
+MeshData unitMesh(Shape shape, int detail) {
+    const Tessellation& t = kDetail[detail > 0 ? 1 : 0];
     switch (shape) {
     case Shape::Box: return box();
-    case Shape::Sphere: return sphere();
-    case Shape::Cylinder: return cylinder();
-    case Shape::Cone: return cone();
-    case Shape::Capsule: return capsule();
+    case Shape::Sphere: return sphere(t);
+    case Shape::Cylinder: return cylinder(t);
+    case Shape::Cone: return cone(t);
+    case Shape::Capsule: return capsule(t);
     case Shape::Plane: return plane();
     }
     return box();

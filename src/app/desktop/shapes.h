@@ -4,7 +4,8 @@
 //   MeshData    triangle list (counter-clockwise seen from outside)
 //   unitMesh    Box -0.5..0.5; Sphere radius 0.5; Cylinder, Cone and Capsule
 //               height 1 and radius 0.5 along y, centred on the origin;
-//               Plane 1x1 in xz facing +y
+//               Plane 1x1 in xz facing +y; `detail` 1 gives the round ones
+//               fewer segments for instances drawn small
 //
 // All shapes fit the unit box, so an instance's scale is its size in metres.
 // The capsule's end caps are half-ellipsoids a quarter high, so a capsule
@@ -28,8 +29,9 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-[[nodiscard]] MeshData unitMesh(Shape shape);
-
 inline constexpr int kShapeCount = 6;
+inline constexpr int kShapeDetails = 2; // 0 full, 1 low (round shapes with half the segments)
+
+[[nodiscard]] MeshData unitMesh(Shape shape, int detail = 0);
 
 } // namespace cw::desktop

@@ -1,9 +1,10 @@
-// shapes_test.cpp — the unit meshes fit the unit box and face outwards.
+// shapes_test.cpp — the unit meshes fit the unit box and face outwards, at both details.
 #include "app/desktop/shapes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace cw::desktop {
 namespace {
@@ -13,43 +14,49 @@ struct ShapeCase {
     const char* name;
     Vec3 extent; // half size reached along each axis
     bool closed;
+    bool round;  // has fewer segments at the low detail
 };
 
 const ShapeCase kShapes[] = {
-    {Shape::Box, "box", {0.5f, 0.5f, 0.5f}, true},
-    {Shape::Sphere, "sphere", {0.5f, 0.5f, 0.5f}, true},
-    {Shape::Cylinder, "cylinder", {0.5f, 0.5f, 0.5f}, true},
-    {Shape::Cone, "cone", {0.5f, 0.5f, 0.5f}, true},
-    {Shape::Capsule, "capsule", {0.5f, 0.5f, 0.5f}, true},
-    {Shape::Plane, "plane", {0.5f, 0, 0.5f}, false},
+    {Shape::Box, "box", {0.5f, 0.5f, 0.5f}, true, false},
+    {Shape::Sphere, "sphere", {0.5f, 0.5f, 0.5f}, true, true},
+    {Shape::Cylinder, "cylinder", {0.5f, 0.5f, 0.5f}, true, true},
+    {Shape::Cone, "cone", {0.5f, 0.5f, 0.5f}, true, true},
+    {Shape::Capsule, "capsule", {0.5f, 0.5f, 0.5f}, true, true},
+    {Shape::Plane, "plane", {0.5f, 0, 0.5f}, false, false},
 };
 
 Vec3 pos(const MeshVertex& v) { return {v.px, v.py, v.pz}; }
 
+/// Calls `f(case, mesh, name)` for every shape at every detail.
+template <typename F>
+void forEachMesh(F f) {
+    for (int detail = 0; detail < kShapeDetails; ++detail)
+        for (const ShapeCase& c : kShapes) f(c, unitMesh(c.shape, detail), std::string(c.name) + " detail " + std::to_string(detail));
+}
+
 TEST(DesktopShapesTest, FitTheUnitBoxAndReachIt) {
-    for (const ShapeCase& c : kShapes) {
-        const MeshData m = unitMesh(c.shape);
-        ASSERT_FALSE(m.indices.empty()) << c.name;
+    forEachMesh([](const ShapeCase& c, const MeshData& m, const std::string& name) {
+        ASSERT_FALSE(m.indices.empty()) << name;
         Vec3 lo{1, 1, 1}, hi{-1, -1, -1};
         for (const MeshVertex& v : m.vertices) {
             lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
             hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
-            EXPECT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1, 1e-4f) << c.name;
+            EXPECT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1, 1e-4f) << name;
         }
-        EXPECT_NEAR(hi.x, c.extent.x, 1e-4f) << c.name;
-        EXPECT_NEAR(hi.y, c.extent.y, 1e-4f) << c.name;
-        EXPECT_NEAR(hi.z, c.extent.z, 1e-3f) << c.name;
-        EXPECT_NEAR(lo.x, -c.extent.x, 1e-3f) << c.name;
-        EXPECT_NEAR(lo.y, -c.extent.y, 1e-4f) << c.name;
-        EXPECT_NEAR(lo.z, -c.extent.z, 1e-3f) << c.name;
-        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << c.name;
-    }
+        EXPECT_NEAR(hi.x, c.extent.x, 1e-4f) << name;
+        EXPECT_NEAR(hi.y, c.extent.y, 1e-4f) << name;
+        EXPECT_NEAR(hi.z, c.extent.z, 1e-3f) << name;
+        EXPECT_NEAR(lo.x, -c.extent.x, 1e-3f) << name;
+        EXPECT_NEAR(lo.y, -c.extent.y, 1e-4f) << name;
+        EXPECT_NEAR(lo.z, -c.extent.z, 1e-3f) << name;
+        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << name;
+    });
 }
 
 TEST(DesktopShapesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
-    for (const ShapeCase& c : kShapes) {
-        const MeshData m = unitMesh(c.shape);
-        ASSERT_EQ(m.indices.size() % 3, 0u) << c.name;
+    forEachMesh([](const ShapeCase& c, const MeshData& m, const std::string& name) {
+        ASSERT_EQ(m.indices.size() % 3, 0u) << name;
         int wrong = 0;
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
@@ -62,7 +69,18 @@ TEST(DesktopShapesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
             const Vec3 centroid = (pos(a) + pos(b) + pos(d)) / 3;
             if (c.closed && dot(face, centroid) <= 0) ++wrong;
         }
-        EXPECT_EQ(wrong, 0) << c.name;
+        EXPECT_EQ(wrong, 0) << name;
+    });
+}
+
+TEST(DesktopShapesTest, LowDetailHalvesTheRoundShapes) {
+    for (const ShapeCase& c : kShapes) {
+        const size_t full = unitMesh(c.shape, 0).indices.size(), low = unitMesh(c.shape, 1).indices.size();
+        if (c.round) {
+            EXPECT_LE(low * 2, full) << c.name;
+        } else {
+            EXPECT_EQ(low, full) << c.name;
+        }
     }
 }
 
