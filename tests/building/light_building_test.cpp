@@ -108,7 +108,7 @@ TEST_F(LightBuildingTest, APlayerBuildsEveryKindThroughTheButtons) {
         SCOPED_TRACE(row.entry);
         shared::Resources::woodResource = row.wood;
         shared::Resources::stoneResource = row.stone;
-        shared::PlayerController::playerLVL = 10;
+        shared::PlayerController::playerLVL = 20;
         shared::PlayerController::energyCount = 1;
         press("CanvasContoller.BuildCanvasOn");
         frames(2);
@@ -141,7 +141,7 @@ TEST_F(LightBuildingTest, GhostTurnsRedOnATreeAndOkOverspendsEnergyUntilThePlaye
     cw::Vec3 t = tree->position();
     player->setRotation(cw::Quat::identity());
     player->setPosition({t.x, t.y + 1, t.z - 4}); // the build point lands on the tree
-    shared::PlayerController::playerLVL = 10;
+    shared::PlayerController::playerLVL = 20;
     shared::Resources::woodResource = 15;
     shared::Resources::stoneResource = 10;
     press("CanvasContoller.BuildCanvasOn");
