@@ -156,6 +156,7 @@ void BM_RenderLightScene(benchmark::State& state) {
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
     state.counters["terrainTris"] = renderer.stats().terrainTriangles;
+    state.counters["seaChunks"] = renderer.stats().seaChunks;
     state.counters["uiItems"] = static_cast<double>(list.ui.size());
     state.SetLabel(window.glRenderer());
 }

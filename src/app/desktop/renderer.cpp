@@ -26,6 +26,7 @@ namespace cw::desktop {
 namespace {
 
 constexpr int kSeaCells = 96;
+constexpr float kHighestWave = 1.2f; // metres above sea level the sea shader can reach
 constexpr float kLowDetailPixels = 20; // instances smaller than this (half size on screen) use the low-detail meshes
 constexpr int kMaxRainStreaks = 900;
 
@@ -127,6 +128,7 @@ struct Renderer::Impl {
     GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
     size_t terrainIboCapacity = 0; // indices the buffer holds
     TerrainMesh terrainMesh;
+    LandMask land; // where no sea needs drawing
     TerrainDrawList terrainDraw;
     bool terrainBuilt = false;
     TerrainKey terrainKey;
@@ -368,6 +370,7 @@ void Renderer::Impl::shutdown() {
     terrainIboCapacity = 0;
     uiVboCapacity = instanceVboCapacity = 0;
     terrainMesh = TerrainMesh{};
+    land = LandMask{};
     terrainBuilt = false;
     initialised = false;
 }
@@ -383,6 +386,8 @@ void Renderer::Impl::updateTerrain(const RenderList& list) {
     // sky below the horizon shows anyway); leave those cells out.
     if (list.sea) options.dropBelow = list.seaLevel - 4.5f;
     terrainMesh = buildTerrainMesh(t, options);
+    // Above the highest wave (a storm's, with room to spare) the ground hides the sea.
+    land.build(terrainMesh, list.sea ? list.seaLevel + kHighestWave : 1e30f);
     const TerrainMesh& mesh = terrainMesh;
     ++stats.terrainBuilds;
     if (mesh.indices.empty()) return;
@@ -628,10 +633,13 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         for (const SeaChunk& c : seaChunks) {
             const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
             const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
-            if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f)) {
+            // Out of view, or wholly under the island where the ground hides it.
+            if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
+                (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
                 flush();
                 continue;
             }
+            stats.seaChunks++;
             if (runCount > 0 && runStart + runCount == c.firstIndex) {
                 runCount += c.indexCount;
             } else {

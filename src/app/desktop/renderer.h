@@ -29,6 +29,7 @@ struct RendererStats {
     int culled = 0;          // outside the view or beyond the fog
     int terrainTriangles = 0;
     int terrainPatches = 0;  // drawn, each at its level of detail
+    int seaChunks = 0;       // drawn: in view and not under dry land
     int uiVertices = 0;
     int terrainBuilds = 0; // since init
 };

@@ -97,6 +97,8 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
     const float step = view.size / static_cast<float>(cells);
     mesh.cells = cells;
     mesh.step = step;
+    mesh.originX = view.originX;
+    mesh.originZ = view.originZ;
 
     // One ring of samples beyond the square so edge normals match the inside.
     Samples s;
@@ -113,6 +115,9 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
             const float x = view.originX + static_cast<float>(i) * step, z = view.originZ + static_cast<float>(j) * step;
             s.c[static_cast<size_t>(j * s.n + i)] = view.colorAt ? view.colorAt(x, z, s.at(i, j)) : Color{0.4f, 0.6f, 0.3f, 1};
         }
+    mesh.heights.resize(s.c.size());
+    for (int j = 0; j < s.n; ++j)
+        for (int i = 0; i < s.n; ++i) mesh.heights[static_cast<size_t>(j * s.n + i)] = s.at(i, j);
     auto vertexAt = [&](int i, int j, float drop) {
         const float y = s.at(i, j);
         const Vec3 normal = Vec3{s.at(i - 1, j) - s.at(i + 1, j), 2 * step, s.at(i, j - 1) - s.at(i, j + 1)}.normalized();
@@ -230,6 +235,33 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
             mesh.patches.push_back(patch);
         }
     return mesh;
+}
+
+void LandMask::build(const TerrainMesh& mesh, float landAbove) {
+    cells_ = mesh.heights.empty() ? 0 : mesh.cells;
+    originX_ = mesh.originX, originZ_ = mesh.originZ, step_ = mesh.step;
+    const auto side = static_cast<size_t>(cells_ + 1);
+    water_.assign(side * side, 0);
+    for (int j = 0; j < cells_; ++j)
+        for (int i = 0; i < cells_; ++i) {
+            auto h = [&](int a, int b) { return mesh.heights[static_cast<size_t>(b) * side + static_cast<size_t>(a)]; };
+            const bool land = std::min({h(i, j), h(i + 1, j), h(i, j + 1), h(i + 1, j + 1)}) > landAbove;
+            const size_t at = static_cast<size_t>(j + 1) * side + static_cast<size_t>(i + 1);
+            water_[at] = (land ? 0u : 1u) + water_[at - 1] + water_[at - side] - water_[at - side - 1];
+        }
+}
+
+bool LandMask::allLand(float x0, float z0, float x1, float z1) const {
+    if (cells_ == 0) return false;
+    const float fi0 = std::floor((x0 - originX_) / step_), fj0 = std::floor((z0 - originZ_) / step_);
+    const float fi1 = std::ceil((x1 - originX_) / step_), fj1 = std::ceil((z1 - originZ_) / step_);
+    const auto limit = static_cast<float>(cells_);
+    if (fi0 < 0 || fj0 < 0 || fi1 > limit || fj1 > limit) return false;
+    const auto side = static_cast<size_t>(cells_ + 1);
+    const auto i0 = static_cast<size_t>(fi0), j0 = static_cast<size_t>(fj0);
+    const auto i1 = static_cast<size_t>(fi1), j1 = static_cast<size_t>(fj1);
+    const uint32_t water = water_[j1 * side + i1] - water_[j0 * side + i1] - water_[j1 * side + i0] + water_[j0 * side + i0];
+    return water == 0;
 }
 
 float distanceToBounds(const TerrainPatch& patch, Vec3 p) {

@@ -8,6 +8,7 @@
 //   TerrainLodParams  the view a frame picks the levels for
 //   TerrainDrawList   one frame's indices: the patches in view, near to far
 //   gatherTerrain     picks each visible patch's level and fills a TerrainDrawList
+//   LandMask          which rectangles lie wholly over dry land (no sea needed there)
 //
 // The grid spacing is the requested one (2 m by default) unless the square
 // is so large that the cell count limit widens it. Each patch of
@@ -65,6 +66,8 @@ struct TerrainMesh {
     std::vector<int32_t> patchAt;      // gridZ * patchesAcross + gridX -> index in patches, -1 none
     int cells = 0;    // along each side
     float step = 0;   // metres between samples
+    float originX = 0, originZ = 0;
+    std::vector<float> heights; // (cells + 1)^2 samples, row by row (z), as sampled
 };
 
 struct TerrainMeshOptions {
@@ -76,6 +79,23 @@ struct TerrainMeshOptions {
 };
 
 [[nodiscard]] TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& options = {});
+
+/// Where the ground stands clear of the sea: answers "is all of this
+/// rectangle land?" in constant time, so the renderer can leave out the
+/// stretches of sea that lie wholly under the island.
+class LandMask {
+public:
+    /// Land: cells whose every corner is above `landAbove`.
+    void build(const TerrainMesh& mesh, float landAbove);
+    /// True when the rectangle (world x, z) lies wholly over land; anything
+    /// reaching past the terrain's square is not (the open sea is there).
+    [[nodiscard]] bool allLand(float x0, float z0, float x1, float z1) const;
+
+private:
+    int cells_ = 0;
+    float originX_ = 0, originZ_ = 0, step_ = 1;
+    std::vector<uint32_t> water_; // summed-area table of water cells, (cells + 1)^2
+};
 
 struct TerrainLodParams {
     Vec3 eye;

@@ -248,6 +248,34 @@ TEST(DesktopTerrainMeshTest, AFrameDrawsPatchesInViewNearFirstWithSkirtsOnlyBetw
     for (const TerrainDrawList::Entry& e : list.entries) EXPECT_LE(e.distance, 30);
 }
 
+TEST(DesktopTerrainMeshTest, LandMaskKnowsWhereTheGroundHidesTheSea) {
+    // An island of radius 50 (3 m high) with a lake of radius 10 in its middle, in a 200 m square.
+    auto island = [](float x, float z) {
+        const float d = std::sqrt(x * x + z * z);
+        return d < 10 ? -1.0f : d < 50 ? 3.0f : -5.0f;
+    };
+    const TerrainMesh m = buildTerrainMesh(view(island, 200));
+    LandMask land;
+    land.build(m, 1.2f);
+    struct Case {
+        const char* what;
+        float x0, z0, x1, z1;
+        bool land;
+    } cases[] = {
+        {"inland", 20, 20, 30, 30, true},
+        {"a thin strip inland", 20, -30, 21, 30, true},
+        {"over the lake", -5, -5, 5, 5, false},
+        {"reaching into the lake", 5, -2, 30, 2, false},
+        {"across the shore", 30, 30, 40, 40, false},
+        {"open sea", 70, 70, 90, 90, false},
+        {"past the square", -300, -300, -250, -250, false},
+        {"partly past the square", 20, 20, 120, 30, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(land.allLand(c.x0, c.z0, c.x1, c.z1), c.land) << c.what;
+    LandMask empty;
+    EXPECT_FALSE(empty.allLand(20, 20, 30, 30)) << "without terrain it is all sea";
+}
+
 TEST(DesktopTerrainMeshTest, AbsentTerrainBuildsNothing) {
     TerrainView v = view([](float, float) { return 1.0f; });
     v.present = false;
