@@ -133,10 +133,17 @@ void core(const WorldShape& s, Vec3& a, Vec3& b) {
     }
 }
 
+// A root object's pose is its own (what the walk up the parents gives for it,
+// without the walk): most colliders every step.
+GameObject::Pose poseOf(const GameObject& o) {
+    if (!o.parent()) return {o.localPosition, o.localRotation.normalized(), o.localScale};
+    return o.worldPose();
+}
+
 } // namespace
 
 WorldShape BoxCollider::worldShape() const {
-    GameObject::Pose p = gameObject().worldPose();
+    GameObject::Pose p = poseOf(gameObject());
     WorldShape s;
     s.kind = WorldShape::Kind::Box;
     s.center = p.position + p.rotation.rotate(mul(center, p.scale));
@@ -147,10 +154,13 @@ WorldShape BoxCollider::worldShape() const {
 }
 
 WorldShape SphereCollider::worldShape() const {
-    GameObject::Pose p = gameObject().worldPose();
+    GameObject::Pose p = poseOf(gameObject());
     WorldShape s;
     s.kind = WorldShape::Kind::Sphere;
-    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    // (A centred sphere skips turning a zero offset.)
+    s.center = center.x == 0 && center.y == 0 && center.z == 0
+                   ? p.position
+                   : p.position + p.rotation.rotate(mul(center, p.scale));
     s.radius = radius * maxc(absv(p.scale));
     s.a = s.b = s.center;
     s.lo = s.center - Vec3{s.radius, s.radius, s.radius};
@@ -159,7 +169,7 @@ WorldShape SphereCollider::worldShape() const {
 }
 
 WorldShape CapsuleCollider::worldShape() const {
-    GameObject::Pose p = gameObject().worldPose();
+    GameObject::Pose p = poseOf(gameObject());
     WorldShape s;
     s.kind = WorldShape::Kind::Capsule;
     s.center = p.position + p.rotation.rotate(mul(center, p.scale));
@@ -242,16 +252,18 @@ Collider::~Collider() {
 }
 
 GameObject* Collider::attachedBody() const {
+    // The body's object cannot go without its rigid body going too, and that
+    // bumps the version: the pointer is good while the version holds.
     uint64_t v = GameObject::hierarchyVersion();
-    if (bodyVersion_ == v) return bodyId_.isNull() ? nullptr : resolveObject(bodyId_);
+    if (bodyVersion_ == v) return body_;
     bodyVersion_ = v;
-    bodyId_ = {};
+    body_ = nullptr;
     for (GameObject* o = &gameObject(); o; o = o->parent())
         if (o->getComponent<RigidBody>()) {
-            bodyId_ = o->id();
-            return o;
+            body_ = o;
+            break;
         }
-    return nullptr;
+    return body_;
 }
 
 void RigidBody::awake() {
@@ -345,76 +357,189 @@ void Physics::gatherProxies() {
     proxies_.clear();
     for (Collider* c : colliders_) {
         if (!World::hooksAllowed(*c)) continue;
-        proxies_.push_back({c, c->attachedBody(), c->worldShape()});
+        proxies_.push_back({c, c->attachedBody(), c->worldShape(), c->physicsId_,
+                            uint32_t(proxies_.size()), c->isTrigger});
     }
 }
 
 namespace {
-constexpr float kCell = 8.0f;
-constexpr int kBuckets = 4096;
-inline uint32_t cellHash(int ix, int iz) {
-    return (uint32_t(ix) * 73856093u ^ uint32_t(iz) * 19349663u) & (kBuckets - 1);
+constexpr uint32_t kLarge = 0xffffffffu; // tested against every proxy
+constexpr uint32_t kNone = 0xfffffffeu;  // not finite: takes part in nothing
+// The grid has at most this many cells per proxy (and per axis).
+constexpr int64_t kCellsPerProxy = 2;
+constexpr int64_t kMinCells = 1024;
+constexpr int64_t kMaxCellsPerAxis = 4096;
+// A grid proxy is at most this part of a cell wide, which keeps partners within
+// one cell of each other even after rounding.
+constexpr float kFit = 0.99f;
+
+bool finiteBounds(const WorldShape& s) {
+    return std::isfinite(s.lo.x) && std::isfinite(s.lo.y) && std::isfinite(s.lo.z) &&
+           std::isfinite(s.hi.x) && std::isfinite(s.hi.y) && std::isfinite(s.hi.z);
 }
-inline int cellOf(float v) { return int(std::floor(v / kCell)); }
+template <class A, class B> bool boundsMeet(const A& a, const B& b) {
+    return !(a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y ||
+             a.hi.z < b.lo.z || b.hi.z < a.lo.z);
+}
 } // namespace
+
+void Physics::buildGrid() {
+    const size_t n = proxies_.size();
+    proxyCell_.assign(n, 0);
+    large_.clear();
+    dynamicInGrid_.clear();
+    // Cells twice as wide as a typical proxy: most fit in one, and a cell holds few.
+    double extentSum = 0;
+    size_t finite = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const WorldShape& s = proxies_[i].shape;
+        if (!finiteBounds(s)) {
+            proxyCell_[i] = kNone;
+            continue;
+        }
+        extentSum += std::min(32.0f, std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z));
+        ++finite;
+    }
+    float cell = finite ? std::clamp(float(2 * extentSum / double(finite)), 0.5f, 64.0f) : 8.0f;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (proxyCell_[i] == kNone) continue;
+        const WorldShape& s = proxies_[i].shape;
+        if (s.hi.x - s.lo.x > cell * kFit || s.hi.z - s.lo.z > cell * kFit) {
+            proxyCell_[i] = kLarge;
+            large_.push_back(uint32_t(i));
+            continue;
+        }
+        if (!any) {
+            minX = maxX = s.lo.x;
+            minZ = maxZ = s.lo.z;
+            any = true;
+        }
+        minX = std::min(minX, s.lo.x), maxX = std::max(maxX, s.lo.x);
+        minZ = std::min(minZ, s.lo.z), maxZ = std::max(maxZ, s.lo.z);
+    }
+    // Far-flung proxies would make a huge grid: wider cells keep it small (and
+    // every grid proxy still fits).
+    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(n)));
+    double nx = 1, nz = 1;
+    if (any) {
+        nx = std::floor(double(maxX - minX) / cell) + 1;
+        nz = std::floor(double(maxZ - minZ) / cell) + 1;
+        double grow = std::max({std::sqrt(nx * nz / maxCells), nx / double(kMaxCellsPerAxis),
+                                nz / double(kMaxCellsPerAxis), 1.0});
+        if (grow > 1) {
+            cell = float(double(cell) * grow * 1.01);
+            nx = std::floor(double(maxX - minX) / cell) + 1;
+            nz = std::floor(double(maxZ - minZ) / cell) + 1;
+        }
+    }
+    // A free cell at each end of a row and a free last row: the neighbours the
+    // search looks at always exist.
+    const int32_t cx = int32_t(std::min(nx, double(kMaxCellsPerAxis)));
+    const int32_t cz = int32_t(std::min(nz, double(kMaxCellsPerAxis)));
+    gridStride_ = cx + 2;
+    gridRows_ = cz + 1;
+    const float inv = 1.0f / cell;
+    const size_t cells = size_t(gridStride_) * size_t(gridRows_);
+    cellStart_.assign(cells + 1, 0);
+    cellDynamic_.assign(cells, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (proxyCell_[i] >= kNone) continue;
+        const WorldShape& s = proxies_[i].shape;
+        const int32_t x = std::clamp(int32_t((s.lo.x - minX) * inv), 0, cx - 1) + 1;
+        const int32_t z = std::clamp(int32_t((s.lo.z - minZ) * inv), 0, cz - 1);
+        const uint32_t c = uint32_t(z) * uint32_t(gridStride_) + uint32_t(x);
+        proxyCell_[i] = c;
+        if (proxies_[i].body) dynamicInGrid_.push_back(uint32_t(i));
+        ++cellStart_[c + 1];
+        cellDynamic_[c] += proxies_[i].body != nullptr;
+    }
+    for (size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellProxies_.resize(cellStart_[cells]);
+    cellBounds_.resize(cellStart_[cells]);
+    // Fill: dynamic proxies upward from the cell's start (that cursor ends at the
+    // end of the dynamic part, kept in cellDynamic_), static ones after them.
+    cellCursor_.resize(cells);
+    for (size_t c = 0; c < cells; ++c) {
+        cellCursor_[c] = cellStart_[c] + cellDynamic_[c];
+        cellDynamic_[c] = cellStart_[c];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = proxyCell_[i];
+        if (c >= kNone) continue;
+        const Proxy& p = proxies_[i];
+        const uint32_t slot = p.body ? cellDynamic_[c]++ : cellCursor_[c]++;
+        cellProxies_[slot] = p;
+        cellBounds_[slot] = {p.shape.lo, p.shape.hi};
+    }
+}
+
+void Physics::testPair(const Proxy& pi, const Proxy& pj) {
+    if (pj.body == pi.body) return; // one body never touches itself
+    if (!overlaps(pi.shape, pj.shape)) return;
+    if (pi.trigger || pj.trigger) {
+        uint32_t a = pi.id, b = pj.id;
+        if (a > b) std::swap(a, b);
+        newContacts_.push_back((uint64_t(a) << 32) | b);
+    } else if (!pj.body) {
+        RigidBody* rb = pi.body->getComponent<RigidBody>();
+        if (rb && !rb->isKinematic) pushes_.push_back({int(pi.index), int(pj.index)});
+    }
+}
 
 void Physics::findPairs() {
     newContacts_.clear();
     events_.clear();
-    const int n = int(proxies_.size());
-    // Grid of every proxy in the xz plane; each dynamic proxy then queries the
-    // cells it covers. Static pairs are never tested.
-    cellHeads_.assign(kBuckets, -1);
-    cellNext_.clear();
-    std::vector<int>& entryProxy = scratchEntries_;
-    entryProxy.clear();
-    for (int i = 0; i < n; ++i) {
-        const WorldShape& s = proxies_[i].shape;
-        int x0 = cellOf(s.lo.x), x1 = cellOf(s.hi.x), z0 = cellOf(s.lo.z), z1 = cellOf(s.hi.z);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) { // huge: keep in one overflow bucket
-            x1 = x0;
-            z1 = z0;
-        }
-        for (int ix = x0; ix <= x1; ++ix)
-            for (int iz = z0; iz <= z1; ++iz) {
-                uint32_t h = cellHash(ix, iz);
-                entryProxy.push_back(i);
-                cellNext_.push_back(cellHeads_[h]);
-                cellHeads_[h] = int(entryProxy.size()) - 1;
-            }
-    }
-    visitStamp_.assign(n, -1);
     pushes_.clear();
-    for (int i = 0; i < n; ++i) {
-        const Proxy& pi = proxies_[i];
-        if (!pi.body) continue;
-        const WorldShape& s = pi.shape;
-        int x0 = cellOf(s.lo.x), x1 = cellOf(s.hi.x), z0 = cellOf(s.lo.z), z1 = cellOf(s.hi.z);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
-            x1 = x0;
-            z1 = z0;
+    buildGrid();
+    // Static pairs are never tested; the first proxy given to testPair is
+    // always dynamic. Grid pairs: within a cell, and between a cell and the
+    // four neighbours after it (right, and three in the next row), so each
+    // pair is met once.
+    const Proxy* cp = cellProxies_.data();
+    const Bounds* cb = cellBounds_.data();
+    const int32_t w = gridStride_;
+    const size_t cells = size_t(gridStride_) * size_t(gridRows_);
+    const int32_t after[4] = {1, w - 1, w, w + 1};
+    for (size_t c = 0; c + size_t(w) < cells; ++c) {
+        const uint32_t begin = cellStart_[c], dynEnd = cellDynamic_[c], end = cellStart_[c + 1];
+        if (begin == end) continue;
+        for (uint32_t a = begin; a < dynEnd; ++a)
+            for (uint32_t b = a + 1; b < end; ++b)
+                if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
+        for (int32_t k : after) {
+            const size_t o = c + size_t(k);
+            const uint32_t oBegin = cellStart_[o], oDynEnd = cellDynamic_[o], oEnd = cellStart_[o + 1];
+            if (oBegin == oEnd) continue;
+            for (uint32_t a = begin; a < dynEnd; ++a)
+                for (uint32_t b = oBegin; b < oEnd; ++b)
+                    if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
+            for (uint32_t a = dynEnd; a < end; ++a)
+                for (uint32_t b = oBegin; b < oDynEnd; ++b)
+                    if (boundsMeet(cb[b], cb[a])) testPair(cp[b], cp[a]);
         }
-        for (int ix = x0; ix <= x1; ++ix)
-            for (int iz = z0; iz <= z1; ++iz)
-                for (int e = cellHeads_[cellHash(ix, iz)]; e != -1; e = cellNext_[e]) {
-                    int j = entryProxy[e];
-                    if (j == i || visitStamp_[j] == i) continue;
-                    visitStamp_[j] = i;
-                    const Proxy& pj = proxies_[j];
-                    if (pj.body == pi.body) continue;    // one body never touches itself
-                    if (pj.body && j < i) continue;      // dynamic pairs once
-                    if (!overlaps(s, pj.shape)) continue;
-                    bool trigger = pi.collider->isTrigger || pj.collider->isTrigger;
-                    if (trigger) {
-                        uint32_t a = pi.collider->physicsId_, b = pj.collider->physicsId_;
-                        if (a > b) std::swap(a, b);
-                        newContacts_.push_back((uint64_t(a) << 32) | b);
-                    } else if (!pj.body) {
-                        RigidBody* rb = pi.body->getComponent<RigidBody>();
-                        if (rb && !rb->isKinematic) pushes_.push_back({i, j});
-                    }
-                }
     }
+    // Proxies kept apart meet every other one; of two of them the dynamic one
+    // tests, or the lower one when both are dynamic. A static one needs only
+    // the dynamic grid proxies (the dynamic ones kept apart come to it).
+    const size_t n = proxies_.size();
+    for (uint32_t l : large_) {
+        const Proxy& pl = proxies_[l];
+        if (!pl.body) {
+            for (uint32_t j : dynamicInGrid_)
+                if (boundsMeet(pl.shape, proxies_[j].shape)) testPair(proxies_[j], pl);
+            continue;
+        }
+        for (size_t j = 0; j < n; ++j) {
+            const Proxy& pj = proxies_[j];
+            const uint32_t cj = proxyCell_[j];
+            if (j == l || cj == kNone || (cj == kLarge && pj.body && j < l)) continue;
+            if (boundsMeet(pl.shape, pj.shape)) testPair(pl, pj);
+        }
+    }
+    // Pushes in a fixed order, whatever order the grid found them in.
+    std::sort(pushes_.begin(), pushes_.end());
     // Solid push-out of moving bodies from static solids.
     for (auto [i, j] : pushes_) {
         Vec3 d = pushOut(proxies_[i].shape, proxies_[j].shape);

@@ -59,7 +59,7 @@ private:
     friend class Physics;
     uint32_t physicsId_ = 0;
     mutable uint64_t bodyVersion_ = 0;
-    mutable ObjectId bodyId_;
+    mutable GameObject* body_ = nullptr;
 };
 
 class BoxCollider final : public Collider {
@@ -130,6 +130,9 @@ private:
         Collider* collider;
         GameObject* body; // nullptr for static colliders
         WorldShape shape;
+        uint32_t id;      // the collider's physics id
+        uint32_t index;   // place in proxies_
+        bool trigger;
     };
     struct Event {
         uint32_t a, b; // physics ids
@@ -147,10 +150,26 @@ private:
     std::vector<uint64_t> contacts_;     // sorted pair keys overlapping after the last step
     std::vector<uint64_t> newContacts_;
     std::vector<Event> events_;
-    std::vector<int> cellHeads_;         // broadphase grid
-    std::vector<int> cellNext_;
-    std::vector<int> scratchEntries_;
-    std::vector<int> visitStamp_;
+    // Broadphase: a dense grid over this step's proxies in the xz plane. Each
+    // proxy sits in the one cell holding its low corner, and cells are wider
+    // than the proxies in them, so partners are in the same cell or next to
+    // it. The cells hold copies of their proxies (dynamic ones first) and
+    // their bounds, so the search reads memory in order. Proxies too wide for
+    // the cells are kept apart.
+    struct Bounds {
+        Vec3 lo, hi;
+    };
+    void buildGrid();
+    void testPair(const Proxy& a, const Proxy& b);
+    std::vector<uint32_t> proxyCell_;   // per proxy: its cell, or kLarge / kNone
+    std::vector<Proxy> cellProxies_;    // grid proxies grouped by cell
+    std::vector<Bounds> cellBounds_;    // their bounds, what the search reads most
+    std::vector<uint32_t> cellStart_;   // per cell: first entry; one past the end last
+    std::vector<uint32_t> cellDynamic_; // per cell: end of its dynamic entries
+    std::vector<uint32_t> cellCursor_;  // scratch of the fill
+    std::vector<uint32_t> large_;       // proxies tested against all others
+    std::vector<uint32_t> dynamicInGrid_;
+    int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and a free last row
     std::vector<std::pair<int, int>> pushes_;
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
     uint32_t nextId_ = 1;
