@@ -63,9 +63,11 @@ void GameSession::close() {
     if (!store_->commitDurable()) *diag_ << "castaway: the settings could not be saved\n";
 }
 
-void GameSession::frame() {
+void GameSession::frame() { frame(dt_); }
+
+void GameSession::frame(float dt) {
     assert(world_ && "open() the session before running frames");
-    world_->frame(dt_);
+    world_->frame(dt);
     if (startRecordedFor_ != sceneLoads_) notePlayerStart();
 }
 

@@ -2,7 +2,7 @@
 //
 //   GameSession::open     registers the types, opens the store, validates the
 //                         assets, sets up adverts and the world, loads the first scene
-//   GameSession::frame    one frame at the fixed frame time
+//   GameSession::frame    one frame at the fixed frame time, or of a given length
 //   GameSession::player   the object tagged "Player" (first created)
 //   GameSession::playerStart  where the current scene placed the player
 //   GameSession::close    final durable commit of the store
@@ -43,6 +43,9 @@ public:
 
     /// One frame of `dt()` seconds.
     void frame();
+    /// One frame of `dt` seconds (the desktop frontend's real frame time),
+    /// with the same bookkeeping as frame().
+    void frame(float dt);
     [[nodiscard]] float dt() const { return dt_; }
 
     [[nodiscard]] World& world() { return *world_; }

@@ -90,7 +90,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         if (focused) {
             input.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
-            world.frame(std::max(dt, 1e-4f));
+            session.frame(std::max(dt, 1e-4f));
         }
 
         buildRenderList(world, fe.list, viewW, viewH, fe.camera);
