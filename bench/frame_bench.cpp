@@ -1,5 +1,6 @@
 // frame_bench.cpp — one frame of the shipped island, headless; the same with
-// ten times the resource nodes; heap allocations in a steady frame.
+// ten times the resource nodes (and the cost per object); heap allocations in
+// a steady frame.
 //
 // Allocations are counted with a replaced global operator new, so this file
 // also owns that replacement for the whole benchmark program.
@@ -69,19 +70,36 @@ void BM_LightFrame(benchmark::State& state) {
     for (auto _ : state) island.world.frame(1.0f / 60);
     state.counters["objects"] = double(island.world.objectCount());
     state.counters["colliders"] = double(island.world.physics().colliderCount());
+    // Seconds per object per frame: flat when the frame grows no faster than the objects.
+    state.counters["per_object"] = benchmark::Counter(double(island.world.objectCount()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LightFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// Frames in which objects appear or go (a blood splash when a native hits the
+// player, its removal a few seconds later) allocate by nature; the counters
+// tell them apart from the frames in which the set of objects stays the same.
 void BM_LightSteadyFrameAllocations(benchmark::State& state) {
     Island island(1);
-    uint64_t frames = 0, allocs = 0;
+    uint64_t frames = 0, allocs = 0, allocating = 0, quietFrames = 0, quietAllocs = 0;
     for (auto _ : state) {
-        uint64_t before = gAllocations.load();
+        const uint64_t before = gAllocations.load();
+        const size_t objects = island.world.objectCount();
         island.world.frame(1.0f / 60);
-        allocs += gAllocations.load() - before;
+        const uint64_t made = gAllocations.load() - before;
+        allocs += made;
+        allocating += made != 0;
+        if (island.world.objectCount() == objects) {
+            ++quietFrames;
+            quietAllocs += made;
+        }
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);
+    const double f = double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = double(allocs) / f;
+    state.counters["allocating_frames_pct"] = 100.0 * double(allocating) / f;
+    state.counters["allocs_per_frame_same_objects"] = double(quietAllocs) / double(quietFrames ? quietFrames : 1);
 }
 BENCHMARK(BM_LightSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,51 @@ namespace {
 // A wait of 2 s resumes after 120 frames of 1/60 s even though the sum of the
 // frame times in double lands a hair below 2.
 constexpr double kTimeEpsilon = 1e-6;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+// Freed frames by size class (multiples of 64 bytes up to 4 KiB), each list
+// threaded through the freed blocks themselves.
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* freeFrames[kClasses] = {};
+
+std::size_t sizeClass(std::size_t size) { return (size + kClass - 1) / kClass; }
 } // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = sizeClass(size);
+    if (!kPoolFrames || c >= kClasses) return ::operator new(size);
+    if (FreeBlock* b = freeFrames[c]) {
+        freeFrames[c] = b->next;
+        return b;
+    }
+    return ::operator new(c * kClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = sizeClass(size);
+    if (!kPoolFrames || c >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(frame);
+    b->next = freeFrames[c];
+    freeFrames[c] = b;
+}
 
 RoutineScheduler*& RoutineScheduler::current() {
     static RoutineScheduler* s = nullptr;
@@ -85,7 +129,11 @@ void RoutineScheduler::tick(double now) {
 void RoutineScheduler::compact() {
     if (!dirty_) return;
     dirty_ = false;
+    // The scratch list is taken out while in use: destroying a frame runs its
+    // locals' destructors, which may stop other routines.
     std::vector<Routine::Handle> dead;
+    dead.swap(dead_);
+    dead.clear();
     auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         if (e.cancelled || e.handle.done()) {
             dead.push_back(e.handle);
@@ -95,6 +143,8 @@ void RoutineScheduler::compact() {
     });
     entries_.erase(it, entries_.end());
     for (auto h : dead) h.destroy();
+    dead.clear();
+    if (dead_.capacity() < dead.capacity()) dead_.swap(dead);
 }
 
 bool RoutineScheduler::running(RoutineId id) const {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,6 +31,11 @@ class Routine {
 public:
     struct promise_type {
         double resumeAt = 0;
+        // Frames come from a pool of freed frames, so starting a routine in a
+        // steady game allocates nothing (plain new under the address sanitizer,
+        // which then still sees every frame).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -98,6 +104,7 @@ private:
     void resume(size_t index);
     void compact();
     std::vector<Entry> entries_;
+    std::vector<Routine::Handle> dead_; // scratch of compact, reused
     uint64_t nextSeq_ = 1;
     double now_ = 0;
     int depth_ = 0; // > 0 while a routine runs: entries are only marked, not erased

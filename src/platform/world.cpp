@@ -214,13 +214,14 @@ void World::runStarts() {
         }
         if (startBatch_.empty()) break;
         pendingStart_.swap(startKeep_);
-        std::stable_sort(startBatch_.begin(), startBatch_.end(),
-                         [](const Component* a, const Component* b) {
-                             int oa = a->type_ ? a->type_->order : 0;
-                             int ob = b->type_ ? b->type_->order : 0;
-                             if (oa != ob) return oa < ob;
-                             return a->creationSeq_ < b->creationSeq_;
-                         });
+        // Creation numbers are unique, so this order is total: a plain sort
+        // (a stable one would allocate a buffer each time something starts).
+        std::sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
+            int oa = a->type_ ? a->type_->order : 0;
+            int ob = b->type_ ? b->type_->order : 0;
+            if (oa != ob) return oa < ob;
+            return a->creationSeq_ < b->creationSeq_;
+        });
         // Start hooks add to pendingStart_ while this batch runs; the batch is
         // copied out first so that cannot disturb the walk.
         std::vector<Component*> batch;
@@ -264,7 +265,11 @@ void World::flush() {
         }
     }
     if (!toDestroy_.empty()) {
+        // Scratch kept between frames (taken out while in use), so destroying
+        // allocates nothing once it has been done a few times.
         std::vector<GameObject*> all;
+        all.swap(dyingScratch_);
+        all.clear();
         for (GameObject* o : toDestroy_) collectTree(o, all);
         toDestroy_.clear();
         for (GameObject* o : all) o->pendingDestroy_ = true;
@@ -277,10 +282,15 @@ void World::flush() {
         // By id: an object destroyed on its own and with its parent in the same
         // frame appears twice, and the second look-up must find it gone.
         std::vector<ObjectId> ids;
-        ids.reserve(all.size());
+        ids.swap(dyingIds_);
+        ids.clear();
         for (auto it = all.rbegin(); it != all.rend(); ++it) ids.push_back((*it)->id());
         for (ObjectId id : ids)
             if (GameObject* o = get(id)) destroyNow(o);
+        all.clear();
+        ids.clear();
+        dyingScratch_.swap(all);
+        dyingIds_.swap(ids);
     }
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);

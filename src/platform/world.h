@@ -184,6 +184,8 @@ private:
     std::vector<Component*> updatables_;
     bool updatablesDirty_ = false;
     std::vector<GameObject*> toDestroy_;
+    std::vector<GameObject*> dyingScratch_; // scratch of flush, reused
+    std::vector<ObjectId> dyingIds_;
     struct Delayed {
         ObjectId id;
         double due;
