@@ -293,6 +293,7 @@ void Physics::remove(Collider* c) {
     colliders_.pop_back();
     idToIndex_[id] = 0;
     std::erase_if(contacts_, [id](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; });
+    std::erase_if(bodyContacts_, [id](const BodyContact& b) { return b.other == id; });
     for (auto& e : events_)
         if (e.a == id || e.b == id) e.kind = 255;
 }
@@ -313,6 +314,8 @@ float Physics::groundHeight(float x, float z) const {
 
 void Physics::clear() {
     contacts_.clear();
+    bodyContacts_.clear();
+    bodyEvents_.clear();
     newContacts_.clear();
     events_.clear();
     proxies_.clear();
@@ -573,6 +576,49 @@ void Physics::findPairs() {
         }
     }
     contacts_.swap(newContacts_);
+    findBodyContacts(participating);
+}
+
+// A body's own object hears its colliders as one: one enter when the first of
+// them starts touching a collider, one stay a step, one exit when the last one
+// stops. Otherwise a native's club that grazes the player's capsule and then
+// the hand model would count as two blows.
+template <class Participating> void Physics::findBodyContacts(const Participating& participating) {
+    newBodyContacts_.clear();
+    for (uint64_t k : contacts_) {
+        uint32_t ids[2] = {uint32_t(k >> 32), uint32_t(k)};
+        for (int side = 0; side < 2; ++side) {
+            Collider* c = byId(ids[side]);
+            if (!c) continue;
+            if (GameObject* body = c->attachedBody()) newBodyContacts_.push_back({body->id(), ids[1 - side]});
+        }
+    }
+    auto less = [](const BodyContact& x, const BodyContact& y) {
+        if (x.body.index != y.body.index) return x.body.index < y.body.index;
+        if (x.body.generation != y.body.generation) return x.body.generation < y.body.generation;
+        return x.other < y.other;
+    };
+    auto same = [](const BodyContact& x, const BodyContact& y) {
+        return x.body == y.body && x.other == y.other;
+    };
+    std::sort(newBodyContacts_.begin(), newBodyContacts_.end(), less);
+    newBodyContacts_.erase(std::unique(newBodyContacts_.begin(), newBodyContacts_.end(), same),
+                           newBodyContacts_.end());
+    bodyEvents_.clear();
+    size_t a = 0, b = 0;
+    while (a < bodyContacts_.size() || b < newBodyContacts_.size()) {
+        if (b == newBodyContacts_.size() ||
+            (a < bodyContacts_.size() && less(bodyContacts_[a], newBodyContacts_[b]))) {
+            const BodyContact& gone = bodyContacts_[a++];
+            if (participating(gone.other)) bodyEvents_.push_back({gone, 2});
+        } else if (a == bodyContacts_.size() || less(newBodyContacts_[b], bodyContacts_[a])) {
+            bodyEvents_.push_back({newBodyContacts_[b++], 0});
+        } else {
+            bodyEvents_.push_back({newBodyContacts_[b++], 1});
+            ++a;
+        }
+    }
+    bodyContacts_.swap(newBodyContacts_);
 }
 
 namespace {
@@ -598,20 +644,33 @@ void Physics::deliverEnter(Collider& to, Collider& from) { deliverSide(to, from,
 
 void Physics::dispatch() {
     // Handlers may disable colliders or destroy objects (deferred); a removed
-    // collider marks its events dead (kind 255).
+    // collider marks its events dead (kind 255). First each collider's own
+    // object (unless that object is its body, which hears the body's events
+    // below), then the bodies.
+    auto ownSide = [](Collider& to, Collider& other, uint8_t kind) {
+        GameObject& obj = to.gameObject();
+        if (to.attachedBody() != &obj) deliverTo(obj, other, kind);
+    };
     for (size_t i = 0; i < events_.size(); ++i) {
         Event e = events_[i];
         if (e.kind == 255) continue;
         Collider* ca = byId(e.a);
         Collider* cb = byId(e.b);
         if (!ca || !cb) continue;
-        deliverSide(*ca, *cb, e.kind);
+        ownSide(*ca, *cb, e.kind);
         if (events_[i].kind == 255) continue;
         ca = byId(e.a);
         cb = byId(e.b);
-        if (ca && cb) deliverSide(*cb, *ca, e.kind);
+        if (ca && cb) ownSide(*cb, *ca, e.kind);
     }
     events_.clear();
+    for (size_t i = 0; i < bodyEvents_.size(); ++i) {
+        BodyEvent e = bodyEvents_[i];
+        GameObject* body = World::current() ? World::current()->get(e.contact.body) : nullptr;
+        Collider* other = byId(e.contact.other);
+        if (body && other) deliverTo(*body, *other, e.kind);
+    }
+    bodyEvents_.clear();
 }
 
 } // namespace cw

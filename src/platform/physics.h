@@ -19,7 +19,9 @@
 //     silently (no exit);
 //   * events are buffered during the step and delivered after it, before the
 //     frame hooks: to the components of each collider's object and, when the
-//     collider is a child of a body, to the body's object too.
+//     collider belongs to a body, to the body's object, which hears all of the
+//     body's colliders as one: one enter when the first of them starts touching
+//     a collider, one stay a step, one exit when the last one stops.
 #pragma once
 
 #include "platform/component.h"
@@ -147,6 +149,17 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<RigidBody*> bodies_;
     std::vector<Proxy> proxies_;
+    struct BodyContact {
+        ObjectId body;  // a body's own object
+        uint32_t other; // physics id of a collider one of the body's colliders touches
+    };
+    struct BodyEvent {
+        BodyContact contact;
+        uint8_t kind;
+    };
+    template <class Participating> void findBodyContacts(const Participating& participating);
+    std::vector<BodyContact> bodyContacts_, newBodyContacts_; // sorted, after the last step
+    std::vector<BodyEvent> bodyEvents_;
     std::vector<uint64_t> contacts_;     // sorted pair keys overlapping after the last step
     std::vector<uint64_t> newContacts_;
     std::vector<Event> events_;

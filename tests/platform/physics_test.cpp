@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ struct PhysicsTest : ::testing::Test {
     void step() { world.frame(1.0f / 60); }
 };
 
+// Colliders' own objects hear first, then the bodies.
 TEST_F(PhysicsTest, EnterStayExitWithABody) {
     GameObject* mover = sphere("mover", {0, 0, 0}, false, true);
     sphere("zone", {5, 0, 0}, true, false);
@@ -46,14 +49,14 @@ TEST_F(PhysicsTest, EnterStayExitWithABody) {
     EXPECT_TRUE(log.empty());
     mover->localPosition = {4.5f, 0, 0};
     step();
-    EXPECT_EQ(log, (std::vector<std::string>{"mover enter zone", "zone enter mover"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"zone enter mover", "mover enter zone"}));
     log.clear();
     step();
-    EXPECT_EQ(log, (std::vector<std::string>{"mover stay zone", "zone stay mover"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"zone stay mover", "mover stay zone"}));
     log.clear();
     mover->localPosition = {0, 0, 0};
     step();
-    EXPECT_EQ(log, (std::vector<std::string>{"mover exit zone", "zone exit mover"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"zone exit mover", "mover exit zone"}));
 }
 
 TEST_F(PhysicsTest, TwoStaticCollidersNeverReport) {
@@ -76,7 +79,30 @@ TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouchAndChildContactsReachTheBody) {
     sphere("tree", {1.2f, 0, 0}, true, false);
     step();
     // hand touches tree; the player's own sphere touches nothing (tree is 1.2 away).
-    EXPECT_EQ(log, (std::vector<std::string>{"hand enter tree", "player enter tree", "tree enter hand"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"hand enter tree", "tree enter hand", "player enter tree"}));
+}
+
+TEST_F(PhysicsTest, ABodyHearsItsCollidersAsOne) {
+    GameObject* player = sphere("player", {0, 0, 0}, false, true);
+    GameObject* hand = sphere("hand", {0.6f, 0, 0}, true, false, player);
+    GameObject* club = sphere("club", {5, 0, 0}, true, false);
+    club->addComponent<RigidBody>()->isKinematic = true;
+    step();
+    log.clear();
+    club->localPosition = {1.2f, 0, 0}; // touches the hand only
+    step();
+    club->localPosition = {0.9f, 0, 0}; // now the player's own sphere too
+    step();
+    auto enters = std::count(log.begin(), log.end(), std::string("player enter club"));
+    EXPECT_EQ(enters, 1) << "one blow, however many of the body's colliders it grazes";
+    log.clear();
+    club->localPosition = {1.2f, 0, 0}; // leaves the sphere, still on the hand
+    step();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("player exit club")), 0);
+    club->localPosition = {5, 0, 0};
+    step();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("player exit club")), 1);
+    (void)hand;
 }
 
 TEST_F(PhysicsTest, SwitchedOffOrInactiveTakesPartInNothingAndEndsSilently) {
