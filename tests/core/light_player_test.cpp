@@ -57,7 +57,7 @@ TEST_F(LightPlayerTest, PlayerAndScreenHaveTheAgreedShape) {
     ASSERT_NE(object("Player/BuildPoint"), nullptr);
     EXPECT_FALSE(object("Player/BuildPoint")->activeSelf());
 
-    for (const char* path : {"HUD/TopPanel", "HUD/WorkingPanel", "HUD/WorkingPanel/Joystick"})
+    for (const char* path : {"HUD/TopPanel", "HUD/WorkingPanel", "HUD/Joystick"})
         EXPECT_NE(object(path), nullptr) << path;
     struct Attack {
         const char* path;
