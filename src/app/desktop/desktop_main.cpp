@@ -2,11 +2,12 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   interactiveRun    real-time frames, input, pause on focus loss, adverts
+//   interactiveRun    real-time frames, input, pause on focus loss, adverts, the F1 overlay
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
 #include "app/desktop/audio.h"
+#include "app/desktop/dev_overlay.h"
 #include "app/desktop/input_map.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
@@ -64,6 +65,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
     World& world = session.world();
     desktop::InputMap input;
     desktop::AdvertOverlay advert;
+    desktop::DevOverlay dev;
     bool focused = true;
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -79,6 +81,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
                     focused = true;
                 }
             }
+            if (dev.handle(e, viewW, viewH)) return;
             if (advert.handle(e, session.ads(), viewW, viewH)) return;
             input.handle(e, world, fe.camera.targets, viewW, viewH);
         });
@@ -95,6 +98,8 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
 
         buildRenderList(world, fe.list, viewW, viewH, fe.camera);
         advert.append(fe.list, session.ads());
+        dev.update(world, &session.store());
+        dev.append(fe.list);
         if (GameObject* p = session.player()) {
             audio.setListener(p->position());
         } else {
