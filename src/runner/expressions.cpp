@@ -4,6 +4,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/world.h"
+#include "runner/record.h"
 #include "runner/scene_query.h"
 #include "runner/session.h"
 
@@ -208,6 +209,10 @@ std::string evaluate(GameSession& s, const std::vector<Token>& w) {
         if (!b) return "0";
         if (w[2].text == "visible") return buttonVisible(*b) ? "1" : "0";
         return b->interactable && b->enabled ? "1" : "0";
+    }
+    if (head == "hash") {
+        wantWords(w, 1, "hash");
+        return formatHash(stateHash(s));
     }
     if (head == "logcount") {
         if (w.size() < 2) fail("expected logcount \"TEXT\"");

@@ -8,7 +8,7 @@
 // EXPR forms: Owner.field | field C.m | store int|float KEY | count C |
 // x|y|z|yaw C | active C | active C.f | text|fill|interactable C.f |
 // anim C PARAM | plays C.f | ui Class.Action interactable|visible |
-// scene | log | logcount "TEXT"
+// scene | log | logcount "TEXT" | hash
 #pragma once
 
 #include "platform/registry.h"

@@ -38,6 +38,7 @@ std::string usageText() {
            "  --ad-game-id ID       advert-service game identifier\n"
            "  --screenshot FILE     desktop: save the last frame as a PNG\n"
            "  --record FILE         record the session's input to FILE\n"
+           "  --replay FILE         headless: play a record back and check its hashes\n"
            "  --fullscreen          desktop: fill the screen\n"
            "  --width N / --height N  desktop: window size (default 1280 x 720)\n"
            "  --help                this text\n";
@@ -66,7 +67,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         }
         static constexpr std::string_view kValued[] = {
             "--store", "--seed", "--dt", "--script", "--scene", "--assets", "--ad-game-id",
-            "--screenshot", "--frames", "--record", "--width", "--height"};
+            "--screenshot", "--frames", "--record", "--replay", "--width", "--height"};
         bool known = false;
         for (auto k : kValued) known = known || k == opt;
         if (!known) {
@@ -106,6 +107,9 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         } else if (opt == "--record") {
             if (val.empty()) return fail("--record needs a file name");
             out.recordPath = val;
+        } else if (opt == "--replay") {
+            if (val.empty()) return fail("--replay needs a file name");
+            out.replayPath = val;
         } else if (opt == "--width" || opt == "--height") {
             int v = 0;
             if (!parseWhole(val, v) || v < 64 || v > 16384)

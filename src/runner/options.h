@@ -26,7 +26,8 @@ struct AppOptions {
     std::string adGameId;        // filled with cw::defaultAdGameId() by the parser
     std::string screenshotPath;  // desktop: write one frame to this PNG
     int64_t frames = -1;         // -1: not given
-    std::string recordPath;      // kept for the recorder
+    std::string recordPath;      // write the session's input here (runner/record.h)
+    std::string replayPath;      // headless: play a record back, checking its hashes
     // Desktop window
     bool fullscreen = false;
     int width = 1280;

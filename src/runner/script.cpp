@@ -8,7 +8,9 @@
 #include "platform/world.h"
 #include "runner/dump.h"
 #include "runner/expressions.h"
+#include "runner/monkey.h"
 #include "runner/placement.h"
+#include "runner/record.h"
 #include "runner/scene_query.h"
 #include "runner/session.h"
 
@@ -69,12 +71,41 @@ void ScriptRunner::runLine(std::string_view line, int lineNumber) {
     try {
         std::vector<Token> words = tokenize(text);
         execute(words, text);
+        record(words, text);
     } catch (const ScriptError& e) {
         error(lineNumber, e.message);
     } catch (const std::exception& e) {
         // A fault below the runner is reported on its line, never a crash.
         error(lineNumber, std::string("internal error: ") + e.what());
     }
+}
+
+bool ScriptRunner::perform(std::string_view line, std::string* why) {
+    std::string text = trim(line);
+    if (text.empty() || text[0] == '#') return true;
+    try {
+        std::vector<Token> words = tokenize(text);
+        execute(words, text);
+        record(words, text);
+        return true;
+    } catch (const ScriptError& e) {
+        if (why) *why = e.message;
+    } catch (const std::exception& e) {
+        if (why) *why = std::string("internal error: ") + e.what();
+    }
+    return false;
+}
+
+void ScriptRunner::record(const std::vector<Token>& w, std::string_view line) {
+    InputRecorder* r = s_.recorder();
+    if (!r || w.empty() || w[0].quoted) return;
+    // Frames reach the record from the session itself; queries change nothing;
+    // the monkey's own moves are recorded one by one.
+    static constexpr std::string_view kNotInput[] = {"frames", "seconds", "print", "expect",
+                                                     "dump", "monkey"};
+    for (std::string_view q : kNotInput)
+        if (w[0].text == q) return;
+    r->command(line);
 }
 
 void ScriptRunner::run(std::istream& in) {
@@ -104,15 +135,17 @@ void ScriptRunner::finish() {
 
 // --- frames -----------------------------------------------------------------------
 
-void ScriptRunner::frameOnce() {
-    s_.frame();
+void ScriptRunner::frameOnce(float dt) {
+    s_.frame(dt);
     // `key tap`: the frame just run saw the press; the next one sees the release.
     for (int code : tapReleases_) s_.world().input().release(code);
     tapReleases_.clear();
 }
 
-void ScriptRunner::runFrames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i) frameOnce();
+void ScriptRunner::runFrames(int64_t n) { runFrames(n, s_.dt()); }
+
+void ScriptRunner::runFrames(int64_t n, float dt) {
+    for (int64_t i = 0; i < n; ++i) frameOnce(dt);
 }
 
 // --- the commands -------------------------------------------------------------------
@@ -122,10 +155,16 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
     World& world = s_.world();
     if (w[0].quoted) fail("unknown command \"" + cmd + "\"");
     if (cmd == "frames") {
-        usage(w, 2, 2, "frames N");
+        if (w.size() == 3 || (w.size() == 4 && w[2].text != "dt")) fail("usage: frames N [dt SECONDS]");
+        usage(w, 2, 4, "frames N [dt SECONDS]");
         int64_t n = integerArg(w[1].text);
         if (n < 0) fail("bad number '" + w[1].text + "' (frames cannot be negative)");
-        runFrames(n);
+        float dt = s_.dt();
+        if (w.size() == 4) {
+            dt = floatArg(w[3]);
+            if (!(dt > 0 && dt <= 1)) fail("bad frame time '" + w[3].text + "' (above 0 and at most 1)");
+        }
+        runFrames(n, dt);
     } else if (cmd == "seconds") {
         usage(w, 2, 2, "seconds S");
         double secs = numberArg(w[1].text);
@@ -134,7 +173,7 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         int still = 0;
         while (world.time() < end) {
             double before = world.time();
-            frameOnce();
+            frameOnce(s_.dt());
             // A paused world (an advert waiting for a player) would never get there.
             still = world.time() > before ? 0 : still + 1;
             if (still > 1000) fail("game time stands still (the game is paused)");
@@ -210,6 +249,15 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         out_.flush();
     } else if (cmd == "touch") {
         touch(w);
+    } else if (cmd == "monkey") {
+        usage(w, 2, 3, "monkey SECONDS [SEED]");
+        double secs = numberArg(w[1].text);
+        if (secs < 0) fail("bad number '" + w[1].text + "' (seconds cannot be negative)");
+        int64_t seed = w.size() == 3 ? integerArg(w[2].text) : 1;
+        if (seed < 0 || seed > int64_t(UINT32_MAX)) fail("bad seed '" + w[2].text + "'");
+        MonkeyReport r = playMonkey(*this, s_, secs, uint32_t(seed));
+        out_ << monkeyLine(r) << "\n";
+        out_.flush();
     } else if (cmd == "scene") {
         usage(w, 2, 2, "scene NAME");
         std::string err;

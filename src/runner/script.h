@@ -5,6 +5,7 @@
 //   ScriptRunner::runFile   a file, or standard input for "-"
 //   ScriptRunner::finish    prints "N passed, M failed"
 //   ScriptRunner::exitStatus  0 only when no expect failed and no line errored
+//   ScriptRunner::perform     one command for a driver (the monkey player)
 //
 // Output (to the stream given): queries print "EXPR = VALUE" and dump prints
 // one JSON line; a failed expect prints "FAIL line N: EXPR OP VALUE (got G)";
@@ -45,6 +46,13 @@ public:
 
     /// Runs frames the way `frames N` does (pending key taps are let go after the first).
     void runFrames(int64_t n);
+    /// Runs frames of `dt` seconds (`frames N DT`).
+    void runFrames(int64_t n, float dt);
+
+    /// Carries out one command as a script line would (and records it when the
+    /// session records), without counting or printing an error: false with the
+    /// reason instead. The monkey player drives the game through this.
+    bool perform(std::string_view line, std::string* why);
 
 private:
     void execute(const std::vector<qa::Token>& words, std::string_view line);
@@ -57,7 +65,8 @@ private:
     void store(const std::vector<qa::Token>& words);
     void ad(const std::vector<qa::Token>& words);
     void movePlayer(const std::vector<qa::Token>& words, bool relative);
-    void frameOnce();
+    void frameOnce(float dt);
+    void record(const std::vector<qa::Token>& words, std::string_view line);
     GameObject& requirePlayer();
     Collider& touchHelper(const std::string& tag);
 

@@ -3,6 +3,7 @@
 
 #include "core/game_registry.h"
 #include "platform/registry.h"
+#include "runner/record.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -69,6 +70,7 @@ void GameSession::frame(float dt) {
     assert(world_ && "open() the session before running frames");
     world_->frame(dt);
     if (startRecordedFor_ != sceneLoads_) notePlayerStart();
+    if (recorder_) recorder_->frameDone(*this, dt);
 }
 
 GameObject* GameSession::player() const {

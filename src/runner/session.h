@@ -27,6 +27,8 @@
 
 namespace cw {
 
+class InputRecorder;
+
 class GameSession {
 public:
     /// `diagnostics` receives the one-line notices (the store's message); stderr by default.
@@ -74,6 +76,12 @@ public:
     /// (the place to build the scene's navigation mesh).
     std::function<void(World&)> afterSceneBuilt;
 
+    /// Input recording (--record): frame() reports every frame to it; the input
+    /// itself reaches it from the runner's commands, or from a frontend through
+    /// InputRecorder::command(). Not owned; nullptr: not recording.
+    void setRecorder(InputRecorder* r) { recorder_ = r; }
+    [[nodiscard]] InputRecorder* recorder() const { return recorder_; }
+
 private:
     void sceneBuilt(World& w);
     void notePlayerStart();
@@ -89,6 +97,7 @@ private:
     int startRecordedFor_ = -1; // scene load whose player start is known
     std::unordered_set<uint64_t> helpers_;
     bool closed_ = false;
+    InputRecorder* recorder_ = nullptr;
 };
 
 } // namespace cw

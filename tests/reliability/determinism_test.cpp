@@ -1,0 +1,139 @@
+// determinism_test.cpp — a recorded random session replays with the same state
+// hash every second of game time, in-process and through the real program.
+//
+//   DeterminismTest.MonkeySessionReplaysHashForHash   record and replay in-process
+//   DeterminismTest.ProgramRecordsWhatItReplays       --record on the command line
+//   DeterminismTest.AChangedHashIsCaught              a record altered in one
+//                                                     second fails on that line
+#include "runner/record.h"
+#include "runner/script.h"
+#include "runner/session.h"
+
+#include "reliability/reliability_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+using reliability::readAll;
+using reliability::runProgram;
+using reliability::TempDir;
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Plays `seconds` of the monkey on the island and records it to `record`.
+void recordMonkey(const TempDir& dir, const std::string& record, double seconds, uint32_t seed) {
+    cw::AppOptions o;
+    o.headless = true;
+    o.scene = "Light";
+    o.seed = 9;
+    o.storePath = dir.file("recording.sqlite");
+    std::ostringstream diag, out;
+    cw::GameSession s(&diag);
+    std::string err;
+    ASSERT_TRUE(s.open(o, &err)) << err;
+    auto rec = cw::InputRecorder::open(record, &err);
+    ASSERT_TRUE(rec) << err;
+    rec->begin(s, o);
+    s.setRecorder(rec.get());
+    cw::ScriptRunner runner(s, out);
+    runner.runLine("frames 1", 1);
+    runner.runLine("monkey " + std::to_string(seconds) + " " + std::to_string(seed), 2);
+    rec->finish(s);
+    s.setRecorder(nullptr);
+    ASSERT_FALSE(rec->failed());
+    ASSERT_THAT(out.str(), HasSubstr("monkey: "));
+}
+
+struct Replay {
+    int passed = 0, failed = 0, errors = 0;
+    std::string out;
+};
+
+// Plays a record back in this process, as --replay does (its options, a fresh store).
+Replay replayInProcess(const TempDir& dir, const std::string& record) {
+    Replay r;
+    cw::AppOptions o;
+    std::string err;
+    if (!cw::readRecordArgs(record, o, &err)) {
+        ADD_FAILURE() << err;
+        return r;
+    }
+    o.headless = true;
+    o.storePath = dir.file("replay.sqlite");
+    std::ostringstream diag, out;
+    cw::GameSession s(&diag);
+    if (!s.open(o, &err)) {
+        ADD_FAILURE() << err;
+        return r;
+    }
+    cw::ScriptRunner runner(s, out);
+    EXPECT_TRUE(runner.runFile(record));
+    r.passed = runner.passed();
+    r.failed = runner.failed();
+    r.errors = runner.errors();
+    r.out = out.str();
+    return r;
+}
+
+// (Records made in this test program replay here: its registry also holds the
+// tests' own probe classes, which the state hash covers too.)
+TEST(DeterminismTest, MonkeySessionReplaysHashForHash) {
+    TempDir dir;
+    const std::string record = dir.file("session.qa");
+    recordMonkey(dir, record, 30, 5);
+    const std::string text = readAll(record);
+    const int hashes = countOf(text, "expect hash == ");
+    ASSERT_GE(hashes, 30) << text;
+    EXPECT_GE(countOf(text, "\ntap "), 1) << "the monkey tapped no button";
+
+    Replay r = replayInProcess(dir, record);
+    EXPECT_EQ(r.passed, hashes) << r.out;
+    EXPECT_EQ(r.failed, 0) << r.out;
+    EXPECT_EQ(r.errors, 0) << r.out;
+}
+
+TEST(DeterminismTest, ProgramRecordsWhatItReplays) {
+    TempDir dir;
+    const std::string script = dir.file("play.qa"), record = dir.file("play.record");
+    reliability::writeAll(script, "frames 1\nmonkey 8 11\n");
+    auto rec = runProgram({"--headless", "--scene", "Light", "--seed", "4", "--store", dir.file("s.sqlite"),
+                           "--script", script, "--record", record},
+                          dir.path);
+    ASSERT_EQ(rec.status, 0) << rec.out << rec.err;
+    const std::string text = readAll(record);
+    EXPECT_THAT(text, HasSubstr("#! args: --scene Light --seed 4 "));
+    const int hashes = countOf(text, "expect hash == ");
+    ASSERT_GE(hashes, 8);
+    auto play = runProgram({"--headless", "--replay", record}, dir.path);
+    EXPECT_EQ(play.status, 0) << play.out << play.err;
+    EXPECT_THAT(play.out, HasSubstr(std::to_string(hashes) + " passed, 0 failed"));
+}
+
+TEST(DeterminismTest, AChangedHashIsCaught) {
+    TempDir dir;
+    const std::string record = dir.file("session.qa");
+    recordMonkey(dir, record, 6, 2);
+    std::string text = readAll(record);
+    // Alter the third second's hash.
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) at = text.find("expect hash == ", at + 1);
+    ASSERT_NE(at, std::string::npos);
+    const size_t digit = at + std::string("expect hash == ").size();
+    text[digit] = text[digit] == '0' ? '1' : '0';
+    reliability::writeAll(record, text);
+    Replay r = replayInProcess(dir, record);
+    EXPECT_EQ(r.failed, 1) << r.out;
+    EXPECT_EQ(countOf(r.out, "FAIL line "), 1) << r.out;
+}
+
+} // namespace

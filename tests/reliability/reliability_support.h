@@ -1,0 +1,92 @@
+// reliability_support.h — what the reliability tests share: a temporary folder
+// and running the real program.
+//
+//   TempDir      a fresh folder under the system's temporary folder, removed after
+//   Program      one run of `castaway` (CASTAWAY_BINARY): exit status, output, errors
+//   runProgram   runs it with arguments (each passed as one word, no shell)
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace reliability {
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string tmpl = std::filesystem::temp_directory_path().string() + "/castaway-rel-XXXXXX";
+        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempDir() {
+        if (path.empty()) return;
+        std::error_code ec;
+        // A test may have left a folder read-only; give it back first.
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        for (auto& e : std::filesystem::recursive_directory_iterator(path, ec))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+inline std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeAll(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct Program {
+    int status = -1; // exit status; 128 + signal when killed by one
+    std::string out, err;
+};
+
+/// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
+inline Program runProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                          const std::string& stdinFile = "") {
+    const std::string outFile = scratchDir + "/program.out", errFile = scratchDir + "/program.err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY);
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        std::string bin = CASTAWAY_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    Program p;
+    int st = 0;
+    if (pid > 0 && waitpid(pid, &st, 0) == pid)
+        p.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    p.out = readAll(outFile);
+    p.err = readAll(errFile);
+    return p;
+}
+
+} // namespace reliability
