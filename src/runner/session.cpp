@@ -40,7 +40,9 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     }
     assets_->onSceneBuilt = [this](World& w) { sceneBuilt(w); };
 
-    ads_ = std::make_unique<LocalAdService>(!o.headless);
+    // Only a person at the window ends adverts; headless and screenshot runs
+    // end them between frames with the outcome their script chose.
+    ads_ = std::make_unique<LocalAdService>(!o.headless && o.screenshotPath.empty());
     world_ = std::make_unique<World>();
     world_->setStore(store_.get());
     world_->setAds(ads_.get());
