@@ -3,6 +3,7 @@
 
 #include "core/game_registry.h"
 #include "platform/registry.h"
+#include "platform/sqlite_store.h"
 #include "runner/record.h"
 
 #include <cassert>
@@ -30,6 +31,10 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
 
     StoreOpenResult opened = openStore(o.storePath.empty() ? defaultStorePath() : o.storePath);
     if (!opened.message.empty()) *diag_ << opened.message << "\n";
+    // A store that is not on its file said so in that line: its changes are not
+    // kept, and close() need not say it again.
+    auto* sql = dynamic_cast<SqliteStore*>(opened.store.get());
+    storeNoticeGiven_ = !opened.message.empty() && sql && sql->backing() != SqliteStore::Backing::File;
     store_ = std::move(opened.store);
 
     assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
@@ -63,7 +68,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
 void GameSession::close() {
     if (closed_ || !store_) return;
     closed_ = true;
-    if (!store_->commitDurable()) *diag_ << "castaway: the settings could not be saved\n";
+    if (!store_->commitDurable() && !storeNoticeGiven_)
+        *diag_ << "castaway: the settings could not be saved\n";
 }
 
 void GameSession::frame() { frame(dt_); }

@@ -97,6 +97,7 @@ private:
     int startRecordedFor_ = -1; // scene load whose player start is known
     std::unordered_set<uint64_t> helpers_;
     bool closed_ = false;
+    bool storeNoticeGiven_ = false; // the store said at open that its changes are not kept
     InputRecorder* recorder_ = nullptr;
 };
 

@@ -3,7 +3,8 @@
 //
 //   TempDir      a fresh folder under the system's temporary folder, removed after
 //   Program      one run of `castaway` (CASTAWAY_BINARY): exit status, output, errors
-//   runProgram   runs it with arguments (each passed as one word, no shell)
+//   runProgram   runs it with arguments (each passed as one word, no shell),
+//                optionally as another user or with a file size limit (RunAs)
 #pragma once
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,9 +61,16 @@ struct Program {
     std::string out, err;
 };
 
+/// How the child runs: as another user (root can only see permissions that way),
+/// and with a file size limit (a disk that is full past a size).
+struct RunAs {
+    int uid = -1, gid = -1;       // -1: as we are
+    long long maxFileBytes = -1;  // -1: no limit
+};
+
 /// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
 inline Program runProgram(const std::vector<std::string>& args, const std::string& scratchDir,
-                          const std::string& stdinFile = "") {
+                          const std::string& stdinFile = "", RunAs as = {}) {
     const std::string outFile = scratchDir + "/program.out", errFile = scratchDir + "/program.err";
     pid_t pid = fork();
     if (pid == 0) {
@@ -71,6 +81,14 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (as.maxFileBytes >= 0) {
+            // Writes past the limit fail with EFBIG instead of killing the program.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{rlim_t(as.maxFileBytes), rlim_t(as.maxFileBytes)};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        if (as.gid >= 0 && setgid(gid_t(as.gid)) != 0) _exit(125);
+        if (as.uid >= 0 && setuid(uid_t(as.uid)) != 0) _exit(125);
         std::vector<char*> argv;
         std::string bin = CASTAWAY_BINARY;
         argv.push_back(bin.data());

@@ -1,0 +1,279 @@
+// damaged_store_test.cpp — the real program meets a settings file it cannot use.
+//
+//   DamagedStoreTest.UnusableFileIsKeptAsideWithOneMessage   truncated, zeroed,
+//       random bytes, a directory in its place: one line on standard error naming
+//       the file and where it went, the old bytes kept there, a fresh store used
+//   DamagedStoreTest.ReadOnlyFileIsReadAndLeftAlone          its settings load, it
+//       is not changed, one line says changes are not kept
+//   DamagedStoreTest.FullDiskAtStart / FullDiskDuringPlay    a small tmpfs (root),
+//       else a file size limit standing in for the full disk: one line, no crash,
+//       the old settings intact afterwards
+//
+// Every run must end normally (exit 0: the script itself has no errors) and
+// print no sanitizer report.
+#include "platform/sqlite_store.h"
+
+#include "reliability/reliability_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using reliability::Program;
+using reliability::readAll;
+using reliability::runProgram;
+using reliability::TempDir;
+using reliability::writeAll;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        if (!l.empty()) out.push_back(l);
+    return out;
+}
+
+void expectCleanRun(const Program& p, const std::string& what) {
+    EXPECT_EQ(p.status, 0) << what << "\n" << p.out << p.err;
+    EXPECT_THAT(p.err, ::testing::Not(HasSubstr("Sanitizer"))) << what;
+    EXPECT_THAT(p.err, ::testing::Not(HasSubstr("runtime error"))) << what;
+}
+
+// A settings file holding Keep = 7, written by the program itself.
+void makeGoodStore(const TempDir& dir, const std::string& file) {
+    const std::string script = dir.file("keep.qa");
+    writeAll(script, "store set-int Keep 7\nstore set-float Half 0.5\nframes 2\n");
+    Program p = runProgram({"--headless", "--store", file, "--script", script}, dir.path);
+    ASSERT_EQ(p.status, 0) << p.out << p.err;
+    ASSERT_EQ(p.err, "");
+}
+
+// Reads the store and changes it; prints what it found.
+std::string checkScript(const TempDir& dir) {
+    const std::string script = dir.file("check.qa");
+    writeAll(script, "frames 2\nprint store int Keep\nstore set-int New 1\nframes 2\n");
+    return script;
+}
+
+std::vector<std::string> asideOf(const std::string& file) {
+    std::vector<std::string> out;
+    const fs::path p(file);
+    for (const auto& e : fs::directory_iterator(p.parent_path()))
+        if (e.path().filename().string().rfind(p.filename().string() + ".damaged-", 0) == 0 &&
+            e.path().string().find("-wal") == std::string::npos &&
+            e.path().string().find("-shm") == std::string::npos)
+            out.push_back(e.path().string());
+    return out;
+}
+
+TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated", [](const std::string& f) { fs::resize_file(f, 1500); }, "is damaged"},
+        {"zeroed",
+         [](const std::string& f) { writeAll(f, std::string(size_t(fs::file_size(f)), '\0')); },
+         "is damaged"},
+        {"random bytes",
+         [](const std::string& f) {
+             std::mt19937 rng(77);
+             std::string bytes(8192, '\0');
+             for (char& c : bytes) c = char(rng());
+             writeAll(f, bytes);
+         },
+         "is damaged"},
+        {"a directory",
+         [](const std::string& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+             writeAll(f + "/marker", "mine");
+         },
+         "is a directory"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = dir.file("settings.sqlite");
+        makeGoodStore(dir, file);
+        c.damage(file);
+        const bool wasDir = fs::is_directory(file);
+        const std::string before = wasDir ? readAll(file + "/marker") : readAll(file);
+
+        Program p = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        expectCleanRun(p, c.name);
+        auto err = lines(p.err);
+        ASSERT_EQ(err.size(), 1u) << c.name << ": " << p.err;
+        EXPECT_THAT(err[0], HasSubstr(file)) << c.name;
+        EXPECT_THAT(err[0], HasSubstr(c.says)) << c.name;
+        EXPECT_THAT(err[0], HasSubstr("moved it to")) << c.name;
+        EXPECT_THAT(p.out, HasSubstr("store int Keep = 0")) << c.name << ": a fresh store";
+
+        auto aside = asideOf(file);
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_THAT(err[0], HasSubstr(aside[0])) << c.name << ": the message names where it went";
+        EXPECT_EQ(wasDir ? readAll(aside[0] + "/marker") : readAll(aside[0]), before)
+            << c.name << ": the old file is not kept as it was";
+        // The fresh file took the program's writes.
+        auto fresh = cw::SqliteStore::open(file);
+        EXPECT_EQ(fresh.message, "") << c.name;
+        EXPECT_EQ(fresh.store->getInt("New"), 1) << c.name;
+
+        // Damaged again within the same second: the first kept file stays.
+        c.damage(file);
+        Program again = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        expectCleanRun(again, c.name);
+        EXPECT_EQ(asideOf(file).size(), 2u) << c.name << ": a second damaged file overwrote the first";
+    }
+}
+
+TEST(DamagedStoreTest, ReadOnlyFileIsReadAndLeftAlone) {
+    TempDir dir;
+    const std::string file = dir.file("settings.sqlite");
+    makeGoodStore(dir, file);
+    // Root writes through any permission bits, so as root the program runs as
+    // nobody, for whom the file and its folder are read-only.
+    reliability::RunAs as;
+    chmod(dir.path.c_str(), 0755);
+    chmod(file.c_str(), 0444);
+    if (geteuid() == 0) {
+        as.uid = 65534;
+        as.gid = 65534;
+    } else {
+        chmod(dir.path.c_str(), 0555);
+    }
+    const std::string script = checkScript(dir);
+    chmod(script.c_str(), 0644);
+    const std::string before = readAll(file);
+    // Output goes to a folder the program may write.
+    TempDir scratch;
+    chmod(scratch.path.c_str(), 0777);
+    Program p = runProgram({"--headless", "--store", file, "--script", script}, scratch.path, "", as);
+    chmod(dir.path.c_str(), 0755);
+    expectCleanRun(p, "read-only");
+    auto err = lines(p.err);
+    ASSERT_EQ(err.size(), 1u) << p.err;
+    EXPECT_THAT(err[0], HasSubstr(file));
+    EXPECT_THAT(err[0], HasSubstr("read-only"));
+    EXPECT_THAT(err[0], HasSubstr("changes this session will not be kept"));
+    EXPECT_THAT(p.out, HasSubstr("store int Keep = 7")) << "its settings were not loaded";
+    EXPECT_EQ(readAll(file), before) << "the read-only file was changed";
+    EXPECT_TRUE(asideOf(file).empty());
+}
+
+// A small tmpfs when this runs as root and may mount; otherwise a file size
+// limit on the program stands in for the full disk (writes past it fail with
+// EFBIG as they would with ENOSPC). Containers without the right to mount
+// take the second way.
+struct SmallDisk {
+    TempDir dir;
+    std::string mountPoint;
+    bool mounted = false;
+    explicit SmallDisk(const char* size) {
+        mountPoint = dir.file("disk");
+        fs::create_directory(mountPoint);
+        // CASTAWAY_TEST_NO_MOUNT=1 takes the size-limit way even as root.
+        mounted = geteuid() == 0 && !std::getenv("CASTAWAY_TEST_NO_MOUNT") &&
+                  mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    // Fills the disk but `leave` bytes.
+    void fill(uintmax_t leave) {
+        const std::string filler = mountPoint + "/filler";
+        const fs::space_info sp = fs::space(mountPoint);
+        std::string chunk(4096, 'x');
+        std::ofstream out(filler, std::ios::binary);
+        for (uintmax_t left = sp.available > leave ? sp.available - leave : 0; left >= chunk.size(); left -= chunk.size())
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+    }
+    void unfill() { fs::remove(mountPoint + "/filler"); }
+};
+
+std::string integrity(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+std::string manyWrites(const TempDir& dir) {
+    std::ostringstream s;
+    s << "frames 1\n";
+    for (int i = 0; i < 3000; ++i) s << "store set-int LongSettingNameNumber" << i << " " << i << "\n";
+    s << "frames 3\nprint store int Keep\nframes 3\n";
+    const std::string script = dir.file("many.qa");
+    writeAll(script, s.str());
+    return script;
+}
+
+TEST(DamagedStoreTest, FullDiskAtStart) {
+    SmallDisk disk("192k");
+    const std::string file = disk.mounted ? disk.mountPoint + "/settings.sqlite" : disk.dir.file("settings.sqlite");
+    makeGoodStore(disk.dir, file);
+    reliability::RunAs as;
+    if (disk.mounted) disk.fill(0);
+    else as.maxFileBytes = (long long)fs::file_size(file);
+    Program p = runProgram({"--headless", "--store", file, "--script", manyWrites(disk.dir)}, disk.dir.path, "", as);
+    if (disk.mounted) disk.unfill();
+    expectCleanRun(p, "full disk at start");
+    auto err = lines(p.err);
+    ASSERT_EQ(err.size(), 1u) << (disk.mounted ? "tmpfs: " : "size limit: ") << p.err;
+    EXPECT_THAT(err[0], HasSubstr(file));
+    EXPECT_THAT(p.out, HasSubstr("store int Keep = 7")) << "the settings on the full disk were not read";
+    EXPECT_EQ(integrity(file), "ok");
+    auto after = cw::SqliteStore::open(file);
+    EXPECT_EQ(after.store->getInt("Keep"), 7) << "the old settings are gone";
+}
+
+TEST(DamagedStoreTest, FullDiskDuringPlay) {
+    SmallDisk disk("256k");
+    const std::string file = disk.mounted ? disk.mountPoint + "/settings.sqlite" : disk.dir.file("settings.sqlite");
+    makeGoodStore(disk.dir, file);
+    reliability::RunAs as;
+    // Room to open the file, not for the three thousand settings.
+    if (disk.mounted) disk.fill(48 * 1024);
+    else as.maxFileBytes = (long long)fs::file_size(file) + 48 * 1024;
+    Program p = runProgram({"--headless", "--store", file, "--script", manyWrites(disk.dir)}, disk.dir.path, "", as);
+    if (disk.mounted) disk.unfill();
+    expectCleanRun(p, "full disk during play");
+    auto err = lines(p.err);
+    // The failing commit says so once (it keeps retrying quietly); closing says
+    // the last changes were lost.
+    ASSERT_GE(err.size(), 1u) << p.err;
+    ASSERT_LE(err.size(), 2u) << p.err;
+    EXPECT_THAT(err[0], HasSubstr("could not save settings to " + file));
+    if (err.size() == 2) {
+        EXPECT_THAT(err[1], HasSubstr("could not be saved"));
+    }
+    EXPECT_EQ(integrity(file), "ok");
+    auto after = cw::SqliteStore::open(file);
+    EXPECT_EQ(after.message, "");
+    EXPECT_EQ(after.store->getInt("Keep"), 7) << "the old settings are gone";
+}
+
+} // namespace
