@@ -2,6 +2,7 @@
 //
 //   BM_RenderLightScene  the shipped island ("Light") through a game session:
 //                    world to RenderList and drawing at 1280x720, finished every frame
+//   BM_RenderStartScene, BM_RenderShipScene  the start menu and the storm at sea, the same way
 //   BM_RenderIsland  a synthetic island: terrain (400 m square), ~600 instances of
 //                    all shapes, ~60 interface items, 1280x720 offscreen
 //
@@ -110,7 +111,8 @@ void BM_RenderIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void BM_RenderLightScene(benchmark::State& state) {
+/// Renders `scene` after `warmup` frames of play, finishing every frame.
+void renderScene(benchmark::State& state, const char* scene, int warmup) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -132,7 +134,7 @@ void BM_RenderLightScene(benchmark::State& state) {
     std::ostringstream diag;
     GameSession session(&diag);
     AppOptions app;
-    app.scene = "Light";
+    app.scene = scene;
     app.storePath = (std::filesystem::temp_directory_path() / "castaway_render_bench.sqlite").string();
     std::string error;
     if (!session.open(app, &error)) {
@@ -141,7 +143,7 @@ void BM_RenderLightScene(benchmark::State& state) {
     }
     RenderList list;
     CameraState camera;
-    for (int i = 0; i < 720; ++i) session.frame(); // past the 11 s opening, to play with the status display
+    for (int i = 0; i < warmup; ++i) session.frame();
     buildRenderList(session.world(), list, 1280, 720, camera);
     renderer.draw(list, 1280, 720);
     gl::Finish();
@@ -160,7 +162,16 @@ void BM_RenderLightScene(benchmark::State& state) {
     state.counters["uiItems"] = static_cast<double>(list.ui.size());
     state.SetLabel(window.glRenderer());
 }
+void BM_RenderLightScene(benchmark::State& state) {
+    renderScene(state, "Light", 720); // past the 11 s opening, to play with the status display
+}
 BENCHMARK(BM_RenderLightScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The start menu (mostly sea) and the storm at sea (rain, waves, lightning).
+void BM_RenderStartScene(benchmark::State& state) { renderScene(state, "StartScene", 60); }
+BENCHMARK(BM_RenderStartScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+void BM_RenderShipScene(benchmark::State& state) { renderScene(state, "ShipScene", 60); }
+BENCHMARK(BM_RenderShipScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 

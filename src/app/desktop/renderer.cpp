@@ -28,6 +28,7 @@ namespace {
 constexpr int kSeaCells = 96;
 constexpr float kHighestWave = 1.2f; // metres above sea level the sea shader can reach
 constexpr float kLowDetailPixels = 20; // instances smaller than this (half size on screen) use the low-detail meshes
+constexpr float kTinyPixels = 0.6f;     // and smaller than this are not drawn at all
 constexpr int kMaxRainStreaks = 900;
 
 const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -102,11 +103,34 @@ void upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
     gl::BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+/// One instance as the vertex shader reads it: the rows of its affine model
+/// matrix, the columns of its normal matrix (worked out here once instead of
+/// for every vertex) and its colour.
 struct GpuInstance {
-    float model[16];
+    float rows[3][4];
+    float normal[3][4];
     float color[4];
 };
-static_assert(sizeof(GpuInstance) == 80, "instance layout must match the attribute pointers");
+static_assert(sizeof(GpuInstance) == 112, "instance layout must match the attribute pointers");
+constexpr GLuint kInstanceAttribs = 7; // vec4s from location 2 on
+
+GpuInstance gpuInstance(const DrawInstance& d) {
+    GpuInstance g{};
+    const float* m = d.model;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) g.rows[r][c] = m[c * 4 + r];
+    // Normals go through the inverse transpose; the cofactor matrix is that up
+    // to the determinant, whose sign alone matters before normalising.
+    const Vec3 a{m[0], m[1], m[2]}, b{m[4], m[5], m[6]}, c{m[8], m[9], m[10]};
+    const float sign = dot(a, cross(b, c)) < 0 ? -1.0f : 1.0f;
+    const Vec3 cols[3] = {cross(b, c) * sign, cross(c, a) * sign, cross(a, b) * sign};
+    for (int i = 0; i < 3; ++i) {
+        g.normal[i][0] = cols[i].x, g.normal[i][1] = cols[i].y, g.normal[i][2] = cols[i].z;
+    }
+    g.color[0] = d.color.r, g.color[1] = d.color.g, g.color[2] = d.color.b;
+    g.color[3] = std::min(d.color.a, 1.0f);
+    return g;
+}
 
 struct TerrainKey {
     bool present = false;
@@ -224,7 +248,7 @@ void Renderer::Impl::buildShapes() {
     gl::GenBuffers(1, &instanceVbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, sizeof(GpuInstance), nullptr, GL_STREAM_DRAW);
-    for (GLuint a = 2; a <= 6; ++a) {
+    for (GLuint a = 2; a < 2 + kInstanceAttribs; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), byteOffset((a - 2) * 16));
         gl::VertexAttribDivisor(a, 1);
@@ -441,7 +465,7 @@ void Renderer::Impl::drawInstances(const RenderList& list, const Mat4& viewProj,
             const auto& bucket = buckets[translucent ? 1 : 0][s][detail];
             if (bucket.empty()) continue;
             // Without base-instance draws (ES 3.0) each bucket re-points the instance attributes.
-            for (GLuint a = 2; a <= 6; ++a)
+            for (GLuint a = 2; a < 2 + kInstanceAttribs; ++a)
                 gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
                                         byteOffset(offset * sizeof(GpuInstance) + (a - 2) * 16));
             gl::DrawElementsInstanced(GL_TRIANGLES, shapeRanges[s][detail].count, GL_UNSIGNED_INT,
@@ -533,8 +557,14 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
             ++stats.culled;
             continue;
         }
-        // Round shapes drawn only a few dozen pixels across lose nothing with half the segments.
         const float pixels = 0.5f * scale * pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
+        // Far pebbles and twigs under a pixel across would cover a pixel now
+        // and then and flicker as the camera moves; they are left out.
+        if (pixels < kTinyPixels) {
+            ++stats.culled;
+            continue;
+        }
+        // Round shapes drawn only a few dozen pixels across lose nothing with half the segments.
         buckets[inst.color.a < 1 ? 1 : 0][s][pixels < kLowDetailPixels ? 1 : 0].push_back(&inst);
     }
     const Vec3 eye = list.cameraEye;
@@ -553,13 +583,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& shape : buckets[pass])
             for (const auto& b : shape)
-                for (const DrawInstance* d : b) {
-                    GpuInstance g;
-                    std::copy(std::begin(d->model), std::end(d->model), g.model);
-                    g.color[0] = d->color.r, g.color[1] = d->color.g, g.color[2] = d->color.b;
-                    g.color[3] = std::min(d->color.a, 1.0f);
-                    instanceData.push_back(g);
-                }
+                for (const DrawInstance* d : b) instanceData.push_back(gpuInstance(*d));
         if (pass == 0) opaqueCount = instanceData.size();
     }
     stats.instances = static_cast<int>(instanceData.size());

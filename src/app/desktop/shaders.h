@@ -155,28 +155,25 @@ void main() { o_color = v_color; }
 inline constexpr const char* kInstanceVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 i_m0;
-layout(location = 3) in vec4 i_m1;
-layout(location = 4) in vec4 i_m2;
-layout(location = 5) in vec4 i_m3;
-layout(location = 6) in vec4 i_color;
+layout(location = 2) in vec4 i_row0; // the affine model matrix, row by row
+layout(location = 3) in vec4 i_row1;
+layout(location = 4) in vec4 i_row2;
+layout(location = 5) in vec3 i_n0;   // the normal matrix, column by column
+layout(location = 6) in vec3 i_n1;
+layout(location = 7) in vec3 i_n2;
+layout(location = 8) in vec4 i_color;
 uniform mat4 u_viewProj;
 out vec4 v_color;
 void main() {
-    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
-    vec4 world = m * vec4(a_pos, 1.0);
-    // Normals go through the inverse transpose; the cofactor matrix is that
-    // up to the determinant, whose sign alone matters before normalising.
-    vec3 a = i_m0.xyz, b = i_m1.xyz, c = i_m2.xyz;
-    mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
-    float det = dot(a, cross(b, c));
-    vec3 n = cofactor * a_normal * (det < 0.0 ? -1.0 : 1.0);
+    vec4 p = vec4(a_pos, 1.0);
+    vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+    vec3 n = mat3(i_n0, i_n1, i_n2) * a_normal;
     float len = length(n);
     n = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
     // Planes are seen from both sides: light the side that faces the eye.
-    if (dot(n, u_eye - world.xyz) < 0.0) n = -n;
-    v_color = vec4(mix(lit(i_color.rgb, n), u_fogColor, fogAmount(world.xyz)), i_color.a);
-    gl_Position = u_viewProj * world;
+    if (dot(n, u_eye - world) < 0.0) n = -n;
+    v_color = vec4(mix(lit(i_color.rgb, n), u_fogColor, fogAmount(world)), i_color.a);
+    gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
