@@ -523,6 +523,12 @@ json parseText(const std::string& text, const std::string& file) {
         // Drop the library's own prefix, keep the reason.
         if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
         throw LoadError{file + ":" + lineCol(text, e.byte) + ": " + what};
+    } catch (const json::exception& e) {
+        // Not a syntax error but still unreadable, e.g. a number too big for a
+        // double ("1e400"): the library says which, without a place.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw LoadError{file + ": " + what};
     }
 }
 
