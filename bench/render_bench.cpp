@@ -2,6 +2,7 @@
 //
 //   BM_RenderLightScene  the shipped island ("Light") through a game session:
 //                    world to RenderList and drawing at 1280x720, finished every frame
+//   BM_RenderLightSceneWindow  the same into a visible window, presented every frame
 //   BM_RenderStartScene, BM_RenderShipScene  the start menu and the storm at sea, the same way
 //   BM_RenderIsland  a synthetic island: terrain (400 m square), ~600 instances of
 //                    all shapes, ~60 interface items, 1280x720 offscreen
@@ -111,8 +112,9 @@ void BM_RenderIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-/// Renders `scene` after `warmup` frames of play, finishing every frame.
-void renderScene(benchmark::State& state, const char* scene, int warmup) {
+/// Renders `scene` after `warmup` frames of play, finishing every frame;
+/// `windowed`: into a visible window, presented (vsync off), as a player sees it.
+void renderScene(benchmark::State& state, const char* scene, int warmup, bool windowed = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -121,7 +123,9 @@ void renderScene(benchmark::State& state, const char* scene, int warmup) {
     desktop::WindowOptions options;
     options.width = 1280;
     options.height = 720;
-    options.offscreen = true;
+    options.offscreen = !windowed;
+    options.vsync = false;
+    options.resizable = false;
     if (!window.open(options)) {
         state.SkipWithError(window.error().c_str());
         return;
@@ -131,6 +135,7 @@ void renderScene(benchmark::State& state, const char* scene, int warmup) {
         state.SkipWithError(renderer.error().c_str());
         return;
     }
+    const int w = window.pixelWidth(), h = window.pixelHeight();
     std::ostringstream diag;
     GameSession session(&diag);
     AppOptions app;
@@ -144,14 +149,17 @@ void renderScene(benchmark::State& state, const char* scene, int warmup) {
     RenderList list;
     CameraState camera;
     for (int i = 0; i < warmup; ++i) session.frame();
-    buildRenderList(session.world(), list, 1280, 720, camera);
-    renderer.draw(list, 1280, 720);
-    gl::Finish();
+    auto frame = [&] {
+        buildRenderList(session.world(), list, w, h, camera);
+        window.bindTarget();
+        renderer.draw(list, w, h);
+        if (windowed) window.present();
+        gl::Finish(); // the software renderer works asynchronously: count finished frames
+    };
+    frame();
     int64_t frames = 0;
     for (auto _ : state) {
-        buildRenderList(session.world(), list, 1280, 720, camera);
-        renderer.draw(list, 1280, 720);
-        gl::Finish();
+        frame();
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -162,10 +170,15 @@ void renderScene(benchmark::State& state, const char* scene, int warmup) {
     state.counters["uiItems"] = static_cast<double>(list.ui.size());
     state.SetLabel(window.glRenderer());
 }
+
 void BM_RenderLightScene(benchmark::State& state) {
     renderScene(state, "Light", 720); // past the 11 s opening, to play with the status display
 }
 BENCHMARK(BM_RenderLightScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same in a visible window, presented every frame (what a player's screen shows).
+void BM_RenderLightSceneWindow(benchmark::State& state) { renderScene(state, "Light", 720, true); }
+BENCHMARK(BM_RenderLightSceneWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The start menu (mostly sea) and the storm at sea (rain, waves, lightning).
 void BM_RenderStartScene(benchmark::State& state) { renderScene(state, "StartScene", 60); }

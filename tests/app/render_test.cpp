@@ -6,6 +6,7 @@
 //
 // Needs a display (the suite runs under xvfb-run in CI, on Mesa's software
 // renderer); without DISPLAY every test is skipped.
+#include "app/desktop/gl.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
@@ -386,6 +387,11 @@ TEST(RenderWindowTest, VisibleWindowTogglesFullScreenAndPresents) {
     EXPECT_EQ(w.width(), 640);
     EXPECT_GE(w.pixelWidth(), 640) << "high-DPI screens give more pixels, never fewer";
     EXPECT_GE(w.pixelScale(), 1.0f);
+    if (isSoftwareRenderer(w.glRenderer())) {
+        GLint samples = -1;
+        gl::GetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, 0) << "no multisampling on a software renderer: " << w.glRenderer();
+    }
     Renderer r;
     ASSERT_TRUE(r.init()) << r.error();
     RenderList l = baseScene();
@@ -422,6 +428,19 @@ TEST(RenderWindowTest, VisibleWindowTogglesFullScreenAndPresents) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(w.pollEvents()) << "closing the window asks to quit";
+}
+
+TEST(RenderWindowTest, SoftwareRenderersAreRecognised) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                 {"softpipe", true},
+                 {"Google SwiftShader", true},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+                 {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(isSoftwareRenderer(c.renderer), c.software) << c.renderer;
 }
 
 } // namespace

@@ -6,6 +6,12 @@
 
 namespace cw::desktop {
 
+bool isSoftwareRenderer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 Window::~Window() { close(); }
 
 bool Window::createContext(int msaa) {
@@ -68,6 +74,16 @@ bool Window::open(const WindowOptions& options) {
         error_ = "the OpenGL driver lacks " + missing;
         close();
         return false;
+    }
+    // A software rasteriser pays for every sample: four of them per pixel
+    // would cost more than the whole rest of the frame. Start again without.
+    if (msaa > 0 && isSoftwareRenderer(glRenderer())) {
+        close();
+        if (!createContext(0) || !gl::load(&missing)) {
+            if (error_.empty()) error_ = "the OpenGL driver lacks " + missing;
+            close();
+            return false;
+        }
     }
     fullscreen_ = options_.fullscreen && !options_.offscreen;
     frameCap_ = options_.frameCap > 0 ? options_.frameCap : 0;

@@ -1,6 +1,7 @@
 // window.h — the SDL2 window and its OpenGL 3.3 core context.
 //
 //   WindowOptions  size, title, vsync, frame-rate cap, hidden/offscreen mode
+//   isSoftwareRenderer  whether the GL renderer rasterises on the CPU (no multisampling then)
 //   Window         opens the window and context, loads GL, pumps events,
 //                  toggles full screen (F11, Alt+Enter), presents frames and
 //                  keeps to the frame-rate cap
@@ -25,9 +26,12 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int frameCap = 0;    // frames per second to stay under, 0 = none (vsync alone)
-    int msaa = 4;        // multisample count for the visible window, 0 = off
+    int msaa = 4;        // multisample count for the visible window, 0 = off (always off on a software renderer)
     bool offscreen = false;
 };
+
+/// True for the renderers that rasterise on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+[[nodiscard]] bool isSoftwareRenderer(const std::string& glRenderer);
 
 class Window {
 public:
