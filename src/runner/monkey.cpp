@@ -86,6 +86,7 @@ MonkeyReport playMonkey(ScriptRunner& runner, GameSession& s, double seconds, ui
     };
     World& world = s.world();
     const int loadsBefore = s.sceneLoads();
+    const std::string firstScene = world.sceneName();
     const double end = world.time() + seconds - 1e-6;
     std::vector<std::pair<std::string, int64_t>> held; // action, frame to let go
     int still = 0;
@@ -135,8 +136,10 @@ MonkeyReport playMonkey(ScriptRunner& runner, GameSession& s, double seconds, ui
         }
         const int n = std::uniform_int_distribution<int>(1, 40)(rng);
         const double before = world.time();
+        const bool inFirst = world.sceneName() == firstScene;
         runner.runFrames(n);
         r.frames += n;
+        if (inFirst) r.framesInFirstScene += n;
         // A paused world (an advert waiting) would never get there.
         still = world.time() > before ? 0 : still + 1;
         if (still > 50) move("ad next finished");
@@ -150,7 +153,7 @@ MonkeyReport playMonkey(ScriptRunner& runner, GameSession& s, double seconds, ui
 
 std::string monkeyLine(const MonkeyReport& r) {
     return "monkey: " + std::to_string(r.moves) + " moves (" + std::to_string(r.refused) + " refused, " +
-           std::to_string(r.taps) + " taps), " + std::to_string(r.frames) + " frames, " +
+           std::to_string(r.taps) + " taps), " + std::to_string(r.frames) + " frames (" + std::to_string(r.framesInFirstScene) + " in the first scene), " +
            std::to_string(r.sceneLoads) + " scene loads, resident memory " + std::to_string(r.rssStartKiB) +
            " KiB at start, " + std::to_string(r.rssEndKiB) + " KiB at end";
 }

@@ -26,6 +26,7 @@ struct MonkeyReport {
     int64_t refused = 0;  // moves the game would not take (a button gone meanwhile)
     int64_t taps = 0;
     int64_t frames = 0;
+    int64_t framesInFirstScene = 0; // frames played in the scene it started in
     int64_t sceneLoads = 0;
     int64_t rssStartKiB = 0, rssEndKiB = 0; // 0 where it cannot be read
 };
