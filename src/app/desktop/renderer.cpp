@@ -198,7 +198,7 @@ bool Renderer::Impl::init(const RendererOptions& options) {
         !link(flat, shaders::kFullscreenVs, shaders::kFlatFs, error) ||
         !link(terrain, litFs(shaders::kTerrainVs), shaders::kVertexColourFs, error) ||
         !link(instance, litFs(shaders::kInstanceVs), shaders::kVertexColourFs, error) ||
-        !link(sea, shaders::kSeaVs, litFs(shaders::kSeaFs), error) ||
+        !link(sea, litFs(shaders::kSeaVs), shaders::kVertexColourFs, error) ||
         !link(rain, shaders::kRainVs, shaders::kRainFs, error) ||
         !link(uiRect, shaders::kUiVs, shaders::kUiRectFs, error) ||
         !link(uiText, shaders::kUiVs, shaders::kUiTextFs, error)) {

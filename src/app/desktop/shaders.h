@@ -8,7 +8,7 @@
 //   kTerrainVs     vertex-coloured ground, lit per vertex
 //   kInstanceVs    unit meshes with a per-instance matrix and colour, lit per vertex
 //   kVertexColourFs  the colour the vertex shader worked out
-//   kSeaVs/Fs      the animated sea plane
+//   kSeaVs         the animated sea plane, shaded per vertex
 //   kRainVs/Fs     falling rain streaks drawn without any buffer
 //   kUiVs          interface vertices in pixels
 //   kUiRectFs      interface rects (rounded-box distance)
@@ -177,17 +177,19 @@ void main() {
 }
 )";
 
+// The sea is shaded per vertex too: it covers half the screen in the menu
+// and at sea, where per-pixel work was most of the frame. Its grid is fine
+// near the eye (a couple of metres), where the waves' light changes fastest.
 inline constexpr const char* kSeaVs = R"(
-precision highp float;
 layout(location = 0) in vec2 a_grid; // -1..1, denser near the centre
 uniform mat4 u_viewProj;
 uniform vec3 u_centre;               // x, sea level, z
 uniform float u_radius;
 uniform float u_time;
 uniform float u_waveScale; // 1 calm, higher in a storm
-uniform vec3 u_eye;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec4 u_seaColor;
+uniform vec3 u_skyColor;
+out vec4 v_color;
 void wave(vec2 p, vec2 dir, float wavelength, float amp, float speed, inout float h, inout vec2 slope) {
     float k = 6.2831853 / wavelength;
     float phase = dot(dir, p) * k + u_time * speed;
@@ -205,21 +207,9 @@ void main() {
     float calm = clamp(1.0 - distance(p, u_eye.xz) / 120.0, 0.0, 1.0) * u_waveScale;
     h *= calm;
     slope *= calm;
-    v_world = vec3(p.x, u_centre.y + h, p.y);
-    v_normal = normalize(vec3(-slope.x, 1.0, -slope.y));
-    gl_Position = u_viewProj * vec4(v_world, 1.0);
-}
-)";
-
-inline constexpr const char* kSeaFs = R"(
-in vec3 v_world;
-in vec3 v_normal;
-uniform vec4 u_seaColor;
-uniform vec3 u_skyColor;
-layout(location = 0) out vec4 o_color;
-void main() {
-    vec3 n = normalize(v_normal);
-    vec3 v = normalize(u_eye - v_world);
+    vec3 world = vec3(p.x, u_centre.y + h, p.y);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 v = normalize(u_eye - world);
     if (v.y < 0.0) n = -n; // seen from below
     float facing = max(dot(n, v), 0.0);
     float grazing = (1.0 - facing) * (1.0 - facing);
@@ -228,9 +218,10 @@ void main() {
     vec3 halfway = normalize(u_toSun + v);
     float spec = pow(max(dot(n, halfway), 0.0), 90.0) * step(0.0, u_toSun.y);
     c += vec3(spec * 0.6);
-    float fog = fogAmount(v_world);
+    float fog = fogAmount(world);
     float alpha = clamp(u_seaColor.a + fresnel * 0.5 + spec, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog), mix(alpha, 1.0, fog));
+    v_color = vec4(mix(c, u_fogColor, fog), mix(alpha, 1.0, fog));
+    gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
