@@ -370,7 +370,7 @@ constexpr uint32_t kLarge = 0xffffffffu; // tested against every proxy
 constexpr uint32_t kNone = 0xfffffffeu;  // not finite: takes part in nothing
 // The grid has at most this many cells per proxy (and per axis).
 constexpr int64_t kCellsPerProxy = 2;
-constexpr int64_t kMinCells = 1024;
+constexpr int64_t kMinCells = 256;
 constexpr int64_t kMaxCellsPerAxis = 4096;
 // A grid proxy is at most this part of a cell wide, which keeps partners within
 // one cell of each other even after rounding.
@@ -437,12 +437,12 @@ void Physics::buildGrid() {
             nz = std::floor(double(maxZ - minZ) / cell) + 1;
         }
     }
-    // A free cell at each end of a row and a free last row: the neighbours the
-    // search looks at always exist.
+    // A free cell at each end of a row and a free first and last row: the
+    // neighbours the search looks at always exist.
     const int32_t cx = int32_t(std::min(nx, double(kMaxCellsPerAxis)));
     const int32_t cz = int32_t(std::min(nz, double(kMaxCellsPerAxis)));
     gridStride_ = cx + 2;
-    gridRows_ = cz + 1;
+    gridRows_ = cz + 2;
     const float inv = 1.0f / cell;
     const size_t cells = size_t(gridStride_) * size_t(gridRows_);
     cellStart_.assign(cells + 1, 0);
@@ -451,7 +451,7 @@ void Physics::buildGrid() {
         if (proxyCell_[i] >= kNone) continue;
         const WorldShape& s = proxies_[i].shape;
         const int32_t x = std::clamp(int32_t((s.lo.x - minX) * inv), 0, cx - 1) + 1;
-        const int32_t z = std::clamp(int32_t((s.lo.z - minZ) * inv), 0, cz - 1);
+        const int32_t z = std::clamp(int32_t((s.lo.z - minZ) * inv), 0, cz - 1) + 1;
         const uint32_t c = uint32_t(z) * uint32_t(gridStride_) + uint32_t(x);
         proxyCell_[i] = c;
         if (proxies_[i].body) dynamicInGrid_.push_back(uint32_t(i));
@@ -496,31 +496,31 @@ void Physics::findPairs() {
     events_.clear();
     pushes_.clear();
     buildGrid();
-    // Static pairs are never tested; the first proxy given to testPair is
-    // always dynamic. Grid pairs: within a cell, and between a cell and the
-    // four neighbours after it (right, and three in the next row), so each
-    // pair is met once.
+    // Static pairs are never tested, so only cells holding a dynamic proxy are
+    // searched; the first proxy given to testPair is always dynamic. A dynamic
+    // proxy meets the proxies after it in its own cell, everything in the four
+    // neighbours after its cell (right, and three in the next row) and the
+    // static proxies in the four before it: each pair is met once.
     const Proxy* cp = cellProxies_.data();
     const Bounds* cb = cellBounds_.data();
-    const int32_t w = gridStride_;
-    const size_t cells = size_t(gridStride_) * size_t(gridRows_);
-    const int32_t after[4] = {1, w - 1, w, w + 1};
-    for (size_t c = 0; c + size_t(w) < cells; ++c) {
+    const size_t w = size_t(gridStride_);
+    const size_t cells = w * size_t(gridRows_);
+    const size_t after[4] = {1, w - 1, w, w + 1};
+    for (size_t c = w; c + w < cells; ++c) {
         const uint32_t begin = cellStart_[c], dynEnd = cellDynamic_[c], end = cellStart_[c + 1];
-        if (begin == end) continue;
+        if (begin == dynEnd) continue;
         for (uint32_t a = begin; a < dynEnd; ++a)
             for (uint32_t b = a + 1; b < end; ++b)
                 if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
-        for (int32_t k : after) {
-            const size_t o = c + size_t(k);
-            const uint32_t oBegin = cellStart_[o], oDynEnd = cellDynamic_[o], oEnd = cellStart_[o + 1];
-            if (oBegin == oEnd) continue;
-            for (uint32_t a = begin; a < dynEnd; ++a)
-                for (uint32_t b = oBegin; b < oEnd; ++b)
+        for (size_t k : after) {
+            const size_t o = c + k;
+            for (uint32_t b = cellStart_[o], oEnd = cellStart_[o + 1]; b < oEnd; ++b)
+                for (uint32_t a = begin; a < dynEnd; ++a)
                     if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
-            for (uint32_t a = dynEnd; a < end; ++a)
-                for (uint32_t b = oBegin; b < oDynEnd; ++b)
-                    if (boundsMeet(cb[b], cb[a])) testPair(cp[b], cp[a]);
+            const size_t before = c - k;
+            for (uint32_t b = cellDynamic_[before], oEnd = cellStart_[before + 1]; b < oEnd; ++b)
+                for (uint32_t a = begin; a < dynEnd; ++a)
+                    if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
         }
     }
     // Proxies kept apart meet every other one; of two of them the dynamic one

@@ -182,7 +182,7 @@ private:
     std::vector<uint32_t> cellCursor_;  // scratch of the fill
     std::vector<uint32_t> large_;       // proxies tested against all others
     std::vector<uint32_t> dynamicInGrid_;
-    int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and a free last row
+    int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and column
     std::vector<std::pair<int, int>> pushes_;
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
     uint32_t nextId_ = 1;
