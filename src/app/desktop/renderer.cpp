@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kSeaCells = 96;
 constexpr float kHighestWave = 1.2f; // metres above sea level the sea shader can reach
-constexpr float kLowDetailPixels = 20; // instances smaller than this (half size on screen) use the low-detail meshes
-constexpr float kTinyPixels = 0.6f;     // and smaller than this are not drawn at all
+// Half size on screen, in pixels, below which instances use the coarser meshes, or none.
+constexpr float kLowDetailPixels = 20;
+constexpr float kTinyDetailPixels = 6;
+constexpr float kTinyPixels = 0.6f;
 constexpr int kMaxRainStreaks = 900;
 
 const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -564,8 +566,10 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
             ++stats.culled;
             continue;
         }
-        // Round shapes drawn only a few dozen pixels across lose nothing with half the segments.
-        buckets[inst.color.a < 1 ? 1 : 0][s][pixels < kLowDetailPixels ? 1 : 0].push_back(&inst);
+        // Round shapes drawn only a few dozen pixels across lose nothing with
+        // half the segments, those a few pixels across with fewer still.
+        const int detail = pixels < kTinyDetailPixels ? 2 : pixels < kLowDetailPixels ? 1 : 0;
+        buckets[inst.color.a < 1 ? 1 : 0][s][detail].push_back(&inst);
     }
     const Vec3 eye = list.cameraEye;
     auto distSq = [&](const DrawInstance* d) {

@@ -1,6 +1,7 @@
 // shapes.cpp — generation of the unit box, sphere, cylinder, cone, capsule and plane.
 #include "app/desktop/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw::desktop {
@@ -11,11 +12,12 @@ constexpr float kPi = 3.14159265f;
 
 /// Segments round the axis and along curved profiles, per detail level.
 /// Few enough that hundreds of instances stay cheap on software renderers and
-/// phones; the low level is for shapes a few dozen pixels across.
+/// phones; the lower levels are for shapes a few dozen, and a few, pixels
+/// across. Eight slices at least, so every shape still reaches its box.
 struct Tessellation {
     int slices, sphereStacks, capStacks;
 };
-constexpr Tessellation kDetail[kShapeDetails] = {{16, 10, 4}, {8, 6, 2}};
+constexpr Tessellation kDetail[kShapeDetails] = {{16, 10, 4}, {8, 6, 2}, {8, 4, 1}};
 
 struct Ring {
     float radius, y;   // where the ring sits
@@ -144,7 +146,7 @@ MeshData plane() {
 } // namespace
 
 MeshData unitMesh(Shape shape, int detail) {
-    const Tessellation& t = kDetail[detail > 0 ? 1 : 0];
+    const Tessellation& t = kDetail[std::clamp(detail, 0, kShapeDetails - 1)];
     switch (shape) {
     case Shape::Box: return box();
     case Shape::Sphere: return sphere(t);

@@ -4,8 +4,8 @@
 //   MeshData    triangle list (counter-clockwise seen from outside)
 //   unitMesh    Box -0.5..0.5; Sphere radius 0.5; Cylinder, Cone and Capsule
 //               height 1 and radius 0.5 along y, centred on the origin;
-//               Plane 1x1 in xz facing +y; `detail` 1 gives the round ones
-//               fewer segments for instances drawn small
+//               Plane 1x1 in xz facing +y; `detail` 1 and 2 give the round
+//               ones fewer segments for instances drawn small
 //
 // All shapes fit the unit box, so an instance's scale is its size in metres.
 // The capsule's end caps are half-ellipsoids a quarter high, so a capsule
@@ -30,7 +30,7 @@ struct MeshData {
 };
 
 inline constexpr int kShapeCount = 6;
-inline constexpr int kShapeDetails = 2; // 0 full, 1 low (round shapes with half the segments)
+inline constexpr int kShapeDetails = 3; // 0 full; 1 and 2: round shapes with fewer and fewer segments
 
 [[nodiscard]] MeshData unitMesh(Shape shape, int detail = 0);
 

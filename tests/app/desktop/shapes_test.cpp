@@ -73,15 +73,25 @@ TEST(DesktopShapesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
     });
 }
 
-TEST(DesktopShapesTest, LowDetailHalvesTheRoundShapes) {
-    for (const ShapeCase& c : kShapes) {
-        const size_t full = unitMesh(c.shape, 0).indices.size(), low = unitMesh(c.shape, 1).indices.size();
-        if (c.round) {
-            EXPECT_LE(low * 2, full) << c.name;
-        } else {
-            EXPECT_EQ(low, full) << c.name;
+TEST(DesktopShapesTest, LowerDetailsHaveFewerTrianglesForTheRoundShapes) {
+    for (const ShapeCase& c : kShapes)
+        for (int detail = 1; detail < kShapeDetails; ++detail) {
+            const size_t finer = unitMesh(c.shape, detail - 1).indices.size();
+            const size_t coarser = unitMesh(c.shape, detail).indices.size();
+            if (c.round) {
+                EXPECT_LE(coarser, finer) << c.name << " detail " << detail;
+            } else {
+                EXPECT_EQ(coarser, finer) << c.name;
+            }
         }
+    // The shapes trees and rocks are made of lose most.
+    for (Shape s : {Shape::Sphere, Shape::Capsule}) {
+        const size_t full = unitMesh(s, 0).indices.size(), low = unitMesh(s, 1).indices.size(),
+                     tiny = unitMesh(s, 2).indices.size();
+        EXPECT_LE(low * 2, full);
+        EXPECT_LT(tiny * 4, low * 3);
     }
+    EXPECT_LE(unitMesh(Shape::Cylinder, 1).indices.size() * 2, unitMesh(Shape::Cylinder, 0).indices.size());
 }
 
 } // namespace
