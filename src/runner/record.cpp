@@ -163,6 +163,22 @@ void InputRecorder::command(std::string_view line) {
     out_ << qa::trim(line) << "\n";
 }
 
+void InputRecorder::key(bool down, int code) {
+    command(std::string(down ? "key down " : "key up ") + std::to_string(code));
+}
+
+void InputRecorder::joystick(float h, float v) {
+    if (h == stickH_ && v == stickV_) return;
+    stickH_ = h;
+    stickV_ = v;
+    command("joystick " + floatText(h) + " " + floatText(v));
+}
+
+void InputRecorder::button(ButtonUse use, std::string_view action) {
+    const char* verb = use == ButtonUse::Hold ? "hold " : use == ButtonUse::Release ? "release " : "tap ";
+    command(verb + std::string(action));
+}
+
 void InputRecorder::flushFrames() {
     if (pendingFrames_ == 0) return;
     out_ << "frames " << pendingFrames_;

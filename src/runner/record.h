@@ -19,8 +19,10 @@
 // `frames N dt SECONDS`.
 //
 // Frontends other than the runner feed the recorder through command() with the
-// runner's own words: `key down 119`, `key up 119`, `joystick 0.5 -1`,
-// `tap Class.Action`, `hold Class.Action`, `release Class.Action`.
+// runner's own words (`key down 119`, `joystick 0.5 -1`, `tap Class.Action`,
+// `hold Class.Action`, `release Class.Action`) or the typed key(), joystick()
+// and button() helpers; GameSession::setRecorder() makes the session count the
+// frames.
 #pragma once
 
 #include "runner/options.h"
@@ -52,6 +54,13 @@ public:
     void begin(GameSession& session, const AppOptions& options);
     /// One input, in the runner's words, taking effect before the next frame.
     void command(std::string_view line);
+    /// The same for a frontend's own input handling (desktop_main / input_map):
+    /// a key going down or up, the joystick's values (written only when they
+    /// change), and a button's action pressed, let go or clicked.
+    void key(bool down, int code);
+    void joystick(float h, float v);
+    enum class ButtonUse { Hold, Release, Tap };
+    void button(ButtonUse use, std::string_view action);
     /// After each frame of `dt` seconds: counts it; writes the hash each second.
     void frameDone(GameSession& session, float dt);
     /// Writes the frames still pending and a last hash; the file is complete.
@@ -66,6 +75,7 @@ private:
     std::ofstream out_;
     float sessionDt_ = 1.0f / 60.0f;
     float pendingDt_ = 0;
+    float stickH_ = 0, stickV_ = 0;
     int64_t pendingFrames_ = 0;
     double nextHashAt_ = 1;
     bool finished_ = false;

@@ -3,9 +3,13 @@
 //
 //   DeterminismTest.MonkeySessionReplaysHashForHash   record and replay in-process
 //   DeterminismTest.ProgramRecordsWhatItReplays       --record on the command line
+//   DeterminismTest.FrontendInputWithUnevenFramesReplays  a frontend's own input
+//                                                     and real frame times
 //   DeterminismTest.AChangedHashIsCaught              a record altered in one
 //                                                     second fails on that line
+#include "platform/ads.h"
 #include "runner/record.h"
+#include "runner/scene_query.h"
 #include "runner/script.h"
 #include "runner/session.h"
 
@@ -117,6 +121,66 @@ TEST(DeterminismTest, ProgramRecordsWhatItReplays) {
     auto play = runProgram({"--headless", "--replay", record}, dir.path);
     EXPECT_EQ(play.status, 0) << play.out << play.err;
     EXPECT_THAT(play.out, HasSubstr(std::to_string(hashes) + " passed, 0 failed"));
+}
+
+// What the desktop frontend does: its own input handling (keys, the joystick,
+// buttons clicked) and real, uneven frame times, recorded through the typed helpers.
+TEST(DeterminismTest, FrontendInputWithUnevenFramesReplays) {
+    TempDir dir;
+    const std::string record = dir.file("desktop.qa");
+    {
+        cw::AppOptions o;
+        o.headless = true;
+        o.scene = "Light";
+        o.seed = 3;
+        o.adGameId = cw::defaultAdGameId();
+        o.storePath = dir.file("desktop.sqlite");
+        std::ostringstream diag;
+        cw::GameSession s(&diag);
+        std::string err;
+        ASSERT_TRUE(s.open(o, &err)) << err;
+        s.store().setInt("Done", 1); // a saved game: the interface shows at once
+        auto rec = cw::InputRecorder::open(record, &err);
+        ASSERT_TRUE(rec) << err;
+        rec->begin(s, o);
+        s.setRecorder(rec.get());
+        cw::Input& in = s.world().input();
+        for (int i = 0; i < 400; ++i) {
+            if (i % 50 == 10) {
+                in.press('w');
+                rec->key(true, 'w');
+            }
+            if (i % 50 == 30) {
+                in.release('w');
+                rec->key(false, 'w');
+            }
+            const float h = float((i / 40) % 3) - 1, v = 0.5f;
+            in.joystickH = h;
+            in.joystickV = v;
+            rec->joystick(h, v);
+            if (i == 120) {
+                try {
+                    cw::Button& b =
+                        cw::qa::usableButton(s, "CanvasContoller.BuildCanvasOn", cw::qa::ButtonSlot::Click);
+                    b.click();
+                    rec->button(cw::InputRecorder::ButtonUse::Tap, "CanvasContoller.BuildCanvasOn");
+                } catch (const cw::qa::ScriptError& e) {
+                    FAIL() << e.message;
+                }
+            }
+            s.frame(i % 3 == 0 ? 1.0f / 30 : 1.0f / 72);
+        }
+        rec->finish(s);
+        s.setRecorder(nullptr);
+    }
+    const std::string text = readAll(record);
+    EXPECT_THAT(text, HasSubstr(" dt 0.033333335\n"));
+    EXPECT_THAT(text, HasSubstr("\ntap CanvasContoller.BuildCanvasOn\n"));
+    const int hashes = countOf(text, "expect hash == ");
+    ASSERT_GE(hashes, 8);
+    Replay r = replayInProcess(dir, record);
+    EXPECT_EQ(r.passed, hashes) << r.out;
+    EXPECT_EQ(r.failed + r.errors, 0) << r.out;
 }
 
 TEST(DeterminismTest, AChangedHashIsCaught) {
