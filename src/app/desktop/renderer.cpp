@@ -1,9 +1,12 @@
 // renderer.cpp — GL resources and the pass order of one frame.
 //
 //   Program        a linked shader program with uniform lookup
-//   Renderer::Impl GL objects, the cached terrain mesh, per-frame instance buckets
-//   draw passes    terrain, opaque instances, sky, sea, translucent instances,
-//                  rain, flash, interface
+//   upload         rewriting a stream buffer, growing it only when needed
+//   GpuInstance    one instance as the vertex shader reads it
+//   Renderer::Impl GL objects, the cached terrain mesh and land mask,
+//                  per-frame instance buckets by pass, shape and detail
+//   draw passes    terrain, opaque instances, sky and sun, sea, translucent
+//                  instances, rain, flash, interface
 #include "app/desktop/renderer.h"
 
 #include "app/desktop/gl.h"

@@ -4,10 +4,16 @@
 //   RendererStats    what the last frame cost: draw calls, instances, triangles
 //   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown
 //
-// A frame is drawn as: terrain (rebuilt when its revision changes), opaque
-// instances, the sky gradient behind them, sea, translucent instances, rain,
-// lightning flash, then the interface. Instances outside the view are culled. Instances are drawn instanced: one draw call per
-// shape and pass, whatever their number.
+// A frame is drawn as: terrain (rebuilt when its revision changes; its
+// patches near to far, each at the detail its distance needs, in one call),
+// opaque instances near to far, the sky dome where nothing was drawn, the sea
+// (not where dry land hides it), translucent instances far to near, rain,
+// lightning flash, then the interface in rect and text runs. Lighting and fog
+// are worked out per vertex everywhere, so a pixel costs about one read and
+// one write: the software renderer and a phone pay for pixels first.
+// Instances outside the view, past the fog or under a pixel are culled; the
+// rest are drawn instanced, one call per shape, detail and pass, whatever
+// their number.
 #pragma once
 
 #include "app/desktop/font.h"
