@@ -15,7 +15,8 @@
 //   kUiTextFs      distance-field text
 //
 // The bodies keep to GLSL ES 3.00: gl::shaderHeader() prepends the version
-// line, and every stage states its float precision.
+// line, and every stage states its float precision (the lit ones through
+// the header the renderer puts in front of kLitCommon).
 #pragma once
 
 namespace cw::desktop::shaders {
@@ -26,7 +27,6 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_ndc = p;
-    // On the far plane: the sky passes the depth test only where nothing was drawn.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
