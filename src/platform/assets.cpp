@@ -713,8 +713,21 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
 
 // --- templates and scenes -----------------------------------------------------------
 
+namespace {
+// Scene and template names come from data and scripts; a name is a file name
+// in its folder, never a path out of it.
+bool plainName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+} // namespace
+
 const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+    if (!plainName(name)) {
+        if (error) *error = "no template named \"" + name + "\" (a name, not a path)";
+        return nullptr;
+    }
     std::string file = root_ + "/templates/" + name + ".json";
     std::string text;
     if (!fs::exists(file)) {
@@ -771,6 +784,7 @@ std::unique_ptr<TemplateAsset> AssetLibrary::parseTemplate(const std::string& na
 }
 
 const json* AssetLibrary::templateRaw(const std::string& name, std::string* fileOut) {
+    if (!plainName(name) && !templateJson_.count(name)) return nullptr;
     std::string file = root_ + "/templates/" + name + ".json";
     if (fileOut) *fileOut = file;
     if (auto it = templateJson_.find(name); it != templateJson_.end()) {
@@ -788,6 +802,10 @@ const json* AssetLibrary::templateRaw(const std::string& name, std::string* file
 
 const SceneAsset* AssetLibrary::scene(const std::string& name, std::string* error) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+    if (!plainName(name)) {
+        if (error) *error = "no scene named \"" + name + "\" (a name, not a path)";
+        return nullptr;
+    }
     std::string file = root_ + "/scenes/" + name + ".json";
     std::string text;
     if (!fs::exists(file)) {
