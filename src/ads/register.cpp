@@ -10,7 +10,7 @@ void registerAds(cw::Registry& reg) {
     reg.type<Ads>("Ads");
     reg.type<AdsRevord>("AdsRevord");
     reg.type<AdsBoostRes>("AdsBoostRes");
-    reg.type<BoostCanv>("BoostCanv")
+    reg.type<BoostCanv>("BoostCanv").frameHook()
         .field("boostCanv", &BoostCanv::boostCanv)
         .field("instCanv", &BoostCanv::instCanv)
         .field("animator", &BoostCanv::animator)

@@ -74,9 +74,9 @@ void registerBuilding(cw::Registry& reg) {
     for (size_t i = 0; i < kCatalogueSize; ++i)
         templatePairFields(buildings, std::string(buildCatalogue()[i].pairField), kTemplatePairs[i]);
 
-    reg.type<CanBuild>("CanBuild").field("material", &CanBuild::material);
+    reg.type<CanBuild>("CanBuild").frameHook().field("material", &CanBuild::material);
 
-    reg.type<BuildResurces>("BuildResurces")
+    reg.type<BuildResurces>("BuildResurces").frameHook()
         .field("buildLVL", &BuildResurces::buildLVL)
         .field("wood", &BuildResurces::wood)
         .field("stone", &BuildResurces::stone)
@@ -90,7 +90,7 @@ void registerBuilding(cw::Registry& reg) {
         .field("stoneBool", &BuildResurces::stoneBool)
         .field("lvlBool", &BuildResurces::lvlBool);
 
-    reg.type<Walls>("Walls").field("animator", &Walls::animator).field("GameObj", &Walls::GameObj);
+    reg.type<Walls>("Walls").frameHook().field("animator", &Walls::animator).field("GameObj", &Walls::GameObj);
 }
 
 } // namespace game

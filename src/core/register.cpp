@@ -18,7 +18,7 @@ namespace game {
 void registerCore(cw::Registry& reg) {
     // Default start order 0: the save component (order -100) copies the saved
     // place mark before this start hook reads it.
-    reg.type<PlayerController>("PlayerController")
+    reg.type<PlayerController>("PlayerController").frameHook()
         .field("player", &PlayerController::player)
         .field("dieAudio", &PlayerController::dieAudio)
         .field("buildPoint", &PlayerController::buildPoint)
@@ -30,32 +30,32 @@ void registerCore(cw::Registry& reg) {
         .action("OnIronStoneAttackDown", &PlayerController::OnIronStoneAttackDown)
         .action("OnIronStoneAttackUp", &PlayerController::OnIronStoneAttackUp);
     reg.type<DestroyBloodFX>("DestroyBloodFX");
-    reg.type<MyJoystick>("MyJoystick")
+    reg.type<MyJoystick>("MyJoystick").frameHook()
         .field("Player", &MyJoystick::Player)
         .field("fixedJoystick", &MyJoystick::fixedJoystick)
         .field("speed", &MyJoystick::speed)
         .field("rotateSpeed", &MyJoystick::rotateSpeed)
         .field("hor", &MyJoystick::hor)
         .field("vert", &MyJoystick::vert);
-    reg.type<HealtCount>("HealtCount")
+    reg.type<HealtCount>("HealtCount").frameHook()
         .field("healtScrole", &HealtCount::healtScrole)
         .field("Canvas", &HealtCount::Canvas)
         .field("anim", &HealtCount::anim);
-    reg.type<FoodCount>("FoodCount")
+    reg.type<FoodCount>("FoodCount").frameHook()
         .field("foodScrole", &FoodCount::foodScrole)
         .field("anim", &FoodCount::anim);
-    reg.type<WaterCount>("WaterCount")
+    reg.type<WaterCount>("WaterCount").frameHook()
         .field("waterScrole", &WaterCount::waterScrole)
         .field("anim", &WaterCount::anim);
-    reg.type<EnergyCount>("EnergyCount")
+    reg.type<EnergyCount>("EnergyCount").frameHook()
         .field("enegyScrole", &EnergyCount::enegyScrole)
         .field("Canvas", &EnergyCount::Canvas)
         .field("anim", &EnergyCount::anim);
-    reg.type<LvlCount>("LvlCount")
+    reg.type<LvlCount>("LvlCount").frameHook()
         .field("lvlScrol", &LvlCount::lvlScrol)
         .field("lvlText", &LvlCount::lvlText)
         .field("anim", &LvlCount::anim);
-    reg.type<Resources>("Resources")
+    reg.type<Resources>("Resources").frameHook()
         .field("woodResText", &Resources::woodResText)
         .field("stoneResText", &Resources::stoneResText)
         .field("ironResText", &Resources::ironResText)
@@ -63,7 +63,7 @@ void registerCore(cw::Registry& reg) {
         .field("fishResText", &Resources::fishResText)
         .field("bobsResText", &Resources::bobsResText)
         .field("cocosResText", &Resources::cocosResText);
-    reg.type<FoodButtons>("FoodButtons")
+    reg.type<FoodButtons>("FoodButtons").frameHook()
         .field("meatButton", &FoodButtons::meatButton)
         .field("fishButton", &FoodButtons::fishButton)
         .field("bobbiesButton", &FoodButtons::bobbiesButton)

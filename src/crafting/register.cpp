@@ -20,6 +20,7 @@ namespace {
 void registerScreenController(cw::Registry& reg) {
     using C = CanvasContoller;
     reg.type<C>("CanvasContoller")
+        .frameHook()
         .field("topPanel", &C::topPanel)
         .field("workingPanel", &C::workingPanel)
         .field("buildPanel", &C::buildPanel)
@@ -75,7 +76,7 @@ void registerCrafting(cw::Registry& reg) {
         .action("Axe2", &ToolsChoys::Axe2)
         .action("Kirka", &ToolsChoys::Kirka)
         .action("Kirka2", &ToolsChoys::Kirka2);
-    reg.type<CraftResources>("CraftResources")
+    reg.type<CraftResources>("CraftResources").frameHook()
         .field("craftLVL", &CraftResources::craftLVL)
         .field("wood", &CraftResources::wood)
         .field("stone", &CraftResources::stone)
@@ -91,21 +92,21 @@ void registerCrafting(cw::Registry& reg) {
         .field("stoneBool", &CraftResources::stoneBool)
         .field("ironBool", &CraftResources::ironBool)
         .field("lvlBool", &CraftResources::lvlBool);
-    reg.type<WeapInventChoys>("WeapInventChoys")
+    reg.type<WeapInventChoys>("WeapInventChoys").frameHook()
         .field("dubina", &WeapInventChoys::dubina)
         .field("dubina2", &WeapInventChoys::dubina2)
         .field("dubina3", &WeapInventChoys::dubina3)
         .field("dubina4", &WeapInventChoys::dubina4)
         .field("enabledImage", &WeapInventChoys::enabledImage);
-    reg.type<AxeInventChoys>("AxeInventChoys")
+    reg.type<AxeInventChoys>("AxeInventChoys").frameHook()
         .field("axe", &AxeInventChoys::axe)
         .field("axe2", &AxeInventChoys::axe2)
         .field("enabledImage", &AxeInventChoys::enabledImage);
-    reg.type<KirksInventChoys>("KirksInventChoys")
+    reg.type<KirksInventChoys>("KirksInventChoys").frameHook()
         .field("kirka", &KirksInventChoys::kirka)
         .field("kirka2", &KirksInventChoys::kirka2)
         .field("enabledImage", &KirksInventChoys::enabledImage);
-    reg.type<PlayerToolsController>("PlayerToolsController")
+    reg.type<PlayerToolsController>("PlayerToolsController").frameHook()
         .field("dubina", &PlayerToolsController::dubina)
         .field("dubina2", &PlayerToolsController::dubina2)
         .field("dubina3", &PlayerToolsController::dubina3)

@@ -17,6 +17,7 @@ namespace {
 template <class Native, class Goal>
 void registerNative(cw::Registry& reg, const char* name, const char* goalName, Goal goal) {
     reg.type<Native>(name)
+        .frameHook()
         .reach()
         .field("player", &Native::player)
         .field(goalName, goal)
@@ -31,7 +32,7 @@ void registerNative(cw::Registry& reg, const char* name, const char* goalName, G
 }
 
 template <class Marker> void registerMarker(cw::Registry& reg, const char* name) {
-    reg.type<Marker>(name).field("wolkNumber", &Marker::wolkNumber);
+    reg.type<Marker>(name).frameHook().field("wolkNumber", &Marker::wolkNumber);
 }
 
 } // namespace
@@ -42,7 +43,7 @@ void registerCreatures(cw::Registry& reg) {
     registerMarker<PointWolk>(reg, "PointWolk");
     registerMarker<PointWolk2>(reg, "PointWolk2");
     registerMarker<PointWolk3>(reg, "PointWolk3");
-    reg.type<Croco_Idle>("Croco_Idle")
+    reg.type<Croco_Idle>("Croco_Idle").frameHook()
         .reach()
         .field("player", &Croco_Idle::player)
         .field("pointIdle", &Croco_Idle::pointIdle)

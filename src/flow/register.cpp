@@ -10,7 +10,7 @@
 namespace game {
 
 void registerFlow(cw::Registry& reg) {
-    reg.type<SatrtCanv>("SatrtCanv")
+    reg.type<SatrtCanv>("SatrtCanv").frameHook()
         .field("startButton", &SatrtCanv::startButton)
         .field("buttPanel", &SatrtCanv::buttPanel)
         .field("loadButton", &SatrtCanv::loadButton)
@@ -22,12 +22,12 @@ void registerFlow(cw::Registry& reg) {
         .field("cannvases", &IntroDone::cannvases)
         .field("player", &IntroDone::player)
         .field("tutorialCanvas", &IntroDone::tutorialCanvas);
-    reg.type<MoveCamera>("MoveCamera")
+    reg.type<MoveCamera>("MoveCamera").frameHook()
         .field("speed", &MoveCamera::speed)
         .field("rotateSpeed", &MoveCamera::rotateSpeed)
         .field("instantietObject", &MoveCamera::instantietObject)
         .field("cubePlays", &MoveCamera::cubePlays);
-    reg.type<Tutorial>("Tutorial")
+    reg.type<Tutorial>("Tutorial").frameHook()
         .field("woodNeedTxt", &Tutorial::woodNeedTxt)
         .field("woodFixText", &Tutorial::woodFixText)
         .field("stoneNeedTxt", &Tutorial::stoneNeedTxt)

@@ -25,6 +25,7 @@ namespace {
 // The fields every resource node shares; `goto` stands at swing reach.
 template <class Node> cw::TypeBuilder<Node> node(cw::Registry& reg, const char* name) {
     return reg.type<Node>(name)
+        .frameHook()
         .reach()
         .field("hpImage", &Node::hpImage)
         .field("HP", &Node::HP)
@@ -41,7 +42,7 @@ void registerGathering(cw::Registry& reg) {
     node<StoneRes>(reg, "StoneRes");
     node<IronRes>(reg, "IronRes");
     reg.type<TreeZoneEnter>("TreeZoneEnter").field("canvas", &TreeZoneEnter::canvas);
-    reg.type<DestroyMineCanvas>("DestroyMineCanvas");
+    reg.type<DestroyMineCanvas>("DestroyMineCanvas").frameHook();
 
     reg.type<CocosEnabl>("CocosEnabl")
         .field("cocos", &CocosEnabl::cocos)
@@ -49,17 +50,17 @@ void registerGathering(cw::Registry& reg) {
         .field("time", &CocosEnabl::time)
         .field("isEnabled", &CocosEnabl::isEnabled)
         .field("worldCocos", &CocosEnabl::worldCocos);
-    reg.type<CocosZone>("CocosZone")
+    reg.type<CocosZone>("CocosZone").frameHook()
         .field("cocosCanvas", &CocosZone::cocosCanvas)
         .field("cocos", &CocosZone::cocos)
         .field("cocosZone", &CocosZone::cocosZone)
         .action("TakeCocos", &CocosZone::TakeCocos);
-    reg.type<BobbiesZone>("BobbiesZone")
+    reg.type<BobbiesZone>("BobbiesZone").frameHook()
         .field("bobbiesZone", &BobbiesZone::bobbiesZone)
         .field("bobbiesCanvas", &BobbiesZone::bobbiesCanvas)
         .field("bobbies", &BobbiesZone::bobbies)
         .action("TakeBobbies", &BobbiesZone::TakeBobbies);
-    reg.type<FishZone>("FishZone")
+    reg.type<FishZone>("FishZone").frameHook()
         .field("fishZone", &FishZone::fishZone)
         .field("fishCnvas", &FishZone::fishCnvas)
         .action("Fishing", &FishZone::Fishing);

@@ -15,6 +15,7 @@ namespace {
 
 template <class R> void registerRecorder(cw::Registry& reg) {
     reg.type<R>(std::string(buildingKind(R::kKind).recorder))
+        .frameHook()
         .field("xPos", &R::xPos)
         .field("yPos", &R::yPos)
         .field("zPos", &R::zPos)
@@ -31,7 +32,7 @@ template <BuildKind... Ks> void registerRecorders(cw::Registry& reg) {
 
 void registerSaveLoad(cw::Registry& reg) {
     // Before the player: its start hook reads the saved-place mark copied here.
-    auto t = reg.type<SaveLoad>("SaveLoad").order(-100);
+    auto t = reg.type<SaveLoad>("SaveLoad").frameHook().order(-100);
     for (const BuildingKind& k : buildingKinds())
         t.field(std::string(k.templateField), SaveLoad::templateMember(k.id));
     // `rotation` (a rotation, unused) has no field kind in the scene format.
@@ -62,7 +63,7 @@ void registerSaveLoad(cw::Registry& reg) {
 }
 
 void registerGameMenu(cw::Registry& reg) {
-    reg.type<GameMenu>("GameMenu")
+    reg.type<GameMenu>("GameMenu").frameHook()
         .field("menuPanel", &GameMenu::menuPanel)
         .field("confirmPanel", &GameMenu::confirmPanel)
         .field("loadButton", &GameMenu::loadButton)

@@ -25,13 +25,20 @@ GameObject::GameObject(World& world, ObjectId id, std::string n)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent())
-        if (!o->activeSelf_) return false;
-    return true;
+bool GameObject::refreshActive() const {
+    // The parents' answers are cached on the way, so after a change the
+    // objects of one tree are worked out once each, not once per descendant.
+    const GameObject* p = parent();
+    activeCached_ = activeSelf_ && (!p || p->activeInHierarchy());
+    activeStamp_ = activityVersion();
+    return activeCached_;
 }
 
-void GameObject::setActive(bool active) { activeSelf_ = active; }
+void GameObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    activeSelf_ = active;
+    ++activityVersion();
+}
 
 GameObject* GameObject::parent() const { return parent_.isNull() ? nullptr : world_->get(parent_); }
 
@@ -102,6 +109,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     }
     parent_ = newParent ? newParent->id() : ObjectId{};
     ++hierarchyVersion();
+    ++activityVersion();
     if (newParent) newParent->children_.push_back(id_);
     if (keepWorld) {
         setPosition(wp);

@@ -39,8 +39,17 @@ public:
 
     // --- activity -----------------------------------------------------------
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
-    [[nodiscard]] bool activeInHierarchy() const;
+    /// Active itself and all its parents; kept until an activity or a parent changes.
+    [[nodiscard]] bool activeInHierarchy() const {
+        return activeStamp_ == activityVersion() ? activeCached_ : refreshActive();
+    }
     void setActive(bool active);
+    /// Bumped whenever any object's own activity or parent changes: every
+    /// cached "active in the scene" is stale then.
+    [[nodiscard]] static uint64_t& activityVersion() {
+        static uint64_t v = 1;
+        return v;
+    }
 
     // --- transform ------------------------------------------------------------
     Vec3 localPosition;
@@ -109,10 +118,13 @@ public:
 
 private:
     friend class World;
+    [[nodiscard]] bool refreshActive() const;
     World* world_;
     ObjectId id_;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    mutable bool activeCached_ = true;
+    mutable uint64_t activeStamp_ = 0; // activityVersion() the cache belongs to
     ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;

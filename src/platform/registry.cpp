@@ -64,6 +64,7 @@ TypeInfo& Registry::add(const std::string& name, std::type_index t,
         // Registered again (tests register more than once): describe it afresh.
         it->second->fields.clear();
         it->second->actions.clear();
+        it->second->frameHook = false;
         return *it->second;
     }
     auto info = std::make_unique<TypeInfo>();

@@ -79,6 +79,12 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<cw::Component>()> create;
     int order = 0; // start hooks: lower first, then creation order
+    // Only classes with a frame hook are visited by the frame loop: most
+    // components (colliders, interface parts, inactive screens) have none.
+    bool frameHook = false;
+    // Whether the class declares update(), known to the compiler: only used to
+    // catch a registration that forgot frameHook() (its update would never run).
+    bool declaresUpdate = false;
     GotoMode gotoMode = GotoMode::Inside;
     std::vector<FieldInfo> fields;
     std::vector<ActionInfo> actions;
@@ -122,6 +128,8 @@ class Registry;
 template <class C> class TypeBuilder {
 public:
     TypeBuilder(Registry& reg, TypeInfo& info) : reg_(reg), info_(info) {}
+    /// The class has a frame hook (update()): the frame loop calls it.
+    TypeBuilder& frameHook() { info_.frameHook = true; return *this; }
     /// Start hooks of this class run before those of higher orders.
     TypeBuilder& order(int o) { info_.order = o; return *this; }
     /// `goto` stands at swing reach, facing it.
@@ -188,6 +196,7 @@ public:
 
     template <class C> TypeBuilder<C> type(std::string name) {
         TypeInfo& info = add(name, typeid(C), [] { return std::make_unique<C>(); });
+        info.declaresUpdate = !std::is_same_v<decltype(&C::update), void (cw::Component::*)()>;
         return TypeBuilder<C>(*this, info);
     }
     template <class M> void statics(std::string owner, std::string name, M* ptr) {

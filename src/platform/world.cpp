@@ -140,7 +140,11 @@ void World::componentAttached(GameObject& obj, Component& c) {
     if (!c.type_) c.type_ = Registry::global().find(std::type_index(typeid(c)));
     c.creationSeq_ = nextSeq_++;
     pendingStart_.push_back(&c);
-    updatables_.push_back(&c);
+    // Classes the registry knows without a frame hook never need a visit;
+    // one it does not know (made in code only) might have one.
+    assert((!c.type_ || c.type_->frameHook == c.type_->declaresUpdate) &&
+           "a component class with update() is registered with .frameHook(), and only such a class");
+    if (!c.type_ || c.type_->frameHook) updatables_.push_back(&c);
 }
 
 void World::awakeTree(GameObject& obj) {
@@ -151,10 +155,6 @@ void World::awakeTree(GameObject& obj) {
         }
     for (ObjectId ch : obj.children_)
         if (GameObject* o = get(ch)) awakeTree(*o);
-}
-
-bool World::hooksAllowed(const Component& c) {
-    return c.enabled && c.object_ && c.object_->activeInHierarchy();
 }
 
 void World::registerAnimator(Animator* a) { animators_.push_back(a); }
@@ -197,10 +197,15 @@ void World::frame(float dt) {
 void World::runStarts() {
     // Start hooks may create objects (a restore clones buildings) and those
     // start in this same phase after the current batch. Components of inactive
-    // objects wait in the list; the scratch vectors keep their capacity so a
-    // steady frame allocates nothing.
-    size_t guard = 0;
-    while (!pendingStart_.empty() && guard++ < 64) {
+    // objects are parked until an activation (or a change of parent) could have
+    // reached them; the scratch vectors keep their capacity so a steady frame
+    // allocates nothing.
+    for (size_t guard = 0; guard < 64; ++guard) {
+        if (!parkedStart_.empty() && parkedAt_ != GameObject::activityVersion()) {
+            pendingStart_.insert(pendingStart_.end(), parkedStart_.begin(), parkedStart_.end());
+            parkedStart_.clear();
+        }
+        if (pendingStart_.empty()) break;
         for (Component* c : pendingStart_)
             if (!c->awoken_) {
                 c->awoken_ = true;
@@ -210,10 +215,12 @@ void World::runStarts() {
         startKeep_.clear();
         for (Component* c : pendingStart_) {
             if (hooksAllowed(*c)) startBatch_.push_back(c);
-            else startKeep_.push_back(c);
+            else if (c->object_->activeInHierarchy()) startKeep_.push_back(c); // disabled: any frame
+            else parkedStart_.push_back(c);
         }
-        if (startBatch_.empty()) break;
+        parkedAt_ = GameObject::activityVersion();
         pendingStart_.swap(startKeep_);
+        if (startBatch_.empty()) break;
         // Creation numbers are unique, so this order is total: a plain sort
         // (a stable one would allocate a buffer each time something starts).
         std::sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
@@ -275,6 +282,7 @@ void World::flush() {
         for (GameObject* o : all) o->pendingDestroy_ = true;
         auto dying = [](const Component* c) { return c->object_->pendingDestroy_; };
         std::erase_if(pendingStart_, dying);
+        std::erase_if(parkedStart_, dying);
         std::erase_if(updatables_, dying);
         std::erase_if(animators_, [&](Animator* a) { return dying(a); });
         std::erase_if(agents_, [&](NavMeshAgent* a) { return dying(a); });
@@ -290,6 +298,7 @@ void World::flush() {
         all.clear();
         ids.clear();
         dyingScratch_.swap(all);
+        ++GameObject::activityVersion(); // no cached activity outlives a parent's slot
         dyingIds_.swap(ids);
     }
     if (!pendingScene_.empty()) {
@@ -321,6 +330,7 @@ void World::destroyNow(GameObject* obj) {
 void World::clearScene() {
     routines_.clear();
     pendingStart_.clear();
+    parkedStart_.clear();
     updatables_.clear();
     animators_.clear();
     agents_.clear();

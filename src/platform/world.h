@@ -161,7 +161,9 @@ public:
     /// Runs awake() on the components of `obj` and its children (after the loader
     /// filled their fields).
     void awakeTree(GameObject& obj);
-    [[nodiscard]] static bool hooksAllowed(const Component& c);
+    [[nodiscard]] static bool hooksAllowed(const Component& c) {
+        return c.enabled && c.object_ && c.object_->activeInHierarchy();
+    }
 
 private:
     struct Slot {
@@ -180,6 +182,10 @@ private:
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     std::vector<Component*> pendingStart_;
+    // Waiting to start on objects that were inactive at activityVersion()
+    // parkedAt_: looked at again only once some activity or parent changed.
+    std::vector<Component*> parkedStart_;
+    uint64_t parkedAt_ = 0;
     std::vector<Component*> startBatch_, startKeep_; // scratch of runStarts, reused
     std::vector<Component*> updatables_;
     bool updatablesDirty_ = false;

@@ -24,7 +24,7 @@ struct Early : Tracer {};
 struct WorldTest : ::testing::Test {
     void SetUp() override {
         gTrace.clear();
-        Registry::global().type<Early>("TestEarly").order(-100);
+        Registry::global().type<Early>("TestEarly").frameHook().order(-100);
     }
     World world;
 };

@@ -90,7 +90,7 @@ struct QaNode : cw::Component {
 
 inline void registerProbe() {
     cw::Registry& reg = cw::Registry::global();
-    reg.type<QaProbe>("QaProbe")
+    reg.type<QaProbe>("QaProbe").frameHook()
         .field("hits", &QaProbe::hits)
         .field("hp", &QaProbe::hp)
         .field("listen", &QaProbe::listen)
