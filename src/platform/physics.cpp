@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cw {
 
@@ -246,6 +247,54 @@ Vec3 pushOut(const WorldShape& moving, const WorldShape& fixed) {
 
 // --- registration ----------------------------------------------------------------
 
+void BoxCollider::shapeInputs(float out[6]) const {
+    const float v[6] = {center.x, center.y, center.z, size.x, size.y, size.z};
+    std::memcpy(out, v, sizeof v);
+}
+
+void SphereCollider::shapeInputs(float out[6]) const {
+    const float v[6] = {center.x, center.y, center.z, radius, 0, 0};
+    std::memcpy(out, v, sizeof v);
+}
+
+void CapsuleCollider::shapeInputs(float out[6]) const {
+    const float v[6] = {center.x, center.y, center.z, radius, height, 0};
+    std::memcpy(out, v, sizeof v);
+}
+
+const WorldShape& Collider::cachedWorldShape() const {
+    // Compared bit for bit, so a shape taken from the cache is exactly the one
+    // worked out afresh (negative zeros and all).
+    float locals[kCachedDepth][10];
+    float inputs[6];
+    shapeInputs(inputs);
+    int depth = 0;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        if (depth == kCachedDepth) { // too deep to compare: always afresh
+            cache_.depth = 0;
+            cache_.shape = worldShape();
+            return cache_.shape;
+        }
+        const float v[10] = {o->localPosition.x, o->localPosition.y, o->localPosition.z,
+                             o->localRotation.x, o->localRotation.y, o->localRotation.z,
+                             o->localRotation.w, o->localScale.x,    o->localScale.y,
+                             o->localScale.z};
+        std::memcpy(locals[depth++], v, sizeof v);
+    }
+    const uint64_t hierarchy = GameObject::hierarchyVersion();
+    const size_t localBytes = sizeof(float) * 10 * size_t(depth);
+    if (cache_.depth == depth && cache_.hierarchy == hierarchy &&
+        std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0 &&
+        std::memcmp(cache_.locals, locals, localBytes) == 0)
+        return cache_.shape;
+    cache_.depth = depth;
+    cache_.hierarchy = hierarchy;
+    std::memcpy(cache_.inputs, inputs, sizeof inputs);
+    std::memcpy(cache_.locals, locals, localBytes);
+    cache_.shape = worldShape();
+    return cache_.shape;
+}
+
 void Collider::awake() { world().physics().add(this); }
 Collider::~Collider() {
     if (physicsId_ && World::current()) World::current()->physics().remove(this);
@@ -360,7 +409,7 @@ void Physics::gatherProxies() {
     proxies_.clear();
     for (Collider* c : colliders_) {
         if (!World::hooksAllowed(*c)) continue;
-        proxies_.push_back({c, c->attachedBody(), c->worldShape(), c->physicsId_,
+        proxies_.push_back({c, c->attachedBody(), c->cachedWorldShape(), c->physicsId_,
                             uint32_t(proxies_.size()), c->isTrigger});
     }
 }

@@ -57,23 +57,46 @@ public:
     void awake() override;
     ~Collider() override;
 
+protected:
+    /// What the shape is made of besides the poses: the centre and up to three sizes.
+    virtual void shapeInputs(float out[6]) const = 0;
+
 private:
     friend class Physics;
+    // The world shape of the last step with the poses and sizes it came from:
+    // most colliders never move, and re-deriving a shape costs more than
+    // comparing what it is made of.
+    static constexpr int kCachedDepth = 4; // objects up the parents that are compared
+    struct ShapeCache {
+        uint64_t hierarchy = 0; // hierarchyVersion() it was made at
+        int depth = 0;          // 0: nothing cached
+        float locals[kCachedDepth][10];
+        float inputs[6];
+        WorldShape shape;
+    };
+    [[nodiscard]] const WorldShape& cachedWorldShape() const;
     uint32_t physicsId_ = 0;
     mutable uint64_t bodyVersion_ = 0;
     mutable GameObject* body_ = nullptr;
+    mutable ShapeCache cache_;
 };
 
 class BoxCollider final : public Collider {
 public:
     Vec3 size{1, 1, 1};
     [[nodiscard]] WorldShape worldShape() const override;
+
+protected:
+    void shapeInputs(float out[6]) const override;
 };
 
 class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
     [[nodiscard]] WorldShape worldShape() const override;
+
+protected:
+    void shapeInputs(float out[6]) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -81,6 +104,9 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     [[nodiscard]] WorldShape worldShape() const override;
+
+protected:
+    void shapeInputs(float out[6]) const override;
 };
 
 class RigidBody final : public Component {
