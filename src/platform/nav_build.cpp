@@ -6,7 +6,96 @@
 #include "platform/terrain.h"
 #include "platform/world.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
 namespace cw {
+
+namespace {
+
+struct Kept {
+    uint64_t key;
+    std::vector<uint8_t> bytes;
+};
+
+// Meshes of this run, newest last; a few scenes' worth.
+std::vector<Kept>& keptInMemory() {
+    static std::vector<Kept> kept;
+    return kept;
+}
+constexpr size_t kKeptInMemory = 4;
+constexpr std::uintmax_t kLargestKeptFile = 256u << 20;
+
+std::string& meshFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void keepInMemory(uint64_t key, std::vector<uint8_t> bytes) {
+    auto& kept = keptInMemory();
+    std::erase_if(kept, [&](const Kept& k) { return k.key == key; });
+    if (kept.size() == kKeptInMemory) kept.erase(kept.begin());
+    kept.push_back({key, std::move(bytes)});
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLargestKeptFile) return false;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// A new file beside the old, then renamed over it: a start that is killed
+// halfway leaves the old file or the new one, never half of one.
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string tmp = path + ".new" + std::to_string(::getpid());
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) return;
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!f.flush()) {
+            f.close();
+            std::filesystem::remove(tmp);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
+
+// The kept mesh for `key`, from memory or the scene's file; nullptr when there
+// is none that fits.
+std::unique_ptr<NavMesh> keptMesh(World& world, const NavBuildInput& in, uint64_t key) {
+    std::string why;
+    for (const Kept& k : keptInMemory())
+        if (k.key == key)
+            if (auto mesh = NavMesh::load(in, key, k.bytes, &why)) return mesh;
+    const std::string file = navMeshFile(world.sceneName());
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !readFile(file, bytes)) return nullptr;
+    auto mesh = NavMesh::load(in, key, bytes, &why);
+    if (mesh) keepInMemory(key, std::move(bytes));
+    else if (why != NavMesh::kOtherInput) world.log("navigation mesh " + file + ": " + why + ", built again");
+    return mesh;
+}
+
+} // namespace
+
+void setNavMeshFolder(std::string folder) { meshFolder() = std::move(folder); }
+
+void forgetNavMeshesInMemory() { keptInMemory().clear(); }
+
+std::string navMeshFile(const std::string& scene) {
+    if (meshFolder().empty() || scene.empty()) return {};
+    return (std::filesystem::path(meshFolder()) / ("castaway-nav-" + scene + ".bin")).string();
+}
 
 bool gatherNavInput(World& world, NavBuildInput& in) {
     Terrain* terrain = world.findFirst<Terrain>();
@@ -50,12 +139,20 @@ bool buildSceneNavMesh(World& world) {
         world.setNavMesh(nullptr);
         return false;
     }
+    const uint64_t key = NavMesh::inputKey(in);
+    if (auto kept = keptMesh(world, in, key)) {
+        world.setNavMesh(std::move(kept));
+        return true;
+    }
     std::string error;
     auto mesh = NavMesh::build(in, &error);
     if (!mesh) {
         world.log("navigation mesh: " + error);
         return false;
     }
+    std::vector<uint8_t> bytes = mesh->save(key);
+    if (const std::string file = navMeshFile(world.sceneName()); !file.empty()) writeFile(file, bytes);
+    keepInMemory(key, std::move(bytes));
     world.setNavMesh(std::move(mesh));
     return true;
 }

@@ -4,6 +4,12 @@
 // static collider (rocks, trunks, buildings, the workbench) as an obstacle, then
 // gives the world the mesh its agents walk on. Scenes without a Terrain get none
 // (agents then walk straight).
+//
+// Building the island's mesh is most of a start, and the same scene gives the
+// same input every time: a built mesh is kept under the key of its input, in
+// memory for this run and, once setNavMeshFolder() names a folder, in a file
+// per scene there for the next start. A kept mesh whose key differs is built
+// again; a damaged one is reported in the world's log and built again.
 #pragma once
 
 #include <string>
@@ -15,7 +21,14 @@ struct NavBuildInput;
 
 /// Gathers the mesh input from the scene; false when there is no terrain.
 [[nodiscard]] bool gatherNavInput(World& world, NavBuildInput& out);
-/// Builds and installs the scene's mesh; false (with a log line) on failure.
+/// Builds (or takes the kept one) and installs the scene's mesh; false (with a
+/// log line) on failure.
 bool buildSceneNavMesh(World& world);
+/// Where meshes are kept between runs (empty: kept in memory only).
+void setNavMeshFolder(std::string folder);
+/// Forgets the meshes kept in memory, as a new run starts (tests).
+void forgetNavMeshesInMemory();
+/// The file the mesh of `scene` is kept in ("" without a folder).
+[[nodiscard]] std::string navMeshFile(const std::string& scene);
 
 } // namespace cw

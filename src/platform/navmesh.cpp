@@ -27,6 +27,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace cw {
@@ -295,7 +296,7 @@ void clearUnderwater(rcHeightfield& hf, float waterLevel) {
 std::string buildTile(const NavBuildInput& in, const Settings& s,
                       const std::vector<PreparedObstacle>& obstacles, int tx, int tz,
                       int maxTilePolys, dtNavMesh& nav, Scratch& sc, BuildContext& ctx,
-                      int& polys) {
+                      int& polys, std::vector<std::vector<unsigned char>>& kept) {
     const float cs = kVoxelSize, ch = kVoxelHeight;
     const int size = kTileCells + 2 * s.border;
     const float tileMin[3] = {in.originX + tx * s.tileWorld, s.minY, in.originZ + tz * s.tileWorld};
@@ -377,6 +378,8 @@ std::string buildTile(const NavBuildInput& in, const Settings& s,
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("Detour tile data");
+    // As made, before Detour links it into the mesh: what a later start loads.
+    kept.emplace_back(data, data + dataSize);
     if (dtStatusFailed(nav.addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);
         return fail("adding the Detour tile");
@@ -402,6 +405,7 @@ void toArray(Vec3 v, float out[3]) {
 
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, NavMeshDeleter> nav;
+    std::vector<std::vector<unsigned char>> tiles; // each tile's data as made, for save()
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     dtQueryFilter filter;
     int polygons = 0;
@@ -494,19 +498,23 @@ struct NavMesh::Impl {
 NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NavMesh::~NavMesh() = default;
 
-std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& in, std::string* error) {
-    auto failWith = [&](std::string line) -> std::unique_ptr<NavMesh> {
-        if (error) *error = std::move(line);
-        return nullptr;
-    };
-    if (std::string bad = validate(in); !bad.empty()) return failWith("navmesh: " + bad);
-
+// What every mesh of one input shares, worked out from the input alone: the
+// voxel settings and Detour's tile layout. A build and a load both start here.
+struct NavMesh::Layout {
     Settings s;
+    dtNavMeshParams np{};
+    int tilesX = 0, tilesZ = 0;
+    float worldW = 0, worldD = 0;
+};
+
+std::string NavMesh::planLayout(const NavBuildInput& in, Layout& l) {
+    if (std::string bad = validate(in); !bad.empty()) return "navmesh: " + bad;
+    Settings& s = l.s;
     const auto [lo, hi] = std::minmax_element(in.heights.begin(), in.heights.end());
     s.minY = *lo - 1.0f;
     s.maxY = *hi + in.agentHeight + kHeadroom;
     if ((s.maxY - s.minY) / kVoxelHeight >= RC_SPAN_MAX_HEIGHT)
-        return failWith("navmesh: terrain height range is too large to voxelise");
+        return "navmesh: terrain height range is too large to voxelise";
     // Small epsilons so 0.6 / 0.2 counts as three steps, not 2.9999.
     s.walkableHeight =
         std::max(3, static_cast<int>(std::ceil(in.agentHeight / kVoxelHeight - 1e-3f)));
@@ -515,45 +523,113 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& in, std::string* er
     s.border = s.walkableRadius + 3;
     s.tileWorld = kTileCells * kVoxelSize;
 
-    const float worldW = (in.countX - 1) * in.cellSize, worldD = (in.countZ - 1) * in.cellSize;
+    l.worldW = (in.countX - 1) * in.cellSize;
+    l.worldD = (in.countZ - 1) * in.cellSize;
     // 32-bit polygon references: tile and polygon bits share 22 bits (the salt
     // keeps 10); up to 2^14 tiles leaves 256 polygons a tile at the very least.
     constexpr int kMaxTileBits = 14;
-    const double tilesWide = std::max(1.0, std::ceil(static_cast<double>(worldW) / s.tileWorld));
-    const double tilesDeep = std::max(1.0, std::ceil(static_cast<double>(worldD) / s.tileWorld));
+    const double tilesWide = std::max(1.0, std::ceil(static_cast<double>(l.worldW) / s.tileWorld));
+    const double tilesDeep = std::max(1.0, std::ceil(static_cast<double>(l.worldD) / s.tileWorld));
     if (tilesWide * tilesDeep > (1 << kMaxTileBits))
-        return failWith("navmesh: terrain is too large (" +
-                        std::to_string(static_cast<long long>(tilesWide)) + " x " +
-                        std::to_string(static_cast<long long>(tilesDeep)) + " tiles)");
-    const int tilesX = static_cast<int>(tilesWide), tilesZ = static_cast<int>(tilesDeep);
-    const int tileBits = bitsFor(tilesX * tilesZ);
+        return "navmesh: terrain is too large (" + std::to_string(static_cast<long long>(tilesWide)) +
+               " x " + std::to_string(static_cast<long long>(tilesDeep)) + " tiles)";
+    l.tilesX = static_cast<int>(tilesWide);
+    l.tilesZ = static_cast<int>(tilesDeep);
+    const int tileBits = bitsFor(l.tilesX * l.tilesZ);
     const int polyBits = 22 - tileBits;
+    l.np.orig[0] = in.originX;
+    l.np.orig[1] = s.minY;
+    l.np.orig[2] = in.originZ;
+    l.np.tileWidth = l.np.tileHeight = s.tileWorld;
+    l.np.maxTiles = 1 << tileBits;
+    l.np.maxPolys = 1 << polyBits;
+    return {};
+}
 
+namespace {
+
+// Sizes of the parts of Detour tile data, in the order Detour lays them out.
+size_t tileDataSize(const dtMeshHeader& h) {
+    auto part = [](size_t bytes) { return static_cast<size_t>(dtAlign4(static_cast<int>(bytes))); };
+    const auto n = [](int v) { return static_cast<size_t>(v); };
+    return part(sizeof(dtMeshHeader)) + part(sizeof(float) * 3 * n(h.vertCount)) +
+           part(sizeof(dtPoly) * n(h.polyCount)) + part(sizeof(dtLink) * n(h.maxLinkCount)) +
+           part(sizeof(dtPolyDetail) * n(h.detailMeshCount)) +
+           part(sizeof(float) * 3 * n(h.detailVertCount)) + part(4 * n(h.detailTriCount)) +
+           part(sizeof(dtBVNode) * n(h.bvNodeCount)) +
+           part(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
+}
+
+// Kept tile data is outside input: every count, size and index Detour would
+// follow is checked before Detour sees it. Empty when the tile is sound.
+std::string checkTile(const unsigned char* data, size_t size, int tx, int tz, int maxPolys) {
+    if (size < sizeof(dtMeshHeader)) return "tile shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not tile data";
+    if (h.x != tx || h.y != tz || h.layer != 0) return "tile in the wrong place";
+    constexpr int kLimit = 1 << 22;
+    for (int v : {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                  h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
+        if (v < 0 || v > kLimit) return "tile counts out of range";
+    if (h.polyCount > maxPolys || h.vertCount > 0xffff || h.offMeshConCount != 0 ||
+        h.detailMeshCount != h.polyCount || h.offMeshBase != h.polyCount)
+        return "tile counts out of range";
+    if (tileDataSize(h) != size) return "tile size does not match its counts";
+    const size_t head = static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader)));
+    const size_t polysAt = head + static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(float) * 3 * static_cast<size_t>(h.vertCount))));
+    const size_t detailAt = polysAt + static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly) * static_cast<size_t>(h.polyCount)))) +
+                            static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtLink) * static_cast<size_t>(h.maxLinkCount))));
+    const size_t trisAt = detailAt + static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPolyDetail) * static_cast<size_t>(h.detailMeshCount)))) +
+                          static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount))));
+    const size_t bvAt = trisAt + static_cast<size_t>(dtAlign4(4 * h.detailTriCount));
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, data + polysAt + sizeof(dtPoly) * static_cast<size_t>(i), sizeof p);
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON ||
+            p.getType() != DT_POLYTYPE_GROUND)
+            return "tile polygon damaged";
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return "tile polygon damaged";
+            const unsigned short nei = p.neis[j];
+            if (!(nei & DT_EXT_LINK) && nei != 0 && nei - 1 >= h.polyCount)
+                return "tile polygon damaged";
+        }
+        dtPolyDetail d;
+        std::memcpy(&d, data + detailAt + sizeof(dtPolyDetail) * static_cast<size_t>(i), sizeof d);
+        if (static_cast<int>(d.vertBase) + d.vertCount > h.detailVertCount ||
+            static_cast<int>(d.triBase) + d.triCount > h.detailTriCount)
+            return "tile detail damaged";
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = data + trisAt + 4 * (static_cast<size_t>(d.triBase) + static_cast<size_t>(t));
+            for (int k = 0; k < 3; ++k)
+                if (tri[k] >= p.vertCount + d.vertCount) return "tile detail damaged";
+        }
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode node;
+        std::memcpy(&node, data + bvAt + sizeof(dtBVNode) * static_cast<size_t>(i), sizeof node);
+        if (node.i >= 0 ? node.i >= h.polyCount : i - node.i > h.bvNodeCount)
+            return "tile search tree damaged";
+    }
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k])) return "tile bounds damaged";
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<NavMesh> NavMesh::assemble(const NavBuildInput& in, const Layout& l,
+                                           const TileSource& tiles, std::string* error) {
+    auto failWith = [&](std::string line) -> std::unique_ptr<NavMesh> {
+        if (error) *error = std::move(line);
+        return nullptr;
+    };
     auto impl = std::make_unique<Impl>();
     impl->nav.reset(dtAllocNavMesh());
     if (!impl->nav) return failWith("navmesh: out of memory");
-    dtNavMeshParams np{};
-    np.orig[0] = in.originX;
-    np.orig[1] = s.minY;
-    np.orig[2] = in.originZ;
-    np.tileWidth = np.tileHeight = s.tileWorld;
-    np.maxTiles = 1 << tileBits;
-    np.maxPolys = 1 << polyBits;
-    if (dtStatusFailed(impl->nav->init(&np))) return failWith("navmesh: Detour mesh init failed");
-
-    std::vector<PreparedObstacle> obstacles;
-    obstacles.reserve(in.obstacles.size());
-    for (const NavObstacle& o : in.obstacles)
-        obstacles.push_back(prepare(o));
-
-    BuildContext ctx;
-    Scratch scratch;
-    for (int tz = 0; tz < tilesZ; ++tz)
-        for (int tx = 0; tx < tilesX; ++tx) {
-            std::string bad = buildTile(in, s, obstacles, tx, tz, np.maxPolys, *impl->nav, scratch,
-                                        ctx, impl->polygons);
-            if (!bad.empty()) return failWith(std::move(bad));
-        }
+    if (dtStatusFailed(impl->nav->init(&l.np))) return failWith("navmesh: Detour mesh init failed");
+    if (std::string bad = tiles(*impl); !bad.empty()) return failWith(std::move(bad));
 
     impl->query.reset(dtAllocNavMeshQuery());
     if (!impl->query || dtStatusFailed(impl->query->init(impl->nav.get(), kMaxQueryNodes)))
@@ -564,12 +640,155 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& in, std::string* er
         std::max(kStartSearchHorizontal, 2 * in.agentRadius);
     impl->startExtents[1] = in.agentHeight;
     impl->boundsMin[0] = in.originX;
-    impl->boundsMin[1] = s.minY;
+    impl->boundsMin[1] = l.s.minY;
     impl->boundsMin[2] = in.originZ;
-    impl->boundsMax[0] = in.originX + worldW;
-    impl->boundsMax[1] = s.maxY;
-    impl->boundsMax[2] = in.originZ + worldD;
+    impl->boundsMax[0] = in.originX + l.worldW;
+    impl->boundsMax[1] = l.s.maxY;
+    impl->boundsMax[2] = in.originZ + l.worldD;
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& in, std::string* error) {
+    Layout l;
+    if (std::string bad = planLayout(in, l); !bad.empty()) {
+        if (error) *error = std::move(bad);
+        return nullptr;
+    }
+    return assemble(in, l, [&](Impl& impl) -> std::string {
+        std::vector<PreparedObstacle> obstacles;
+        obstacles.reserve(in.obstacles.size());
+        for (const NavObstacle& o : in.obstacles)
+            obstacles.push_back(prepare(o));
+        BuildContext ctx;
+        Scratch scratch;
+        for (int tz = 0; tz < l.tilesZ; ++tz)
+            for (int tx = 0; tx < l.tilesX; ++tx) {
+                std::string bad = buildTile(in, l.s, obstacles, tx, tz, l.np.maxPolys, *impl.nav,
+                                            scratch, ctx, impl.polygons, impl.tiles);
+                if (!bad.empty()) return bad;
+            }
+        return {};
+    }, error);
+}
+
+namespace {
+
+constexpr char kSavedMagic[8] = {'C', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kSavedFormat = 1;
+
+uint64_t fnv(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+
+// Writes into a buffer sized beforehand.
+struct Writer {
+    uint8_t* at;
+    void bytes(const void* p, size_t n) {
+        std::memcpy(at, p, n);
+        at += n;
+    }
+    template <class T> void put(const T& v) { bytes(&v, sizeof v); }
+};
+
+} // namespace
+
+uint64_t NavMesh::inputKey(const NavBuildInput& in) {
+    // Everything the build reads: the input, the voxel and tile settings and
+    // the formats of this file and of Detour's tiles.
+    uint64_t h = kFnvStart;
+    auto add = [&](const auto& v) { h = fnv(h, &v, sizeof v); };
+    add(kSavedFormat);
+    add(DT_NAVMESH_VERSION);
+    add(kVoxelSize), add(kVoxelHeight), add(kTileCells), add(kHeadroom);
+    add(in.originX), add(in.originZ), add(in.cellSize), add(in.countX), add(in.countZ);
+    h = fnv(h, in.heights.data(), in.heights.size() * sizeof(float));
+    add(in.waterLevel);
+    const size_t obstacles = in.obstacles.size();
+    add(obstacles);
+    for (const NavObstacle& o : in.obstacles) {
+        const float v[10] = {o.center.x,     o.center.y,      o.center.z,      o.halfExtents.x,
+                             o.halfExtents.y, o.halfExtents.z, o.rotation.x,    o.rotation.y,
+                             o.rotation.z,     o.rotation.w};
+        add(v);
+    }
+    add(in.agentRadius), add(in.agentHeight), add(in.agentMaxClimb), add(in.agentMaxSlope);
+    return h;
+}
+
+std::vector<uint8_t> NavMesh::save(uint64_t key) const {
+    size_t total = sizeof kSavedMagic + sizeof kSavedFormat + sizeof key + sizeof(uint32_t) + sizeof(uint64_t);
+    for (const auto& t : impl_->tiles) total += sizeof(uint32_t) + t.size();
+    std::vector<uint8_t> out(total);
+    Writer w{out.data()};
+    w.bytes(kSavedMagic, sizeof kSavedMagic);
+    w.put(kSavedFormat);
+    w.put(key);
+    w.put(static_cast<uint32_t>(impl_->tiles.size()));
+    for (const auto& t : impl_->tiles) {
+        w.put(static_cast<uint32_t>(t.size()));
+        w.bytes(t.data(), t.size());
+    }
+    w.put(fnv(kFnvStart, out.data(), total - sizeof(uint64_t)));
+    return out;
+}
+
+std::unique_ptr<NavMesh> NavMesh::load(const NavBuildInput& in, uint64_t key,
+                                       const std::vector<uint8_t>& bytes, std::string* error) {
+    auto failWith = [&](std::string line) -> std::unique_ptr<NavMesh> {
+        if (error) *error = std::move(line);
+        return nullptr;
+    };
+    constexpr size_t kHead = sizeof kSavedMagic + sizeof(uint32_t) + sizeof(uint64_t) + sizeof(uint32_t);
+    if (bytes.size() < kHead + sizeof(uint64_t) ||
+        std::memcmp(bytes.data(), kSavedMagic, sizeof kSavedMagic) != 0)
+        return failWith("not a kept navigation mesh");
+    const size_t body = bytes.size() - sizeof(uint64_t);
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + body, sizeof sum);
+    if (fnv(kFnvStart, bytes.data(), body) != sum) return failWith("damaged (checksum)");
+    size_t at = sizeof kSavedMagic;
+    auto take = [&](auto& v) {
+        if (at + sizeof v > body) return false;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    };
+    uint32_t format = 0, count = 0;
+    uint64_t savedKey = 0;
+    if (!take(format) || !take(savedKey) || !take(count)) return failWith("damaged (header)");
+    if (format != kSavedFormat || savedKey != key) return failWith(kOtherInput);
+    Layout l;
+    if (std::string bad = planLayout(in, l); !bad.empty()) return failWith(std::move(bad));
+    if (count > static_cast<uint32_t>(l.tilesX) * static_cast<uint32_t>(l.tilesZ))
+        return failWith("damaged (tile count)");
+    return assemble(in, l, [&](Impl& impl) -> std::string {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t size = 0;
+            if (!take(size) || size > body - at) return "damaged (tile size)";
+            const unsigned char* src = bytes.data() + at;
+            at += size;
+            dtMeshHeader h;
+            if (size >= sizeof h) std::memcpy(&h, src, sizeof h);
+            const int tx = size >= sizeof h ? h.x : -1, tz = size >= sizeof h ? h.y : -1;
+            if (tx < 0 || tz < 0 || tx >= l.tilesX || tz >= l.tilesZ) return "damaged (tile place)";
+            if (std::string bad = checkTile(src, size, tx, tz, l.np.maxPolys); !bad.empty())
+                return "damaged (" + bad + ")";
+            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+            if (!data) return "out of memory";
+            std::memcpy(data, src, size);
+            if (dtStatusFailed(impl.nav->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                return "damaged (tile refused)";
+            }
+            impl.tiles.emplace_back(src, src + size);
+            impl.polygons += h.polyCount;
+        }
+        if (at != body) return "damaged (trailing bytes)";
+        return {};
+    }, error);
 }
 
 bool NavMesh::findPath(Vec3 start, Vec3 end, std::vector<Vec3>& corners) const {

@@ -12,6 +12,8 @@
 // queried from one thread at a time.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +51,20 @@ class NavMesh {
     [[nodiscard]] static std::unique_ptr<NavMesh> build(const NavBuildInput& in,
                                                         std::string* error);
 
+    /// Names an input and the build's own settings: equal keys build equal meshes.
+    [[nodiscard]] static uint64_t inputKey(const NavBuildInput& in);
+    /// The mesh as bytes that load() turns back into the same mesh (same paths,
+    /// same polygon references) without building it again.
+    [[nodiscard]] std::vector<uint8_t> save(uint64_t key) const;
+    /// load()'s reason for bytes that are sound but made for another input.
+    static constexpr const char* kOtherInput = "made for other input";
+    /// A mesh from save()'s bytes for the input of `key`. Bytes are outside
+    /// input: damaged ones, or ones made for another input or format, give
+    /// nullptr and a one-line reason.
+    [[nodiscard]] static std::unique_ptr<NavMesh> load(const NavBuildInput& in, uint64_t key,
+                                                       const std::vector<uint8_t>& bytes,
+                                                       std::string* error);
+
     /// Straight path from start to end along the mesh: the corner points, first the
     /// start (snapped onto the mesh), last the end point or, when the end is off the
     /// mesh or cannot be reached, the nearest reachable point on it. `corners` is
@@ -63,7 +79,12 @@ class NavMesh {
 
   private:
     struct Impl;
+    struct Layout;
+    using TileSource = std::function<std::string(Impl&)>;
     explicit NavMesh(std::unique_ptr<Impl> impl);
+    static std::string planLayout(const NavBuildInput& in, Layout& l);
+    static std::unique_ptr<NavMesh> assemble(const NavBuildInput& in, const Layout& l,
+                                             const TileSource& tiles, std::string* error);
     std::unique_ptr<Impl> impl_;
 };
 

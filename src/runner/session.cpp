@@ -2,12 +2,14 @@
 #include "runner/session.h"
 
 #include "core/game_registry.h"
+#include "platform/nav_build.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
 #include "runner/record.h"
 
 #include <cassert>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace cw {
@@ -29,7 +31,11 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     // The advert listeners read the identifier in force for this run.
     adGameIdSetting() = o.adGameId;
 
-    StoreOpenResult opened = openStore(o.storePath.empty() ? defaultStorePath() : o.storePath);
+    const std::string storePath = o.storePath.empty() ? defaultStorePath() : o.storePath;
+    StoreOpenResult opened = openStore(storePath);
+    // The island's navigation mesh is kept beside the settings for the next start.
+    const std::filesystem::path storeFolder = std::filesystem::path(storePath).parent_path();
+    setNavMeshFolder(storeFolder.empty() ? std::string(".") : storeFolder.string());
     if (!opened.message.empty()) *diag_ << opened.message << "\n";
     // A store that is not on its file said so in that line: its changes are not
     // kept, and close() need not say it again.
