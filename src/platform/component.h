@@ -14,12 +14,21 @@
 
 #include "platform/routine.h"
 
+#include <cstdint>
+
 namespace cw {
 
 class GameObject;
 class World;
 class Collider;
 struct TypeInfo;
+
+/// The engine classes a frame's drawing looks for, told apart once when a
+/// component is attached rather than tested for on every frame.
+enum class EngineRole : uint8_t {
+    None, MeshRenderer, Canvas, RectTransform, Image, Text, Button, Joystick, Terrain, Camera,
+    Environment,
+};
 
 class Component {
 public:
@@ -41,6 +50,7 @@ public:
     [[nodiscard]] World& world() const;
     [[nodiscard]] const TypeInfo* type() const { return type_; }
     [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] EngineRole role() const { return role_; }
 
     /// Runs `r` now up to its first wait; it belongs to this component.
     RoutineId startRoutine(Routine r);
@@ -63,6 +73,7 @@ private:
     const TypeInfo* type_ = nullptr;
     bool started_ = false;
     bool awoken_ = false;
+    EngineRole role_ = EngineRole::None;
     uint64_t creationSeq_ = 0;
 };
 

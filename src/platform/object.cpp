@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace cw {
 
@@ -118,6 +119,30 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                       ps.z != 0 ? ws.z / ps.z : ws.z};
     }
+}
+
+bool PoseWatch::changed(const GameObject& obj) {
+    float locals[kDepth][10];
+    int depth = 0;
+    for (const GameObject* o = &obj; o; o = o->parent()) {
+        if (depth == kDepth) {
+            depth_ = 0;
+            return true;
+        }
+        const float v[10] = {o->localPosition.x, o->localPosition.y, o->localPosition.z,
+                             o->localRotation.x, o->localRotation.y, o->localRotation.z,
+                             o->localRotation.w, o->localScale.x,    o->localScale.y,
+                             o->localScale.z};
+        std::memcpy(locals[depth++], v, sizeof v);
+    }
+    const uint64_t hierarchy = GameObject::hierarchyVersion();
+    const size_t bytes = sizeof(float) * 10 * size_t(depth);
+    if (depth_ == depth && hierarchy_ == hierarchy && std::memcmp(locals_, locals, bytes) == 0)
+        return false;
+    depth_ = depth;
+    hierarchy_ = hierarchy;
+    std::memcpy(locals_, locals, bytes);
+    return true;
 }
 
 GameObject* GameObject::find(std::string_view path) const {

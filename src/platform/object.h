@@ -113,6 +113,9 @@ public:
     /// so caches of "which body does this collider move with" know to refresh.
     static uint64_t& hierarchyVersion();
 
+    /// Creation order among the world's objects (slots are reused; this is not).
+    [[nodiscard]] uint64_t creationSeq() const { return seq_; }
+
     /// True once the object is scheduled to be removed at the end of the frame.
     [[nodiscard]] bool pendingDestroy() const { return pendingDestroy_; }
 
@@ -125,9 +128,26 @@ private:
     bool pendingDestroy_ = false;
     mutable bool activeCached_ = true;
     mutable uint64_t activeStamp_ = 0; // activityVersion() the cache belongs to
+    uint64_t seq_ = 0;
     ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Tells whether an object's world pose may have changed since the last look:
+/// the local transforms of the object and its parents, compared bit for bit,
+/// and the hierarchy's version. Caches of world shapes and matrices use it, as
+/// comparing is far cheaper than composing the pose.
+class PoseWatch {
+public:
+    /// True the first time, and whenever anything the world pose is made of changed.
+    bool changed(const GameObject& obj);
+
+private:
+    static constexpr int kDepth = 4; // deeper objects always count as changed
+    uint64_t hierarchy_ = 0;
+    int depth_ = 0; // 0: nothing seen yet
+    float locals_[kDepth][10];
 };
 
 template <class T> T* GameObject::getComponentInChildren() const {

@@ -263,35 +263,15 @@ void CapsuleCollider::shapeInputs(float out[6]) const {
 }
 
 const WorldShape& Collider::cachedWorldShape() const {
-    // Compared bit for bit, so a shape taken from the cache is exactly the one
-    // worked out afresh (negative zeros and all).
-    float locals[kCachedDepth][10];
+    // Sizes compared bit for bit too, so a kept shape is exactly the one worked
+    // out afresh (negative zeros and all).
     float inputs[6];
     shapeInputs(inputs);
-    int depth = 0;
-    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        if (depth == kCachedDepth) { // too deep to compare: always afresh
-            cache_.depth = 0;
-            cache_.shape = worldShape();
-            return cache_.shape;
-        }
-        const float v[10] = {o->localPosition.x, o->localPosition.y, o->localPosition.z,
-                             o->localRotation.x, o->localRotation.y, o->localRotation.z,
-                             o->localRotation.w, o->localScale.x,    o->localScale.y,
-                             o->localScale.z};
-        std::memcpy(locals[depth++], v, sizeof v);
+    const bool sameInputs = std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0;
+    if (cache_.pose.changed(gameObject()) || !sameInputs) {
+        std::memcpy(cache_.inputs, inputs, sizeof inputs);
+        cache_.shape = worldShape();
     }
-    const uint64_t hierarchy = GameObject::hierarchyVersion();
-    const size_t localBytes = sizeof(float) * 10 * size_t(depth);
-    if (cache_.depth == depth && cache_.hierarchy == hierarchy &&
-        std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0 &&
-        std::memcmp(cache_.locals, locals, localBytes) == 0)
-        return cache_.shape;
-    cache_.depth = depth;
-    cache_.hierarchy = hierarchy;
-    std::memcpy(cache_.inputs, inputs, sizeof inputs);
-    std::memcpy(cache_.locals, locals, localBytes);
-    cache_.shape = worldShape();
     return cache_.shape;
 }
 

@@ -66,12 +66,9 @@ private:
     // The world shape of the last step with the poses and sizes it came from:
     // most colliders never move, and re-deriving a shape costs more than
     // comparing what it is made of.
-    static constexpr int kCachedDepth = 4; // objects up the parents that are compared
     struct ShapeCache {
-        uint64_t hierarchy = 0; // hierarchyVersion() it was made at
-        int depth = 0;          // 0: nothing cached
-        float locals[kCachedDepth][10];
-        float inputs[6];
+        PoseWatch pose;
+        float inputs[6] = {};
         WorldShape shape;
     };
     [[nodiscard]] const WorldShape& cachedWorldShape() const;

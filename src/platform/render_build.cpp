@@ -1,6 +1,6 @@
 // render_build.cpp — filling a RenderList from the world.
 //
-//   meshes       every active MeshRenderer: world pose x mesh offset x size
+//   meshes       every active MeshRenderer: its kept world matrix
 //   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
 //   camera       the first active Camera's aim, smoothed over world time
 //   environment  the first active Environment, lightning from world time
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cw {
 
@@ -22,18 +23,6 @@ namespace {
 
 constexpr float kRefW = 1280, kRefH = 720;
 constexpr float kWorldBoxW = 240, kWorldBoxH = 120;
-
-/// Column-major T(pos) R(rot) S(scale) T(offset) S(size).
-void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) {
-    const Vec3 ax = pose.rotation.rotate({1, 0, 0}), ay = pose.rotation.rotate({0, 1, 0}),
-               az = pose.rotation.rotate({0, 0, 1});
-    const Vec3 cx = ax * (pose.scale.x * size.x), cy = ay * (pose.scale.y * size.y),
-               cz = az * (pose.scale.z * size.z);
-    const Vec3 t = pose.position + ax * (pose.scale.x * offset.x) + ay * (pose.scale.y * offset.y) +
-                   az * (pose.scale.z * offset.z);
-    const float v[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
-    std::copy(std::begin(v), std::end(v), m);
-}
 
 Rect applyRect(const RectTransform& rt, const Rect& parent, float scale) {
     const float x0 = parent.x + parent.w * rt.anchorMinX + rt.offsetMinX * scale;
@@ -79,11 +68,24 @@ struct UiWriter {
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
     void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale) {
         if (!obj.activeSelf()) return;
-        const RectTransform* rt = obj.getComponent<RectTransform>();
+        // One pass over the components, by the role each was given when attached.
+        const RectTransform* rt = nullptr;
+        const Image* img = nullptr;
+        const Button* button = nullptr;
+        const Joystick* stick = nullptr;
+        const Text* text = nullptr;
+        for (const auto& c : obj.components()) {
+            const Component* p = c.get();
+            switch (p->role()) {
+            case EngineRole::RectTransform: if (!rt) rt = static_cast<const RectTransform*>(p); break;
+            case EngineRole::Image: if (!img) img = static_cast<const Image*>(p); break;
+            case EngineRole::Button: if (!button) button = static_cast<const Button*>(p); break;
+            case EngineRole::Joystick: if (!stick) stick = static_cast<const Joystick*>(p); break;
+            case EngineRole::Text: if (!text) text = static_cast<const Text*>(p); break;
+            default: break;
+            }
+        }
         const Rect r = rt ? applyRect(*rt, parentRect, scale) : parentRect;
-        const Image* img = obj.getComponent<Image>();
-        const Button* button = obj.getComponent<Button>();
-        const Joystick* stick = obj.getComponent<Joystick>();
         if (img && img->enabled) {
             Color c = img->color;
             if (button && !button->interactable) c = tint(c, button->disabledTint);
@@ -100,7 +102,7 @@ struct UiWriter {
             cam.targets.push_back({UiTarget::Kind::Joystick, obj.id(), r});
         }
         if (button && button->enabled) cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
-        if (const Text* t = obj.getComponent<Text>(); t && t->enabled) label(r, *t, scale);
+        if (text && text->enabled) label(r, *text, scale);
         // As layoutRect: children lay out in this rect only when this object has
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
@@ -111,7 +113,8 @@ struct UiWriter {
 
 bool hasCanvasAbove(const GameObject& obj) {
     for (const GameObject* p = obj.parent(); p; p = p->parent())
-        if (p->getComponent<Canvas>()) return true;
+        for (const auto& c : p->components())
+            if (c->role() == EngineRole::Canvas) return true;
     return false;
 }
 
@@ -151,24 +154,36 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     const Terrain* terrain = nullptr;
     const Camera* camera = nullptr;
     const Environment* env = nullptr;
-    world.forEachObject([&](GameObject& obj) {
-        if (obj.components().empty() || !obj.activeInHierarchy()) return;
-        for (const auto& c : obj.components()) {
-            if (!c->enabled) continue;
-            if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
-                if (!mr->visible || mr->color.a <= 0) continue;
-                DrawInstance& d = out.instances.emplace_back();
-                d.shape = mr->shape;
-                d.color = mr->color;
-                meshMatrix(obj.worldPose(), mr->offset, mr->size, d.model);
-            } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
-                if (!hasCanvasAbove(obj)) cam.canvases.push_back({cv, 0});
-            } else if (!terrain && (terrain = dynamic_cast<const Terrain*>(c.get()))) {
-            } else if (!camera && (camera = dynamic_cast<const Camera*>(c.get()))) {
-            } else if (!env && (env = dynamic_cast<const Environment*>(c.get()))) {
-            }
+    // The world keeps what is drawn apart, in its objects' creation order.
+    for (const Component* c : world.drawables()) {
+        if (!c->enabled) continue;
+        const GameObject& obj = c->gameObject();
+        if (!obj.activeInHierarchy()) continue;
+        switch (c->role()) {
+        case EngineRole::MeshRenderer: {
+            const auto* mr = static_cast<const MeshRenderer*>(c);
+            if (!mr->visible || mr->color.a <= 0) break;
+            DrawInstance& d = out.instances.emplace_back();
+            d.shape = mr->shape;
+            d.color = mr->color;
+            std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
+            break;
         }
-    });
+        case EngineRole::Canvas:
+            if (!hasCanvasAbove(obj)) cam.canvases.push_back({static_cast<const Canvas*>(c), 0});
+            break;
+        case EngineRole::Terrain:
+            if (!terrain) terrain = static_cast<const Terrain*>(c);
+            break;
+        case EngineRole::Camera:
+            if (!camera) camera = static_cast<const Camera*>(c);
+            break;
+        case EngineRole::Environment:
+            if (!env) env = static_cast<const Environment*>(c);
+            break;
+        default: break;
+        }
+    }
 
     // Terrain and the sea around it.
     out.terrain.present = terrain != nullptr;

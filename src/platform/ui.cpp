@@ -6,8 +6,37 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace cw {
+
+namespace {
+
+void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) {
+    const Vec3 ax = pose.rotation.rotate({1, 0, 0}), ay = pose.rotation.rotate({0, 1, 0}),
+               az = pose.rotation.rotate({0, 0, 1});
+    const Vec3 cx = ax * (pose.scale.x * size.x), cy = ay * (pose.scale.y * size.y),
+               cz = az * (pose.scale.z * size.z);
+    const Vec3 t = pose.position + ax * (pose.scale.x * offset.x) + ay * (pose.scale.y * offset.y) +
+                   az * (pose.scale.z * offset.z);
+    const float v[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
+    std::copy(std::begin(v), std::end(v), m);
+}
+
+} // namespace
+
+const float* MeshRenderer::worldMatrix() const {
+    // Bitwise, so a kept matrix is exactly the one worked out afresh.
+    const bool sameSizes = std::memcmp(&matrixSize_, &size, sizeof size) == 0 &&
+                           std::memcmp(&matrixOffset_, &offset, sizeof offset) == 0;
+    if (pose_.changed(gameObject()) || !sameSizes) {
+        matrixSize_ = size;
+        matrixOffset_ = offset;
+        meshMatrix(gameObject().worldPose(), offset, size, matrix_);
+    }
+    return matrix_;
+}
 
 bool ActionBinding::invoke() const {
     if (!action || !type) return false;

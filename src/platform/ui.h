@@ -114,6 +114,14 @@ public:
     bool visible = true;
     /// The material colour (the placement ghost's tint).
     void setColor(Color c) { color = c; }
+    /// Unit mesh to world, column-major: T(pose) R S(scale) T(offset) S(size).
+    /// Kept between frames until the object's pose, the size or the offset change.
+    [[nodiscard]] const float* worldMatrix() const;
+
+private:
+    mutable PoseWatch pose_;
+    mutable Vec3 matrixSize_, matrixOffset_;
+    mutable float matrix_[16] = {};
 };
 
 /// Screen rectangle of an interface object for a screen of w x h pixels

@@ -3,9 +3,13 @@
 
 #include "platform/ads.h"
 #include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/environment.h"
 #include "platform/nav_agent.h"
 #include "platform/navmesh.h"
 #include "platform/registry.h"
+#include "platform/terrain.h"
+#include "platform/ui.h"
 
 #include <algorithm>
 #include <cassert>
@@ -71,6 +75,7 @@ GameObject* World::create(std::string name, GameObject* parent) {
     s.seq = nextSeq_++;
     ++liveCount_;
     GameObject* obj = s.obj.get();
+    obj->seq_ = s.seq;
     if (parent) obj->setParent(parent, false);
     return obj;
 }
@@ -135,9 +140,32 @@ GameObject* World::find(std::string_view nameOrPath) const {
 
 // --- components ------------------------------------------------------------------
 
+namespace {
+
+EngineRole roleOf(Component& c) {
+    if (dynamic_cast<MeshRenderer*>(&c)) return EngineRole::MeshRenderer;
+    if (dynamic_cast<Canvas*>(&c)) return EngineRole::Canvas;
+    if (dynamic_cast<RectTransform*>(&c)) return EngineRole::RectTransform;
+    if (dynamic_cast<Image*>(&c)) return EngineRole::Image;
+    if (dynamic_cast<Text*>(&c)) return EngineRole::Text;
+    if (dynamic_cast<Button*>(&c)) return EngineRole::Button;
+    if (dynamic_cast<Joystick*>(&c)) return EngineRole::Joystick;
+    if (dynamic_cast<Terrain*>(&c)) return EngineRole::Terrain;
+    if (dynamic_cast<Camera*>(&c)) return EngineRole::Camera;
+    if (dynamic_cast<Environment*>(&c)) return EngineRole::Environment;
+    return EngineRole::None;
+}
+
+bool drawn(EngineRole r) {
+    return r == EngineRole::MeshRenderer || r == EngineRole::Canvas || r == EngineRole::Terrain ||
+           r == EngineRole::Camera || r == EngineRole::Environment;
+}
+
+} // namespace
+
 void World::componentAttached(GameObject& obj, Component& c) {
-    (void)obj;
     if (!c.type_) c.type_ = Registry::global().find(std::type_index(typeid(c)));
+    c.role_ = roleOf(c);
     c.creationSeq_ = nextSeq_++;
     pendingStart_.push_back(&c);
     // Classes the registry knows without a frame hook never need a visit;
@@ -145,6 +173,17 @@ void World::componentAttached(GameObject& obj, Component& c) {
     assert((!c.type_ || c.type_->frameHook == c.type_->declaresUpdate) &&
            "a component class with update() is registered with .frameHook(), and only such a class");
     if (!c.type_ || c.type_->frameHook) updatables_.push_back(&c);
+    if (drawn(c.role_)) {
+        // Mostly a new object's, so the end; a component added to an older
+        // object goes among that object's.
+        auto later = [](const Component* a, const Component* b) {
+            const uint64_t oa = a->object_->seq_, ob = b->object_->seq_;
+            return oa != ob ? oa < ob : a->creationSeq_ < b->creationSeq_;
+        };
+        if (drawables_.empty() || later(drawables_.back(), &c)) drawables_.push_back(&c);
+        else drawables_.insert(std::upper_bound(drawables_.begin(), drawables_.end(), &c, later), &c);
+    }
+    (void)obj;
 }
 
 void World::awakeTree(GameObject& obj) {
@@ -286,6 +325,7 @@ void World::flush() {
         std::erase_if(updatables_, dying);
         std::erase_if(animators_, [&](Animator* a) { return dying(a); });
         std::erase_if(agents_, [&](NavMeshAgent* a) { return dying(a); });
+        std::erase_if(drawables_, dying);
         // Children first, so a parent never outlives the lookup of its child.
         // By id: an object destroyed on its own and with its parent in the same
         // frame appears twice, and the second look-up must find it gone.
@@ -334,6 +374,7 @@ void World::clearScene() {
     updatables_.clear();
     animators_.clear();
     agents_.clear();
+    drawables_.clear();
     toDestroy_.clear();
     delayed_.clear();
     for (Slot& s : slots_)

@@ -156,6 +156,9 @@ public:
     void componentAttached(GameObject& obj, Component& c);
     void registerAnimator(Animator* a);
     void unregisterAnimator(Animator* a);
+    /// Components a frame's drawing reads (meshes, canvases, terrain, camera,
+    /// environment), in the order of their objects' creation, then their own.
+    [[nodiscard]] const std::vector<Component*>& drawables() const { return drawables_; }
     void registerAgent(NavMeshAgent* a);
     void unregisterAgent(NavMeshAgent* a);
     /// Runs awake() on the components of `obj` and its children (after the loader
@@ -199,6 +202,7 @@ private:
     std::vector<Delayed> delayed_;
     std::vector<Animator*> animators_;
     std::vector<NavMeshAgent*> agents_;
+    std::vector<Component*> drawables_;
     std::string pendingScene_;
     std::string sceneName_;
     SceneProvider* provider_ = nullptr;
