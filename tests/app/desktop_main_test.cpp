@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -58,20 +59,27 @@ TEST(DesktopProgramTest, ScreenshotOfTheStartMenu) {
     EXPECT_EQ(be32(20), 360);
 }
 
+// Closes the window from outside after `ms`, and again every 200 ms in case
+// the first was swallowed while the window opened; `closed` records that it did.
+SDL_TimerID closeFromOutsideAfter(Uint32 ms, std::atomic<bool>* closed) {
+    return SDL_AddTimer(
+        ms,
+        [](Uint32, void* flag) -> Uint32 {
+            static_cast<std::atomic<bool>*>(flag)->store(true);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 200;
+        },
+        closed);
+}
+
 TEST(DesktopProgramTest, InteractiveLoopRunsUntilTheWindowCloses) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    // Close the window from outside after a second of play.
-    const SDL_TimerID timer = SDL_AddTimer(
-        1000,
-        [](Uint32, void*) -> Uint32 {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-            return 200; // again, in case the first was swallowed while the window opened
-        },
-        nullptr);
+    static std::atomic<bool> closed{false}; // outlives a timer that fires late
+    const SDL_TimerID timer = closeFromOutsideAfter(1000, &closed); // after a second of play
     AppOptions o;
     o.scene = "StartScene";
     o.storePath = ::testing::TempDir() + "castaway_interactive_store.sqlite";
@@ -79,6 +87,25 @@ TEST(DesktopProgramTest, InteractiveLoopRunsUntilTheWindowCloses) {
     o.height = 270;
     EXPECT_EQ(runDesktop(o), 0);
     SDL_RemoveTimer(timer);
+}
+
+TEST(DesktopProgramTest, InteractiveRunEndsAfterTheFramesAskedFor) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // Only a backstop so a broken count cannot hang the suite: the run must end on its own.
+    static std::atomic<bool> closedFromOutside{false};
+    closedFromOutside = false;
+    const SDL_TimerID timer = closeFromOutsideAfter(60000, &closedFromOutside);
+    AppOptions o;
+    o.scene = "StartScene";
+    o.storePath = ::testing::TempDir() + "castaway_frames_store.sqlite";
+    o.width = 320;
+    o.height = 180;
+    o.frames = 5;
+    EXPECT_EQ(runDesktop(o), 0);
+    SDL_RemoveTimer(timer);
+    EXPECT_FALSE(closedFromOutside) << "--frames did not end the run";
 }
 
 } // namespace

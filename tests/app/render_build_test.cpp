@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace cw {
 namespace {
@@ -313,6 +314,66 @@ TEST_F(RenderBuildTest, SteadyFramesReuseTheLists) {
     EXPECT_EQ(list.instances.data(), instances);
     EXPECT_EQ(list.ui.data(), items);
     EXPECT_EQ(list.ui[0].label.text.data(), firstText);
+}
+
+// Matrices are kept between builds: every way a mesh can move must reach them,
+// and the kept one must equal a matrix worked out on a fresh world.
+TEST_F(RenderBuildTest, KeptMatricesFollowEveryChange) {
+    struct Change {
+        const char* name;
+        std::function<void(GameObject& mesh, GameObject& parent, GameObject& other, MeshRenderer&)> apply;
+    };
+    const Change changes[] = {
+        {"own position", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.localPosition.x += 1; }},
+        {"own rotation", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.rotate({0, 1, 0}, 30); }},
+        {"own scale", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.localScale = {2, 1, 1}; }},
+        {"parent moved", [](GameObject&, GameObject& p, GameObject&, MeshRenderer&) { p.setPosition({5, 0, 5}); }},
+        {"parent turned", [](GameObject&, GameObject& p, GameObject&, MeshRenderer&) { p.rotate({0, 1, 0}, 90); }},
+        {"new parent", [](GameObject& m, GameObject&, GameObject& o, MeshRenderer&) { m.setParent(&o, false); }},
+        {"size", [](GameObject&, GameObject&, GameObject&, MeshRenderer& r) { r.size = {1, 4, 1}; }},
+        {"offset", [](GameObject&, GameObject&, GameObject&, MeshRenderer& r) { r.offset = {0, 1, 0}; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        world.clearScene();
+        GameObject* parent = world.create("Parent");
+        parent->localPosition = {1, 0, 0};
+        GameObject* other = world.create("Other");
+        other->localPosition = {0, 3, -2};
+        other->localRotation = Quat::euler(0, 45, 0);
+        GameObject* mesh = world.create("Mesh", parent);
+        auto* mr = mesh->addComponent<MeshRenderer>();
+        build();
+        c.apply(*mesh, *parent, *other, *mr);
+        build();
+        ASSERT_EQ(list.instances.size(), 1u);
+        const GameObject::Pose p = mesh->worldPose();
+        World fresh;
+        GameObject* copy = fresh.create("Copy");
+        copy->localPosition = p.position;
+        copy->localRotation = p.rotation;
+        copy->localScale = p.scale;
+        auto* cr = copy->addComponent<MeshRenderer>();
+        cr->size = mr->size;
+        cr->offset = mr->offset;
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR(list.instances[0].model[k], cr->worldMatrix()[k], 1e-5f) << k;
+        world.makeCurrent();
+    }
+}
+
+TEST_F(RenderBuildTest, MeshesKeepTheirObjectsOrderAndLeaveWhenDestroyed) {
+    GameObject* a = world.create("A");
+    GameObject* b = world.create("B");
+    b->addComponent<MeshRenderer>()->color = {0, 0, 1, 1};
+    a->addComponent<MeshRenderer>()->color = {1, 0, 0, 1}; // added later to the older object
+    build();
+    ASSERT_EQ(list.instances.size(), 2u);
+    EXPECT_EQ(list.instances[0].color.r, 1) << "the older object's mesh is drawn first";
+    world.destroy(a);
+    world.frame(0.01f);
+    build();
+    ASSERT_EQ(list.instances.size(), 1u);
+    EXPECT_EQ(list.instances[0].color.b, 1);
 }
 
 } // namespace

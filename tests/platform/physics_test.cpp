@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -57,6 +58,40 @@ TEST_F(PhysicsTest, EnterStayExitWithABody) {
     mover->localPosition = {0, 0, 0};
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"zone exit mover", "mover exit zone"}));
+}
+
+// A static zone's world shape is kept between steps: every way the zone can
+// come to the waiting body (its own place, its parent's, a new parent, its
+// size) must reach the contacts.
+TEST_F(PhysicsTest, KeptShapesFollowEveryChangeOfAStaticZone) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& zone, GameObject& holder, GameObject& near, SphereCollider&)> change;
+    };
+    const Case cases[] = {
+        {"moved", [](GameObject& z, GameObject&, GameObject&, SphereCollider&) { z.localPosition = {-5, 0, 0}; }},
+        {"holder moved", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.localPosition = {-5, 0, 0}; }},
+        {"holder turned", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.rotate({0, 1, 0}, 180); }},
+        {"holder scaled", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.localScale = {-1, 1, 1}; }},
+        {"new holder", [](GameObject& z, GameObject&, GameObject& n, SphereCollider&) { z.setParent(&n, false); }},
+        {"grown", [](GameObject&, GameObject&, GameObject&, SphereCollider& c) { c.radius = 10.5f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.clearScene();
+        log.clear();
+        sphere("body", {0, 0, 0}, false, true);
+        GameObject* holder = world.create("holder");
+        holder->localPosition = {5, 0, 0};
+        GameObject* near = world.create("near");
+        near->localPosition = {-5, 0, 0};
+        GameObject* zone = sphere("zone", {5, 0, 0}, true, false, holder); // 10 m from the body
+        for (int i = 0; i < 3; ++i) step();
+        ASSERT_TRUE(log.empty());
+        c.change(*zone, *holder, *near, *zone->getComponent<SphereCollider>());
+        step();
+        EXPECT_NE(std::find(log.begin(), log.end(), "zone enter body"), log.end());
+    }
 }
 
 TEST_F(PhysicsTest, TwoStaticCollidersNeverReport) {

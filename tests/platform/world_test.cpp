@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,82 @@ TEST_F(WorldTest, InactiveParentSilencesChildren) {
     root->setActive(false);
     world.frame(0.1f);
     EXPECT_TRUE(gTrace.empty());
+}
+
+// Activity in the scene is kept per object: every way it can change has to
+// reach the objects below, and a component parked on an inactive object has
+// to start once the change reaches it.
+TEST_F(WorldTest, ActivityChangesReachEveryDescendant) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& top, GameObject& mid, GameObject& other)> change;
+        bool active; // the leaf afterwards
+    };
+    const Case cases[] = {
+        {"grandparent off", [](GameObject& t, GameObject&, GameObject&) { t.setActive(false); }, false},
+        {"parent off", [](GameObject&, GameObject& m, GameObject&) { m.setActive(false); }, false},
+        {"moved under an inactive object",
+         [](GameObject&, GameObject& m, GameObject& o) {
+             o.setActive(false);
+             m.setParent(&o);
+         },
+         false},
+        {"off, then moved out to the root",
+         [](GameObject& t, GameObject& m, GameObject&) {
+             t.setActive(false);
+             m.setParent(nullptr);
+         },
+         true},
+        {"off and on again", [](GameObject& t, GameObject&, GameObject&) { t.setActive(false), t.setActive(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.clearScene();
+        gTrace.clear();
+        GameObject* top = world.create("top");
+        GameObject* mid = world.create("mid", top);
+        GameObject* other = world.create("other");
+        Tracer* leaf = addTracer(world, "leaf", mid);
+        EXPECT_TRUE(leaf->gameObject().activeInHierarchy());
+        c.change(*top, *mid, *other);
+        EXPECT_EQ(leaf->gameObject().activeInHierarchy(), c.active);
+        world.frame(0.1f);
+        EXPECT_EQ(!gTrace.empty(), c.active) << "hooks follow the activity";
+    }
+}
+
+TEST_F(WorldTest, ParkedStartRunsWhenAnActivationReachesIt) {
+    GameObject* screen = world.create("screen");
+    screen->setActive(false);
+    GameObject* panel = world.create("panel", screen);
+    addTracer(world, "button", panel);
+    for (int i = 0; i < 3; ++i) world.frame(0.1f);
+    EXPECT_TRUE(gTrace.empty());
+    // An unrelated change wakes nothing.
+    world.create("elsewhere")->setActive(false);
+    world.frame(0.1f);
+    EXPECT_TRUE(gTrace.empty());
+    // A start hook that opens the screen: the button starts in the same frame.
+    struct Opener : Component {
+        ObjRef screen;
+        void start() override { screen->setActive(true); }
+    };
+    world.create("opener")->addComponent<Opener>()->screen = ObjRef(screen);
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"start button", "update button"}));
+}
+
+// The frame loop visits only classes registered with a frame hook, so a
+// registration that forgets it would silently stop the class's update(): that
+// is caught the first time such a component is attached.
+struct Forgotten : Tracer {};
+TEST_F(WorldTest, ClassWithUpdateRegisteredWithoutFrameHookIsCaught) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked by an assertion";
+#else
+    Registry::global().type<Forgotten>("TestForgotten");
+    EXPECT_DEATH(world.create("f")->addComponent<Forgotten>(), "frameHook");
+#endif
 }
 
 TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoStale) {

@@ -61,7 +61,7 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
     return script ? script->exitStatus() : 0;
 }
 
-int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
+int interactiveRun(const AppOptions& options, GameSession& session, Frontend& fe, desktop::Audio& audio) {
     World& world = session.world();
     desktop::InputMap input;
     desktop::AdvertOverlay advert;
@@ -70,6 +70,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
+    int64_t drawn = 0; // --frames N ends the run after N pictures
     while (running) {
         const int viewW = fe.window.width(), viewH = fe.window.height();
         running = fe.window.pollEvents([&](const SDL_Event& e) {
@@ -110,6 +111,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         fe.window.bindTarget();
         fe.renderer.draw(fe.list, fe.window.pixelWidth(), fe.window.pixelHeight());
         fe.window.present();
+        if (options.frames > 0 && ++drawn >= options.frames) running = false;
         // Out of focus the game holds still; there is no need to draw at full rate.
         if (!focused) SDL_Delay(50);
     }
@@ -164,7 +166,7 @@ int runDesktop(const AppOptions& options) {
     }
 
     const int status = screenshot ? screenshotRun(options, session, script.get(), fe)
-                                  : interactiveRun(session, fe, audio);
+                                  : interactiveRun(options, session, fe, audio);
     if (script) script->finish();
     session.world().audio().setBackend(nullptr);
     session.close();
