@@ -1,4 +1,4 @@
-// font.cpp — UTF-8 decoding, distance-field glyph baking, packing and layout.
+// font.cpp — UTF-8 decoding, glyph metrics, distance fields baked on first use, layout.
 //
 // The one implementation of stb_truetype in the program lives here.
 #include "app/desktop/font.h"
@@ -7,12 +7,10 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace cw::desktop {
 
@@ -24,6 +22,8 @@ constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = 128.0f / kPadding;
 constexpr int kAtlasWidth = 2048;
+constexpr int kAtlasFirstHeight = 256; // a few screens' worth of glyphs
+constexpr int kAtlasMaxHeight = 4096;  // every glyph of both faces fits
 constexpr char32_t kReplacement = 0xFFFD;
 
 struct Range {
@@ -46,14 +46,6 @@ bool readFile(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
-struct Bitmap {
-    char32_t cp = 0;
-    int face = 0;
-    int w = 0, h = 0;
-    int xoff = 0, yoff = 0; // bitmap top-left from the pen on the baseline
-    std::vector<unsigned char> pixels;
-    int x = 0, y = 0; // place in the atlas
-};
 
 } // namespace
 
@@ -102,23 +94,27 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
+struct Font::Source {
+    std::vector<unsigned char> files[2];
+    stbtt_fontinfo infos[2];
+    float scales[2] = {1, 1};
+};
+
 bool Font::load(const std::string& regularPath, const std::string& boldPath) {
     ok_ = false;
     error_.clear();
-    std::vector<unsigned char> files[2];
-    if (!readFile(regularPath, files[0])) {
+    auto src = std::make_shared<Source>();
+    if (!readFile(regularPath, src->files[0])) {
         error_ = "font file missing: " + regularPath;
         return false;
     }
     // Without its own bold face, titles use the regular one.
-    int faceCount = readFile(boldPath, files[1]) ? 2 : 1;
+    int faceCount = readFile(boldPath, src->files[1]) ? 2 : 1;
 
-    std::vector<Bitmap> bitmaps;
-    stbtt_fontinfo infos[2];
-    float scales[2] = {1, 1};
     for (int f = 0; f < faceCount; ++f) {
-        stbtt_fontinfo& info = infos[f];
-        if (!stbtt_InitFont(&info, files[f].data(), stbtt_GetFontOffsetForIndex(files[f].data(), 0))) {
+        stbtt_fontinfo& info = src->infos[f];
+        const unsigned char* data = src->files[f].data();
+        if (!stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
             if (f == 0) {
                 error_ = "font file unreadable: " + regularPath;
                 return false;
@@ -129,12 +125,14 @@ bool Font::load(const std::string& regularPath, const std::string& boldPath) {
         Face& face = faces_[f];
         face = Face{};
         const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-        scales[f] = scale;
+        src->scales[f] = scale;
         int ascent = 0, descent = 0, lineGap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
         face.ascent = static_cast<float>(ascent) * scale;
         if (f == 0) lineFactor_ = static_cast<float>(ascent - descent + lineGap) * scale / kBakeSize;
 
+        // Metrics of every glyph (cheap): text measures the same whether or
+        // not its glyphs were drawn yet.
         for (const Range& r : kRanges) {
             for (char32_t cp = r.first; cp <= r.last; ++cp) {
                 const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
@@ -144,11 +142,10 @@ bool Font::load(const std::string& regularPath, const std::string& boldPath) {
                 int adv = 0, lsb = 0;
                 stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
                 g.advance = static_cast<float>(adv) * scale;
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                stbtt_GetGlyphBox(&info, index, &x0, &y0, &x1, &y1);
+                g.baked = x1 <= x0 || y1 <= y0; // blanks (space) have no bitmap
                 face.glyphs[cp] = g;
-                Bitmap b;
-                b.cp = cp;
-                b.face = f;
-                bitmaps.push_back(std::move(b));
             }
         }
         // Kerning for the printable ASCII pairs, where nearly all of it shows.
@@ -167,79 +164,51 @@ bool Font::load(const std::string& regularPath, const std::string& boldPath) {
             }
         }
     }
-    if (faceCount == 1) {
-        bitmaps.erase(std::remove_if(bitmaps.begin(), bitmaps.end(), [](const Bitmap& b) { return b.face != 0; }),
-                      bitmaps.end());
-    }
-
-    // Distance fields are the slow part of start-up: spread them over the cores.
-    // stb_truetype only reads the font data here, so the threads share it safely.
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t i = next++; i < bitmaps.size(); i = next++) {
-            Bitmap& b = bitmaps[i];
-            const Glyph& g = faces_[b.face].glyphs.at(b.cp);
-            int xoff = 0, yoff = 0;
-            unsigned char* sdf = stbtt_GetGlyphSDF(&infos[b.face], scales[b.face], g.index, kPadding, kOnEdge,
-                                                   kDistScale, &b.w, &b.h, &xoff, &yoff);
-            if (!sdf) continue;
-            b.xoff = xoff;
-            b.yoff = yoff;
-            b.pixels.assign(sdf, sdf + static_cast<size_t>(b.w) * static_cast<size_t>(b.h));
-            stbtt_FreeSDF(sdf, nullptr);
-        }
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    // Blank glyphs (space) have no bitmap and take no atlas room.
-    bitmaps.erase(std::remove_if(bitmaps.begin(), bitmaps.end(), [](const Bitmap& b) { return b.pixels.empty(); }),
-                  bitmaps.end());
-
-    // Shelf packing, tallest first, into a fixed width; the height follows.
-    std::vector<Bitmap*> order;
-    order.reserve(bitmaps.size());
-    for (Bitmap& b : bitmaps) order.push_back(&b);
-    std::sort(order.begin(), order.end(), [](const Bitmap* a, const Bitmap* b) {
-        return a->h != b->h ? a->h > b->h : a->w > b->w;
-    });
-    int x = 1, y = 1, shelf = 0;
-    for (Bitmap* b : order) {
-        if (x + b->w + 1 > kAtlasWidth) {
-            x = 1;
-            y += shelf + 1;
-            shelf = 0;
-        }
-        b->x = x;
-        b->y = y;
-        x += b->w + 1;
-        shelf = std::max(shelf, b->h);
-    }
-    int height = 1;
-    while (height < y + shelf + 1) height *= 2;
+    boldFace_ = faceCount == 2 ? 1 : 0;
+    source_ = std::move(src);
     atlasW_ = kAtlasWidth;
-    atlasH_ = height;
+    atlasH_ = kAtlasFirstHeight;
     atlas_.assign(static_cast<size_t>(atlasW_) * static_cast<size_t>(atlasH_), 0);
-    for (const Bitmap& b : bitmaps) {
-        for (int row = 0; row < b.h; ++row) {
-            std::copy_n(b.pixels.begin() + row * b.w, b.w,
-                        atlas_.begin() + (b.y + row) * atlasW_ + b.x);
-        }
-        Glyph& g = faces_[b.face].glyphs[b.cp];
-        g.xoff = static_cast<float>(b.xoff);
-        g.yoff = static_cast<float>(b.yoff);
-        g.w = static_cast<float>(b.w);
-        g.h = static_cast<float>(b.h);
-        g.u0 = static_cast<float>(b.x) / static_cast<float>(atlasW_);
-        g.v0 = static_cast<float>(b.y) / static_cast<float>(atlasH_);
-        g.u1 = static_cast<float>(b.x + b.w) / static_cast<float>(atlasW_);
-        g.v1 = static_cast<float>(b.y + b.h) / static_cast<float>(atlasH_);
-    }
-    if (faceCount == 1) faces_[1] = faces_[0];
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
+    ++atlasVersion_;
     ok_ = true;
     return true;
+}
+
+void Font::bake(int f, const Glyph& glyph) const {
+    Glyph& g = const_cast<Glyph&>(glyph); // faces_ is mutable: only the atlas place changes
+    g.baked = true;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&source_->infos[f], source_->scales[f], g.index, kPadding, kOnEdge,
+                                           kDistScale, &w, &h, &xoff, &yoff);
+    if (!sdf) return;
+    // Shelves left to right, a new one below when the row is full; the atlas
+    // doubles in height when the shelves reach its bottom.
+    if (shelfX_ + w + 1 > atlasW_) {
+        shelfX_ = 1;
+        shelfY_ += shelfH_ + 1;
+        shelfH_ = 0;
+    }
+    while (shelfY_ + h + 1 > atlasH_ && atlasH_ < kAtlasMaxHeight) {
+        atlasH_ *= 2;
+        atlas_.resize(static_cast<size_t>(atlasW_) * static_cast<size_t>(atlasH_), 0);
+    }
+    if (shelfY_ + h + 1 <= atlasH_ && w + 2 <= atlasW_) {
+        for (int row = 0; row < h; ++row)
+            std::copy_n(sdf + static_cast<size_t>(row) * static_cast<size_t>(w), w,
+                        atlas_.begin() + (shelfY_ + row) * atlasW_ + shelfX_);
+        g.x = shelfX_;
+        g.y = shelfY_;
+        g.xoff = static_cast<float>(xoff);
+        g.yoff = static_cast<float>(yoff);
+        g.w = static_cast<float>(w);
+        g.h = static_cast<float>(h);
+        shelfX_ += w + 1;
+        shelfH_ = std::max(shelfH_, h);
+        ++atlasVersion_;
+    }
+    stbtt_FreeSDF(sdf, nullptr);
 }
 
 const Font::Glyph* Font::find(const Face& face, char32_t cp) const {
@@ -253,7 +222,7 @@ const Font::Glyph* Font::find(const Face& face, char32_t cp) const {
 }
 
 bool Font::hasGlyph(char32_t cp, bool bold) const {
-    return ok_ && faces_[bold ? 1 : 0].glyphs.count(cp) != 0;
+    return ok_ && face(bold).glyphs.count(cp) != 0;
 }
 
 float Font::lineWidth(const Face& face, const std::u32string& line, float k) const {
@@ -289,17 +258,18 @@ std::vector<std::u32string> splitLines(std::string_view text) {
 
 float Font::measure(std::string_view text, float size, bool bold) const {
     if (!ok_) return 0;
-    const Face& face = faces_[bold ? 1 : 0];
+    const Face& f = face(bold);
     const float k = size / kBakeSize;
     float widest = 0;
-    for (const std::u32string& line : splitLines(text)) widest = std::max(widest, lineWidth(face, line, k));
+    for (const std::u32string& line : splitLines(text)) widest = std::max(widest, lineWidth(f, line, k));
     return widest;
 }
 
 void Font::layout(std::string_view text, float x, float y, float w, float h, float size, int align,
                   bool bold, const std::function<void(const GlyphQuad&)>& emit) const {
     if (!ok_ || size <= 0) return;
-    const Face& face = faces_[bold ? 1 : 0];
+    const int faceIndex = bold ? boldFace_ : 0;
+    const Face& face = faces_[faceIndex];
     const float k = size / kBakeSize;
     const std::vector<std::u32string> lines = splitLines(text);
     const float step = lineHeight(size);
@@ -321,16 +291,18 @@ void Font::layout(std::string_view text, float x, float y, float w, float h, flo
                                               static_cast<uint32_t>(g->index));
                 if (kern != face.kerning.end()) pen += kern->second * k;
             }
+            if (!g->baked) bake(faceIndex, *g);
             if (g->w > 0) {
+                const float invW = 1.0f / static_cast<float>(atlasW_), invH = 1.0f / static_cast<float>(atlasH_);
                 GlyphQuad q;
                 q.x0 = pen + g->xoff * k;
                 q.y0 = base + g->yoff * k;
                 q.x1 = q.x0 + g->w * k;
                 q.y1 = q.y0 + g->h * k;
-                q.u0 = g->u0;
-                q.v0 = g->v0;
-                q.u1 = g->u1;
-                q.v1 = g->v1;
+                q.u0 = static_cast<float>(g->x) * invW;
+                q.v0 = static_cast<float>(g->y) * invH;
+                q.u1 = static_cast<float>(g->x) * invW + g->w * invW;
+                q.v1 = static_cast<float>(g->y) * invH + g->h * invH;
                 emit(q);
             }
             pen += g->advance * k;

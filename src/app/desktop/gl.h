@@ -36,6 +36,7 @@
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                     \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                           \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                             \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                       \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                       \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                             \

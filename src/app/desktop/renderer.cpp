@@ -175,6 +175,8 @@ struct Renderer::Impl {
     };
     std::vector<SeaChunk> seaChunks;
     GLuint uiVao = 0, uiVbo = 0, atlasTex = 0;
+    uint64_t atlasUploaded = 0; // the font atlas version in the texture
+    int atlasUploadedH = 0;
     size_t uiVboCapacity = 0, instanceVboCapacity = 0; // bytes
     UiBatch uiBatch;
 
@@ -367,6 +369,8 @@ void Renderer::Impl::buildUi() {
     if (font.ok()) {
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
                        GL_UNSIGNED_BYTE, font.atlas().data());
+        atlasUploaded = font.atlasVersion();
+        atlasUploadedH = font.atlasHeight();
     } else {
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
     }
@@ -708,7 +712,24 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     // Interface, in list order: rect and text runs, as few as the overlaps allow.
     const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
     const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
+    const int atlasH = font.atlasHeight();
     uiBatch.build(list.ui, &font, sx, sy);
+    // Glyphs drawn for the first time were baked into the atlas while the batch
+    // was built; one that made the atlas taller moved every texture coordinate
+    // laid out before it, so the batch is built again (all glyphs are in now).
+    if (font.atlasHeight() != atlasH) uiBatch.build(list.ui, &font, sx, sy);
+    if (font.ok() && font.atlasVersion() != atlasUploaded) {
+        gl::BindTexture(GL_TEXTURE_2D, atlasTex);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (font.atlasHeight() != atlasUploadedH)
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+                           GL_UNSIGNED_BYTE, font.atlas().data());
+        else
+            gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font.atlasWidth(), font.atlasHeight(), GL_RED,
+                              GL_UNSIGNED_BYTE, font.atlas().data());
+        atlasUploaded = font.atlasVersion();
+        atlasUploadedH = font.atlasHeight();
+    }
     const auto& verts = uiBatch.vertices();
     stats.uiVertices = static_cast<int>(verts.size());
     if (!verts.empty()) {

@@ -122,6 +122,54 @@ TEST(DesktopFontFileTest, MissingFileIsReportedAndDrawsNothing) {
     EXPECT_EQ(quads, 0);
 }
 
+// Glyphs are baked when first laid out; the atlas grows taller as they come.
+// Every quad must still point at its own glyph's pixels after growing.
+TEST(DesktopFontBakeTest, GlyphsAreBakedOnFirstUseAndStayFoundAsTheAtlasGrows) {
+    Font f;
+    if (!f.load()) GTEST_SKIP() << f.error();
+    auto inked = [&](const GlyphQuad& q) { // the quad's atlas rect holds the glyph's outline
+        int inside = 0;
+        const int x0 = int(q.u0 * float(f.atlasWidth())), x1 = int(q.u1 * float(f.atlasWidth()));
+        const int y0 = int(q.v0 * float(f.atlasHeight())), y1 = int(q.v1 * float(f.atlasHeight()));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) inside += f.atlas()[size_t(y) * size_t(f.atlasWidth()) + size_t(x)] > 128;
+        return inside > 0;
+    };
+    auto quads = [&](const std::string& text, bool bold) {
+        std::vector<GlyphQuad> q;
+        f.layout(text, 0, 0, 2000, 60, 30, -1, bold, [&](const GlyphQuad& g) { q.push_back(g); });
+        return q;
+    };
+    const uint64_t fresh = f.atlasVersion();
+    const int firstHeight = f.atlasHeight();
+    const auto hello = quads("Hello", false);
+    EXPECT_NE(f.atlasVersion(), fresh) << "drawing bakes";
+    const uint64_t baked = f.atlasVersion();
+    (void)quads("Hello", false);
+    EXPECT_EQ(f.atlasVersion(), baked) << "the same text again bakes nothing";
+    // Every glyph of both faces: the atlas has to grow.
+    std::string all;
+    auto add = [&](char32_t first, char32_t last) {
+        for (char32_t cp = first; cp <= last; ++cp) {
+            if (cp < 0x80) {
+                all += char(cp);
+            } else { // two bytes cover everything below U+0800
+                all += char(0xC0 | (cp >> 6));
+                all += char(0x80 | (cp & 0x3F));
+            }
+        }
+    };
+    add(0x21, 0x7E);
+    add(0xA1, 0x17F);
+    add(0x400, 0x4FF);
+    for (bool bold : {false, true}) (void)quads(all, bold);
+    EXPECT_GT(f.atlasHeight(), firstHeight);
+    const auto again = quads("Hello", false);
+    ASSERT_EQ(again.size(), hello.size());
+    for (const GlyphQuad& q : again) EXPECT_TRUE(inked(q));
+    for (const GlyphQuad& q : quads(all, true)) EXPECT_TRUE(inked(q));
+}
+
 TEST(DesktopFontFileTest, MissingBoldFallsBackToRegular) {
     Font f;
     if (!f.load(Font::kRegularPath, "/nonexistent/bold.ttf")) GTEST_SKIP() << f.error();
