@@ -75,7 +75,8 @@ void BM_LightFrame(benchmark::State& state) {
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LightFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+// 40 copies of the node templates: about ten times the island's objects.
+BENCHMARK(BM_LightFrame)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // Frames in which objects appear or go (a blood splash when a native hits the
 // player, its removal a few seconds later) allocate by nature; the counters
