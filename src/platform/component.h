@@ -23,11 +23,11 @@ class World;
 class Collider;
 struct TypeInfo;
 
-/// The engine classes a frame's drawing looks for, told apart once when a
-/// component is attached rather than tested for on every frame.
+/// The engine classes the frame's physics and drawing look for, told apart
+/// once when a component is attached rather than tested for on every frame.
 enum class EngineRole : uint8_t {
     None, MeshRenderer, Canvas, RectTransform, Image, Text, Button, Joystick, Terrain, Camera,
-    Environment,
+    Environment, Collider, RigidBody,
 };
 
 class Component {

@@ -122,7 +122,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 }
 
 bool PoseWatch::changed(const GameObject& obj) {
-    float locals[kDepth][10];
+    // Level by level against the kept values, each compared as one block of
+    // a known size; any difference (or another depth or hierarchy) means
+    // changed, and the kept values are then brought up to date.
+    const uint64_t hierarchy = GameObject::hierarchyVersion();
+    bool same = hierarchy_ == hierarchy;
     int depth = 0;
     for (const GameObject* o = &obj; o; o = o->parent()) {
         if (depth == kDepth) {
@@ -133,16 +137,16 @@ bool PoseWatch::changed(const GameObject& obj) {
                              o->localRotation.x, o->localRotation.y, o->localRotation.z,
                              o->localRotation.w, o->localScale.x,    o->localScale.y,
                              o->localScale.z};
-        std::memcpy(locals[depth++], v, sizeof v);
+        if (!same || std::memcmp(locals_[depth], v, sizeof v) != 0) {
+            same = false;
+            std::memcpy(locals_[depth], v, sizeof v);
+        }
+        ++depth;
     }
-    const uint64_t hierarchy = GameObject::hierarchyVersion();
-    const size_t bytes = sizeof(float) * 10 * size_t(depth);
-    if (depth_ == depth && hierarchy_ == hierarchy && std::memcmp(locals_, locals, bytes) == 0)
-        return false;
+    same = same && depth_ == depth;
     depth_ = depth;
     hierarchy_ = hierarchy;
-    std::memcpy(locals_, locals, bytes);
-    return true;
+    return !same;
 }
 
 GameObject* GameObject::find(std::string_view path) const {

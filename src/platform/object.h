@@ -147,7 +147,7 @@ private:
     static constexpr int kDepth = 4; // deeper objects always count as changed
     uint64_t hierarchy_ = 0;
     int depth_ = 0; // 0: nothing seen yet
-    float locals_[kDepth][10];
+    float locals_[kDepth][10]; // compared as bits
 };
 
 template <class T> T* GameObject::getComponentInChildren() const {

@@ -262,13 +262,14 @@ void CapsuleCollider::shapeInputs(float out[6]) const {
     std::memcpy(out, v, sizeof v);
 }
 
-const WorldShape& Collider::cachedWorldShape() const {
+const WorldShape& Collider::cachedWorldShape(bool& fresh) const {
     // Sizes compared bit for bit too, so a kept shape is exactly the one worked
     // out afresh (negative zeros and all).
     float inputs[6];
     shapeInputs(inputs);
     const bool sameInputs = std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0;
-    if (cache_.pose.changed(gameObject()) || !sameInputs) {
+    fresh = cache_.pose.changed(gameObject()) || !sameInputs;
+    if (fresh) {
         std::memcpy(cache_.inputs, inputs, sizeof inputs);
         cache_.shape = worldShape();
     }
@@ -348,6 +349,7 @@ void Physics::clear() {
     newContacts_.clear();
     events_.clear();
     proxies_.clear();
+    staticGrid_ = StaticGrid{};
 }
 
 // --- the step ----------------------------------------------------------------------
@@ -369,11 +371,14 @@ void Physics::integrate(float dt) {
         o.setPosition(p);
         // Stand on the ground: the lowest point of the body's own solid collider.
         float bottom = p.y;
-        for (auto& c : o.components())
-            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->enabled && !col->isTrigger) {
+        for (auto& c : o.components()) {
+            if (c->role() != EngineRole::Collider) continue;
+            const auto* col = static_cast<const Collider*>(c.get());
+            if (col->enabled && !col->isTrigger) {
                 bottom = col->worldShape().lo.y;
                 break;
             }
+        }
         float ground = groundHeight(p.x, p.z);
         rb->grounded_ = false;
         if (bottom <= ground) {
@@ -382,15 +387,6 @@ void Physics::integrate(float dt) {
             if (rb->velocity.y < 0) rb->velocity.y = 0;
             rb->grounded_ = true;
         }
-    }
-}
-
-void Physics::gatherProxies() {
-    proxies_.clear();
-    for (Collider* c : colliders_) {
-        if (!World::hooksAllowed(*c)) continue;
-        proxies_.push_back({c, c->attachedBody(), c->cachedWorldShape(), c->physicsId_,
-                            uint32_t(proxies_.size()), c->isTrigger});
     }
 }
 
@@ -415,27 +411,149 @@ template <class A, class B> bool boundsMeet(const A& a, const B& b) {
 }
 } // namespace
 
+void Physics::gatherProxies() {
+    proxies_.clear();
+    moving_.clear();
+    staticNow_.clear();
+    staticAt_.clear();
+    bool staticMoved = false;
+    for (Collider* c : colliders_) {
+        if (!World::hooksAllowed(*c)) continue;
+        bool fresh = false;
+        const WorldShape& shape = c->cachedWorldShape(fresh);
+        GameObject* body = c->attachedBody();
+        const auto index = uint32_t(proxies_.size());
+        proxies_.push_back({c, body, shape, c->physicsId_, index, c->isTrigger});
+        if (body) {
+            moving_.push_back(index);
+        } else {
+            staticNow_.push_back(c->physicsId_);
+            staticAt_.push_back(index);
+            staticMoved |= fresh;
+        }
+    }
+    if (staticMoved || staticNow_ != staticGrid_.ids) buildStaticGrid();
+}
+
+void Physics::buildStaticGrid() {
+    // Static colliders, filed once by their low corner in cells twice their
+    // typical width (so each fits in one); built again only when one of them
+    // moved, came or went.
+    StaticGrid& g = staticGrid_;
+    g.ids = staticNow_;
+    g.large.clear();
+    const size_t n = staticAt_.size();
+    std::vector<uint32_t>& cellOf = g.scratch;
+    cellOf.assign(n, kNone);
+    double extentSum = 0;
+    size_t finite = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        if (!finiteBounds(s)) continue;
+        cellOf[k] = 0;
+        extentSum += std::min(32.0f, std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z));
+        ++finite;
+    }
+    float cell = finite ? std::clamp(float(2 * extentSum / double(finite)), 0.5f, 64.0f) : 8.0f;
+    float maxX = 0, maxZ = 0;
+    bool any = false;
+    for (size_t k = 0; k < n; ++k) {
+        if (cellOf[k] == kNone) continue;
+        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        if (s.hi.x - s.lo.x > cell * kFit || s.hi.z - s.lo.z > cell * kFit) {
+            cellOf[k] = kLarge;
+            g.large.push_back(uint32_t(k));
+            continue;
+        }
+        if (!any) {
+            g.minX = maxX = s.lo.x;
+            g.minZ = maxZ = s.lo.z;
+            any = true;
+        }
+        g.minX = std::min(g.minX, s.lo.x), maxX = std::max(maxX, s.lo.x);
+        g.minZ = std::min(g.minZ, s.lo.z), maxZ = std::max(maxZ, s.lo.z);
+    }
+    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(n)));
+    double nx = 1, nz = 1;
+    if (any) {
+        nx = std::floor(double(maxX - g.minX) / cell) + 1;
+        nz = std::floor(double(maxZ - g.minZ) / cell) + 1;
+        double grow = std::max({std::sqrt(nx * nz / maxCells), nx / double(kMaxCellsPerAxis),
+                                nz / double(kMaxCellsPerAxis), 1.0});
+        if (grow > 1) {
+            cell = float(double(cell) * grow * 1.01);
+            nx = std::floor(double(maxX - g.minX) / cell) + 1;
+            nz = std::floor(double(maxZ - g.minZ) / cell) + 1;
+        }
+    }
+    g.cx = int32_t(std::min(nx, double(kMaxCellsPerAxis)));
+    g.cz = int32_t(std::min(nz, double(kMaxCellsPerAxis)));
+    g.inv = 1.0f / cell;
+    const size_t cells = size_t(g.cx) * size_t(g.cz);
+    g.cellStart.assign(cells + 1, 0);
+    for (size_t k = 0; k < n; ++k) {
+        if (cellOf[k] >= kNone) continue;
+        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        cellOf[k] = uint32_t(g.cellZ(s.lo.z)) * uint32_t(g.cx) + uint32_t(g.cellX(s.lo.x));
+        ++g.cellStart[cellOf[k] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
+    g.entries.resize(g.cellStart[cells]);
+    g.bounds.resize(g.cellStart[cells]);
+    g.cursor.assign(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (size_t k = 0; k < n; ++k) {
+        if (cellOf[k] >= kNone) continue;
+        const uint32_t slot = g.cursor[cellOf[k]]++;
+        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        g.entries[slot] = uint32_t(k);
+        g.bounds[slot] = {s.lo, s.hi};
+    }
+}
+
+void Physics::testStatics(const Proxy& d) {
+    // A static proxy lies in the cell of its low corner and reaches at most
+    // into the next one, so a cell before the moving proxy's low corner holds
+    // the last that can reach it.
+    const StaticGrid& g = staticGrid_;
+    if (!g.cellStart.empty() && g.cellStart.back() != 0) {
+        const int32_t x0 = std::max(g.cellX(d.shape.lo.x) - 1, 0), x1 = g.cellX(d.shape.hi.x);
+        const int32_t z0 = std::max(g.cellZ(d.shape.lo.z) - 1, 0), z1 = g.cellZ(d.shape.hi.z);
+        for (int32_t z = z0; z <= z1; ++z)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const size_t c = size_t(z) * size_t(g.cx) + size_t(x);
+                for (uint32_t e = g.cellStart[c], end = g.cellStart[c + 1]; e < end; ++e)
+                    if (boundsMeet(g.bounds[e], d.shape)) testPair(d, proxies_[staticAt_[g.entries[e]]]);
+            }
+    }
+    for (uint32_t k : g.large) {
+        const Proxy& s = proxies_[staticAt_[k]];
+        if (boundsMeet(s.shape, d.shape)) testPair(d, s);
+    }
+}
+
+
 void Physics::buildGrid() {
+    // Only the moving proxies: the static ones have a grid of their own that
+    // lasts while they stay where they are (see staticGrid_).
     const size_t n = proxies_.size();
-    proxyCell_.assign(n, 0);
+    proxyCell_.assign(n, kNone);
     large_.clear();
-    dynamicInGrid_.clear();
     // Cells twice as wide as a typical proxy: most fit in one, and a cell holds few.
     double extentSum = 0;
     size_t finite = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i : moving_) {
         const WorldShape& s = proxies_[i].shape;
         if (!finiteBounds(s)) {
-            proxyCell_[i] = kNone;
             continue;
         }
+        proxyCell_[i] = 0;
         extentSum += std::min(32.0f, std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z));
         ++finite;
     }
     float cell = finite ? std::clamp(float(2 * extentSum / double(finite)), 0.5f, 64.0f) : 8.0f;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     bool any = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i : moving_) {
         if (proxyCell_[i] == kNone) continue;
         const WorldShape& s = proxies_[i].shape;
         if (s.hi.x - s.lo.x > cell * kFit || s.hi.z - s.lo.z > cell * kFit) {
@@ -453,7 +571,7 @@ void Physics::buildGrid() {
     }
     // Far-flung proxies would make a huge grid: wider cells keep it small (and
     // every grid proxy still fits).
-    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(n)));
+    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(moving_.size())));
     double nx = 1, nz = 1;
     if (any) {
         nx = std::floor(double(maxX - minX) / cell) + 1;
@@ -476,14 +594,13 @@ void Physics::buildGrid() {
     const size_t cells = size_t(gridStride_) * size_t(gridRows_);
     cellStart_.assign(cells + 1, 0);
     cellDynamic_.assign(cells, 0);
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i : moving_) {
         if (proxyCell_[i] >= kNone) continue;
         const WorldShape& s = proxies_[i].shape;
         const int32_t x = std::clamp(int32_t((s.lo.x - minX) * inv), 0, cx - 1) + 1;
         const int32_t z = std::clamp(int32_t((s.lo.z - minZ) * inv), 0, cz - 1) + 1;
         const uint32_t c = uint32_t(z) * uint32_t(gridStride_) + uint32_t(x);
         proxyCell_[i] = c;
-        if (proxies_[i].body) dynamicInGrid_.push_back(uint32_t(i));
         ++cellStart_[c + 1];
         cellDynamic_[c] += proxies_[i].body != nullptr;
     }
@@ -497,7 +614,7 @@ void Physics::buildGrid() {
         cellCursor_[c] = cellStart_[c] + cellDynamic_[c];
         cellDynamic_[c] = cellStart_[c];
     }
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i : moving_) {
         const uint32_t c = proxyCell_[i];
         if (c >= kNone) continue;
         const Proxy& p = proxies_[i];
@@ -515,7 +632,12 @@ void Physics::testPair(const Proxy& pi, const Proxy& pj) {
         if (a > b) std::swap(a, b);
         newContacts_.push_back((uint64_t(a) << 32) | b);
     } else if (!pj.body) {
-        RigidBody* rb = pi.body->getComponent<RigidBody>();
+        const RigidBody* rb = nullptr;
+        for (auto& c : pi.body->components())
+            if (c->role() == EngineRole::RigidBody) {
+                rb = static_cast<const RigidBody*>(c.get());
+                break;
+            }
         if (rb && !rb->isKinematic) pushes_.push_back({int(pi.index), int(pj.index)});
     }
 }
@@ -552,24 +674,20 @@ void Physics::findPairs() {
                     if (boundsMeet(cb[a], cb[b])) testPair(cp[a], cp[b]);
         }
     }
-    // Proxies kept apart meet every other one; of two of them the dynamic one
-    // tests, or the lower one when both are dynamic. A static one needs only
-    // the dynamic grid proxies (the dynamic ones kept apart come to it).
-    const size_t n = proxies_.size();
+    // Moving proxies kept apart meet every other moving one; of two of them
+    // the lower one tests.
     for (uint32_t l : large_) {
         const Proxy& pl = proxies_[l];
-        if (!pl.body) {
-            for (uint32_t j : dynamicInGrid_)
-                if (boundsMeet(pl.shape, proxies_[j].shape)) testPair(proxies_[j], pl);
-            continue;
-        }
-        for (size_t j = 0; j < n; ++j) {
+        for (uint32_t j : moving_) {
             const Proxy& pj = proxies_[j];
             const uint32_t cj = proxyCell_[j];
-            if (j == l || cj == kNone || (cj == kLarge && pj.body && j < l)) continue;
+            if (j == l || cj == kNone || (cj == kLarge && j < l)) continue;
             if (boundsMeet(pl.shape, pj.shape)) testPair(pl, pj);
         }
     }
+    // Every moving proxy meets the static ones near it.
+    for (uint32_t d : moving_)
+        if (proxyCell_[d] != kNone) testStatics(proxies_[d]);
     // Pushes in a fixed order, whatever order the grid found them in.
     std::sort(pushes_.begin(), pushes_.end());
     // Solid push-out of moving bodies from static solids.

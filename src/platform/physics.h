@@ -28,6 +28,8 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -71,7 +73,8 @@ private:
         float inputs[6] = {};
         WorldShape shape;
     };
-    [[nodiscard]] const WorldShape& cachedWorldShape() const;
+    /// `fresh`: the shape was worked out again this time.
+    [[nodiscard]] const WorldShape& cachedWorldShape(bool& fresh) const;
     uint32_t physicsId_ = 0;
     mutable uint64_t bodyVersion_ = 0;
     mutable GameObject* body_ = nullptr;
@@ -203,8 +206,32 @@ private:
     std::vector<uint32_t> cellStart_;   // per cell: first entry; one past the end last
     std::vector<uint32_t> cellDynamic_; // per cell: end of its dynamic entries
     std::vector<uint32_t> cellCursor_;  // scratch of the fill
-    std::vector<uint32_t> large_;       // proxies tested against all others
-    std::vector<uint32_t> dynamicInGrid_;
+    std::vector<uint32_t> large_;       // moving proxies tested against all others
+    std::vector<uint32_t> moving_;      // this step's proxies that belong to a body
+    std::vector<uint32_t> staticNow_;   // physics ids of this step's static proxies, in order
+    std::vector<uint32_t> staticAt_;    // and their places in proxies_
+    // Static colliders rarely move: their grid lasts from step to step while
+    // the same ones take part and none of their shapes changed. Entries are
+    // positions in staticAt_, so they hold while proxies_ is rebuilt around them.
+    struct StaticGrid {
+        std::vector<uint32_t> ids;       // staticNow_ it was built for
+        std::vector<uint32_t> cellStart; // per cell: first entry; one past the end last
+        std::vector<uint32_t> entries;   // positions in staticAt_, grouped by cell
+        std::vector<Bounds> bounds;      // their bounds, what a query reads
+        std::vector<uint32_t> large;     // positions too wide for the cells
+        std::vector<uint32_t> scratch, cursor;
+        float minX = 0, minZ = 0, inv = 1;
+        int32_t cx = 1, cz = 1;
+        [[nodiscard]] int32_t cellX(float x) const {
+            return int32_t(std::clamp(std::floor((x - minX) * inv), 0.0f, float(cx - 1)));
+        }
+        [[nodiscard]] int32_t cellZ(float z) const {
+            return int32_t(std::clamp(std::floor((z - minZ) * inv), 0.0f, float(cz - 1)));
+        }
+    };
+    void buildStaticGrid();
+    void testStatics(const Proxy& moving);
+    StaticGrid staticGrid_;
     int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and column
     std::vector<std::pair<int, int>> pushes_;
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none

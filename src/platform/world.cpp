@@ -153,6 +153,8 @@ EngineRole roleOf(Component& c) {
     if (dynamic_cast<Terrain*>(&c)) return EngineRole::Terrain;
     if (dynamic_cast<Camera*>(&c)) return EngineRole::Camera;
     if (dynamic_cast<Environment*>(&c)) return EngineRole::Environment;
+    if (dynamic_cast<Collider*>(&c)) return EngineRole::Collider;
+    if (dynamic_cast<RigidBody*>(&c)) return EngineRole::RigidBody;
     return EngineRole::None;
 }
 
