@@ -10,7 +10,11 @@
 //                               temporary SQLite store holding the camp, opened
 //                               (assets validated) and run for its first frame
 //   BM_LightNavMeshRebuild      the island's navigation mesh built again once the
-//                               camp stands (what carving the camp into it costs)
+//                               camp stands (what carving the camp into it costs),
+//                               with nothing kept to load
+//
+// The start benchmarks find the island's mesh kept from their first round, as
+// a player's second start finds it beside the store.
 #include "core/game_registry.h"
 #include "persistence/building_kinds.h"
 #include "platform/ads.h"
@@ -163,8 +167,11 @@ void BM_LightNavMeshRebuild(benchmark::State& state) {
         return;
     }
     world.frame(1.0f / 60);
-    for (auto _ : state)
+    cw::setNavMeshFolder(""); // built every time: nothing kept to load
+    for (auto _ : state) {
+        cw::forgetNavMeshesInMemory();
         if (!cw::buildSceneNavMesh(world)) state.SkipWithError("the mesh did not build");
+    }
 }
 BENCHMARK(BM_LightNavMeshRebuild)->Unit(benchmark::kMillisecond);
 
