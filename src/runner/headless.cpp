@@ -87,7 +87,13 @@ int runHeadless(const AppOptions& o) {
     }
     ScriptRunner runner(session, std::cout);
     if (o.frames > 0) runner.runFrames(o.frames);
-    if (!opts.scriptPath.empty()) (void)runner.runFile(opts.scriptPath);
+    if (!opts.scriptPath.empty()) {
+        const bool read = runner.runFile(opts.scriptPath);
+        // A record without its hash lines would replay "fine" having proved nothing.
+        if (read && !o.replayPath.empty() && runner.hashChecks() == 0)
+            runner.scriptError("the record '" + o.replayPath +
+                               "' holds no hash lines (expect hash == ...), so the replay proves nothing");
+    }
     int status = 0;
     if (recorder) {
         recorder->finish(session);

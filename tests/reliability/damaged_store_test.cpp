@@ -1,8 +1,9 @@
 // damaged_store_test.cpp — the real program meets a settings file it cannot use.
 //
-//   DamagedStoreTest.UnusableFileIsKeptAsideWithOneMessage   truncated, zeroed,
-//       random bytes, a directory in its place: one line on standard error naming
-//       the file and where it went, the old bytes kept there, a fresh store used
+//   DamagedStoreTest.UnusableFileIsKeptAsideWithOneMessage   the default settings
+//       file truncated, zeroed, random bytes, a directory in its place: one line
+//       on standard error naming the file and where it went, the old bytes kept
+//       there, a fresh store used
 //   DamagedStoreTest.ReadOnlyFileIsReadAndLeftAlone          its settings load, it
 //       is not changed, one line says changes are not kept
 //   DamagedStoreTest.FullDiskAtStart / FullDiskDuringPlay    a small tmpfs (root),
@@ -109,14 +110,18 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
          "is a directory"},
     };
     for (const Case& c : cases) {
+        // The game's own file at its own place: whatever is found there is its
+        // store, so it is moved aside (a file named with --store is only
+        // taken when it is a settings file; bad_input_test has those).
         TempDir dir;
-        const std::string file = dir.file("settings.sqlite");
+        const std::string file = dir.file("castaway/settings.sqlite");
+        const reliability::RunAs here{-1, -1, -1, {{"XDG_DATA_HOME", dir.path}}};
         makeGoodStore(dir, file);
         c.damage(file);
         const bool wasDir = fs::is_directory(file);
         const std::string before = wasDir ? readAll(file + "/marker") : readAll(file);
 
-        Program p = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        Program p = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
         expectCleanRun(p, c.name);
         auto err = lines(p.err);
         ASSERT_EQ(err.size(), 1u) << c.name << ": " << p.err;
@@ -130,14 +135,16 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
         EXPECT_THAT(err[0], HasSubstr(aside[0])) << c.name << ": the message names where it went";
         EXPECT_EQ(wasDir ? readAll(aside[0] + "/marker") : readAll(aside[0]), before)
             << c.name << ": the old file is not kept as it was";
-        // The fresh file took the program's writes.
-        auto fresh = cw::SqliteStore::open(file);
-        EXPECT_EQ(fresh.message, "") << c.name;
-        EXPECT_EQ(fresh.store->getInt("New"), 1) << c.name;
+        {
+            // The fresh file took the program's writes.
+            auto fresh = cw::SqliteStore::open(file);
+            EXPECT_EQ(fresh.message, "") << c.name;
+            EXPECT_EQ(fresh.store->getInt("New"), 1) << c.name;
+        }
 
         // Damaged again within the same second: the first kept file stays.
         c.damage(file);
-        Program again = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        Program again = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
         expectCleanRun(again, c.name);
         EXPECT_EQ(asideOf(file).size(), 2u) << c.name << ": a second damaged file overwrote the first";
     }

@@ -4,7 +4,8 @@
 //   TempDir      a fresh folder under the system's temporary folder, removed after
 //   Program      one run of `castaway` (CASTAWAY_BINARY): exit status, output, errors
 //   runProgram   runs it with arguments (each passed as one word, no shell),
-//                optionally as another user or with a file size limit (RunAs)
+//                optionally as another user, with a file size limit or with
+//                more environment (RunAs)
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -66,6 +68,7 @@ struct Program {
 struct RunAs {
     int uid = -1, gid = -1;       // -1: as we are
     long long maxFileBytes = -1;  // -1: no limit
+    std::vector<std::pair<std::string, std::string>> env; // set in the child only
 };
 
 /// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
@@ -87,6 +90,7 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
             rlimit lim{rlim_t(as.maxFileBytes), rlim_t(as.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
+        for (const auto& [name, value] : as.env) setenv(name.c_str(), value.c_str(), 1);
         if (as.gid >= 0 && setgid(gid_t(as.gid)) != 0) _exit(125);
         if (as.uid >= 0 && setuid(uid_t(as.uid)) != 0) _exit(125);
         std::vector<char*> argv;
