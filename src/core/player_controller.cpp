@@ -64,7 +64,8 @@ bool usableSavedPlace(const cw::World& world, cw::Vec3 pos, cw::Vec3 euler) {
         return std::fabs(pos.x - c.x) <= half && std::fabs(pos.z - c.z) <= half &&
                pos.y >= c.y + ground->seaFloor - kBelowSeaFloor && pos.y <= c.y + kAboveGround;
     }
-    return std::fabs(pos.x) <= kFarOff && std::fabs(pos.y) <= kFarOff && std::fabs(pos.z) <= kFarOff;
+    return std::fabs(pos.x) <= kFarOff && std::fabs(pos.y) <= kFarOff &&
+           std::fabs(pos.z) <= kFarOff;
 }
 
 } // namespace

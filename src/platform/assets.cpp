@@ -562,7 +562,8 @@ void checkNesting(const std::string& text, const std::string& file) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonNesting)
-                throw LoadError{file + ":" + lineCol(text, i + 1) + ": arrays and objects nest deeper than " +
+                throw LoadError{file + ":" + lineCol(text, i + 1) +
+                                ": arrays and objects nest deeper than " +
                                 std::to_string(kMaxJsonNesting) + " levels"};
         } else if (c == ']' || c == '}') {
             --depth;
@@ -728,7 +729,8 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
     if (++objects > kMaxObjectsPerAsset)
         fail(file, where,
              "more than " + std::to_string(kMaxObjectsPerAsset) +
-                 " objects in one scene or template (do templates hold many copies of each other?)");
+                 " objects in one scene or template"
+                 " (do templates hold many copies of each other?)");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         std::string w = where + "/" + k;
@@ -781,7 +783,6 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
 
 // --- templates and scenes -----------------------------------------------------------
 
-
 const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
     if (const std::string why = nameProblem(name); !why.empty()) {
@@ -827,9 +828,9 @@ std::unique_ptr<TemplateAsset> AssetLibrary::parseTemplate(const std::string& na
         for (auto it = j->begin(); it != j->end(); ++it)
             if (it.key() != "root" && it.key() != "comment")
                 fail(file, "/" + it.key(), "unknown key \"" + it.key() + "\" in a template file");
-        ObjectReader reader{*this, registry_,
-                            [this](const std::string& n, std::string* f) { return templateRaw(n, f); },
-                            0};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         RawObject root;
         reader.read((*j)["root"], file, "/root", root, 0);
         root.scopeRoot = true;
@@ -884,9 +885,9 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
     try {
         json j = parseText(text, file);
         if (!j.is_object()) fail(file, "/", "a scene file is an object with \"objects\"");
-        ObjectReader reader{*this, registry_,
-                            [this](const std::string& n, std::string* f) { return templateRaw(n, f); },
-                            0};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         std::vector<std::unique_ptr<RawObject>> roots;
         auto readObjects = [&](const json& doc, const std::string& f) {
             if (!doc.contains("objects")) return;

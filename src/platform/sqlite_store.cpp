@@ -121,8 +121,8 @@ struct Inspection {
 };
 
 Inspection failed(sqlite3* db, int rc) {
-    return {isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {},
-            rc};
+    return {
+        isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}, rc};
 }
 
 bool isLockCode(int rc) {
@@ -359,13 +359,17 @@ constexpr const char* kWhyInUse = "another program is using the settings file";
 
 std::string whyCommitFailed(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_FULL:
+        return "the disk is full";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kWhyInUse;
+    case SQLITE_LOCKED:
+        return kWhyInUse;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_CANTOPEN: return "the settings file cannot be written";
-    default: return "the settings file could not be written";
+    case SQLITE_CANTOPEN:
+        return "the settings file cannot be written";
+    default:
+        return "the settings file could not be written";
     }
 }
 
@@ -473,13 +477,16 @@ SqliteStore::OpenResult SqliteStore::openInUse(const std::string& path, const st
             sqlite3_db_config(ro.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             Inspection ins = inspect(ro.db);
             if (ins.verdict == Verdict::Ok)
-                return inMemory(prefix(path) + inUse +
-                                    "; loaded its settings, but changes this session will not be kept",
-                                std::move(ins.values), Backing::ReadOnlyFile);
+                return inMemory(
+                    prefix(path) + inUse +
+                        "; loaded its settings, but changes this session will not be kept",
+                    std::move(ins.values), Backing::ReadOnlyFile);
         }
     }
-    return inMemory(prefix(path) + inUse + "; left it alone and started with empty " + kNotKept, {},
-                    Backing::Memory);
+    return inMemory(prefix(path) + inUse +
+                        "; left it alone, started with empty settings, and changes this session "
+                        "will not be kept",
+                    {}, Backing::Memory);
 }
 
 SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
@@ -614,7 +621,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
         // file holds may be older than what that program has, so it is not read.
         if (isLockCode(ins.rc)) {
             OpenResult r = inMemory(prefix(path) + inUseBy(lockHolderOf(path)) +
-                                    "; left it alone and started with empty " + kNotKept);
+                                    "; left it alone, started with empty settings, and changes "
+                                    "this session will not be kept");
             r.store->notKeptWhy_ = kWhyInUse;
             return r;
         }

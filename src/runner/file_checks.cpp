@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const std::string& path) { return "'" + qa::escapeBytes(path) + "'"; }
+std::string shown(const std::string& path) {
+    return "'" + qa::escapeBytes(path) + "'";
+}
 
 bool statOf(const std::string& path, struct stat& st) {
     if (path == "-") return ::fstat(STDIN_FILENO, &st) == 0;
@@ -47,8 +49,9 @@ std::string checkOptionFiles(const AppOptions& o) {
                    ", not a settings file; left it untouched";
     }
     if (!o.recordPath.empty()) {
-        const std::pair<const char*, const std::string&> others[] = {
-            {"the settings file", store}, {"the script", o.scriptPath}, {"the replay", o.replayPath}};
+        const std::pair<const char*, const std::string&> others[] = {{"the settings file", store},
+                                                                     {"the script", o.scriptPath},
+                                                                     {"the replay", o.replayPath}};
         for (const auto& [what, path] : others)
             if (sameFile(o.recordPath, path))
                 return "castaway: --record " + shown(o.recordPath) + " is " + what +

@@ -92,7 +92,8 @@ int runHeadless(const AppOptions& o) {
         // A record without its hash lines would replay "fine" having proved nothing.
         if (read && !o.replayPath.empty() && runner.hashChecks() == 0)
             runner.scriptError("the record '" + o.replayPath +
-                               "' holds no hash lines (expect hash == ...), so the replay proves nothing");
+                               "' holds no hash lines (expect hash == ...),"
+                               " so the replay proves nothing");
     }
     int status = 0;
     if (recorder) {

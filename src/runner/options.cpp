@@ -93,7 +93,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
                 return fail("--seed needs a whole number from 0 to 4294967295, got " + quoted(val));
         } else if (opt == "--dt") {
             float dt = 0;
-            if (!parseWhole(val, dt) || !std::isfinite(dt) || dt < kShortestFrame || dt > kLongestFrame)
+            if (!parseWhole(val, dt) || !std::isfinite(dt) || dt < kShortestFrame ||
+                dt > kLongestFrame)
                 return fail("--dt needs a frame time " + frameTimeRange() + ", got " + quoted(val));
             out.dt = dt;
         } else if (opt == "--script") {

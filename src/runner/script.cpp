@@ -368,7 +368,8 @@ void ScriptRunner::expect(const std::vector<Token>& w, std::string_view line) {
         return;
     }
     ++failed_;
-    out_ << "FAIL line " << line_ << ": " << escapeBytes(body) << " (got " << escapeBytes(got) << ")\n";
+    out_ << "FAIL line " << line_ << ": " << escapeBytes(body) << " (got " << escapeBytes(got)
+         << ")\n";
     out_.flush();
 }
 

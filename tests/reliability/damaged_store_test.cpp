@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -35,19 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using reliability::Program;
+using reliability::lines;
 using reliability::readAll;
 using reliability::runProgram;
+using reliability::SmallDisk;
 using reliability::TempDir;
 using reliability::writeAll;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l))
-        if (!l.empty()) out.push_back(l);
-    return out;
-}
 
 void expectCleanRun(const Program& p, const std::string& what) {
     EXPECT_EQ(p.status, 0) << what << "\n" << p.out << p.err;
@@ -183,36 +175,6 @@ TEST(DamagedStoreTest, ReadOnlyFileIsReadAndLeftAlone) {
     EXPECT_EQ(readAll(file), before) << "the read-only file was changed";
     EXPECT_TRUE(asideOf(file).empty());
 }
-
-// A small tmpfs when this runs as root and may mount; otherwise a file size
-// limit on the program stands in for the full disk (writes past it fail with
-// EFBIG as they would with ENOSPC). Containers without the right to mount
-// take the second way.
-struct SmallDisk {
-    TempDir dir;
-    std::string mountPoint;
-    bool mounted = false;
-    explicit SmallDisk(const char* size) {
-        mountPoint = dir.file("disk");
-        fs::create_directory(mountPoint);
-        // CASTAWAY_TEST_NO_MOUNT=1 takes the size-limit way even as root.
-        mounted = geteuid() == 0 && !std::getenv("CASTAWAY_TEST_NO_MOUNT") &&
-                  mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-    // Fills the disk but `leave` bytes.
-    void fill(uintmax_t leave) {
-        const std::string filler = mountPoint + "/filler";
-        const fs::space_info sp = fs::space(mountPoint);
-        std::string chunk(4096, 'x');
-        std::ofstream out(filler, std::ios::binary);
-        for (uintmax_t left = sp.available > leave ? sp.available - leave : 0; left >= chunk.size(); left -= chunk.size())
-            out.write(chunk.data(), std::streamsize(chunk.size()));
-    }
-    void unfill() { fs::remove(mountPoint + "/filler"); }
-};
 
 std::string integrity(const std::string& file) {
     sqlite3* db = nullptr;
