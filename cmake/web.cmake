@@ -70,3 +70,30 @@ function(web_link_node target)
   target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sNODERAWFS=1 -sEXIT_RUNTIME=1
                       -sENVIRONMENT=node)
 endfunction()
+
+# The browser game: castaway.js/.wasm, and castaway.data with the assets and the
+# interface font, unpacked where the program looks for them. The page (index.html
+# and the files beside it) comes from src/web/ when it is there, else a plain one.
+set(CASTAWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
+# The JS helpers SDL's Web Audio driver calls, which only emscripten's own SDL
+# port asks for; a response file, as their '$' names do not survive the shell.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-js.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+function(web_link_browser target)
+  target_compile_definitions(${target} PRIVATE CASTAWAY_PACKED_ASSETS="/assets")
+  target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    @${CMAKE_BINARY_DIR}/sdl-js.rsp
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
+  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web)
+    set(_page ${CMAKE_SOURCE_DIR}/src/web)
+  else()
+    set(_page ${CMAKE_SOURCE_DIR}/cmake/web-page)
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_page} ${CMAKE_BINARY_DIR}
+    COMMENT "Page files from ${_page}")
+endfunction()
