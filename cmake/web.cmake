@@ -11,7 +11,7 @@
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
 
-set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps")
+set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Where the WebAssembly libraries are fetched and built")
 set(_prefix "${CASTAWAY_WEB_DEPS}/prefix")
 if(NOT EXISTS "${_prefix}/lib/libSDL2.a" OR NOT EXISTS "${_prefix}/lib/libsqlite3.a"
    OR NOT EXISTS "${CASTAWAY_WEB_DEPS}/recast/ready")
