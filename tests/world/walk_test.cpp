@@ -144,7 +144,10 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     nearestOf<game::TreeResource>(tree, treeD);
     ASSERT_NE(tree, nullptr);
     SCOPED_TRACE("tree " + tree->name);
-    const float rockReach = 0.62f * rock->localScale.x + body->radius;
+    // The boulder is as solid as its collider is wide, whatever size the scene gives it.
+    const cw::SphereCollider* stone = rock->getComponentInChildren<cw::SphereCollider>();
+    ASSERT_NE(stone, nullptr);
+    const float rockReach = stone->radius * rock->localScale.x + body->radius;
 
     // Straight at the boulder and on: it pushes the castaway round it, never into it.
     turnTo(rock->position());
