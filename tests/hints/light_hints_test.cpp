@@ -39,11 +39,7 @@ protected:
         game::hints::startRun();
         loadScene("Light");
         player = object("Player");
-        ASSERT_NE(player, nullptr);
-        frames(1);
-        for (int i = 0; i < 60 * 15 && !player->activeInHierarchy(); ++i) frames(1);
-        ASSERT_TRUE(player->activeInHierarchy());
-        frames(1);
+        untilActive(player);
     }
     [[nodiscard]] bool shown(const std::string& path) const {
         const cw::GameObject* o = object(path);

@@ -35,12 +35,9 @@ protected:
         GameFixture::SetUp();
         loadScene("Light");
         player = object("Player");
-        ASSERT_NE(player, nullptr);
         // A first visit: the opening keeps the castaway hidden for 11.12 s.
+        untilActive(player);
         frames(1);
-        for (int i = 0; i < 60 * 15 && !player->activeInHierarchy(); ++i) frames(1);
-        ASSERT_TRUE(player->activeInHierarchy());
-        frames(2);
         body = player->getComponent<cw::CapsuleCollider>();
         ASSERT_NE(body, nullptr);
         start = player->position();
