@@ -54,7 +54,7 @@ std::string targetName(SwingKind kind, std::string_view tag) {
     std::string name = "In reach: " + std::string(names[size_t(kind)]);
     if (!swingWorks(kind, tag)) {
         const bool axe = tag.rfind("Axe", 0) == 0;
-        name += axe ? ": the axe does nothing here" : ": the pickaxe does nothing here";
+        name += axe ? "\naxe: no use here" : "\npickaxe: no use here";
     }
     return name;
 }

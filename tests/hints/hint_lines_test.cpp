@@ -149,11 +149,11 @@ TEST(SwingWords, WhatEachToolDoesToEachKind) {
         EXPECT_EQ(swingWorks(c.kind, c.tag), c.works);
         EXPECT_EQ(swingVerb(c.kind), c.verb);
         const std::string name = targetName(c.kind, c.tag);
-        EXPECT_EQ(name.find("does nothing") != std::string::npos, !c.works) << name;
+        EXPECT_EQ(name.find("no use here") != std::string::npos, !c.works) << name;
     }
     EXPECT_EQ(targetName(SwingKind::Iron, "Hand"), "In reach: Iron ore");
-    EXPECT_EQ(targetName(SwingKind::Tree, "Kirka2"), "In reach: Tree: the pickaxe does nothing here");
-    EXPECT_EQ(targetName(SwingKind::Native, "Axe"), "In reach: Native: the axe does nothing here");
+    EXPECT_EQ(targetName(SwingKind::Tree, "Kirka2"), "In reach: Tree\npickaxe: no use here");
+    EXPECT_EQ(targetName(SwingKind::Native, "Axe"), "In reach: Native\naxe: no use here");
 }
 
 class MemorySeen final : public TipsSeen {
