@@ -6,7 +6,8 @@
 //   Chase           a chasing guard gets an edge marker on its side and one horn
 //   SwingTarget     a tree in reach is ringed and named, the button says Chop;
 //                   a swing at nothing is heard as a miss
-//   Answers         refused taps say why; a craft and a building say what
+//   Answers         refused taps say why; a craft and a building say what; the
+//                   answer is drawn over the open screen, the target's name under it
 //   Ghost           the placement ghost is red over the landing's boulder, to its drawn edge
 //   Sleep           the night darkens the screen and its clock runs
 //   Tips            a tip shows when it first matters, and only once
@@ -23,6 +24,7 @@
 #include "hints/tips.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
+#include "platform/render_build.h"
 #include "support/game_fixture.h"
 
 #include <cmath>
@@ -283,6 +285,33 @@ TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
     frames(2);
     EXPECT_EQ(notice(), "Crafted: Axe, now in your hand");
     EXPECT_EQ(plays("notice"), chimes + 1);
+}
+
+TEST_F(LightHintsTest, AnswerIsDrawnOverTheOpenScreenAndTheTargetsNameUnderIt) {
+    game::TreeRes* tree = world->findFirst<game::TreeRes>();
+    ASSERT_NE(tree, nullptr);
+    standAt(tree->gameObject(), 0.7f);
+    ASSERT_TRUE(buttonFor("CanvasContoller.BuildCanvasOn")->click());
+    frames(2);
+    EXPECT_FALSE(buttonFor("Buildings.Shelter1Build")->press());
+    frames(2);
+    ASSERT_FALSE(notice().empty());
+    cw::RenderList list;
+    cw::CameraState cam;
+    cw::buildRenderList(*world, list, 1280, 720, cam);
+    auto indexOf = [&](const std::string& text) {
+        for (size_t i = 0; i < list.ui.size(); ++i)
+            if (list.ui[i].kind == cw::UiItem::Kind::Label && list.ui[i].label.text == text) return int(i);
+        return -1;
+    };
+    const int title = indexOf(text("HUD/BuildCanvas/Entries/BuildHouse1/BuildHouse1Title"));
+    const int answer = indexOf(notice());
+    const int name = indexOf("In reach: Tree");
+    ASSERT_GE(title, 0);
+    ASSERT_GE(answer, 0);
+    ASSERT_GE(name, 0);
+    EXPECT_GT(answer, title) << "the answer is on top of the build menu";
+    EXPECT_LT(name, title) << "the world's label is under it";
 }
 
 TEST_F(LightHintsTest, GhostIsRedOverTheBoulderToItsDrawnEdge) {
