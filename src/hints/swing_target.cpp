@@ -67,19 +67,16 @@ constexpr const char* kSwingParams[] = {"attack", "woodAttack", "ironStoneAttack
 // One swing of the hand pivot, and a little for the touch to be counted.
 constexpr float kSwingWindow = 0.65f;
 constexpr float kWatchRadius = 4.0f;
+// No node or creature is wider than this from its origin to its volume's edge.
+constexpr float kNearEnough = 8.0f;
 
-bool bounds(const cw::GameObject& o, cw::Vec3& lo, cw::Vec3& hi) {
-    // The trigger volume is what the swing must enter; a solid body will do otherwise.
+/// The volume a swing must enter: the trigger, or a solid body where there is none.
+const cw::Collider* volumeOf(const cw::GameObject& o) {
     const cw::Collider* pick = nullptr;
     for (auto& c : o.components())
-        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()); col && col->enabled)
+        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()))
             if (!pick || (col->isTrigger && !pick->isTrigger)) pick = col;
-    if (!pick) pick = o.getComponentInChildren<cw::Collider>();
-    if (!pick) return false;
-    const cw::WorldShape s = pick->worldShape();
-    lo = s.lo;
-    hi = s.hi;
-    return true;
+    return pick ? pick : o.getComponentInChildren<cw::Collider>();
 }
 
 float flatDistanceToBox(cw::Vec3 p, cw::Vec3 lo, cw::Vec3 hi) {
@@ -98,32 +95,28 @@ void SwingTarget::start() {
     if (cw::GameObject* l = label.get()) l->setActive(false);
 }
 
-void SwingTarget::refresh() {
+void SwingTarget::gather() {
+    gathered_ = true;
     candidates_.clear();
     world().forEachObject([&](cw::GameObject& o) {
         using K = hints::SwingKind;
+        const cw::Collider* volume = volumeOf(o);
+        if (!volume) return;
         if (const auto* n = o.getComponent<ResourceNode>())
-            candidates_.push_back({o.id(), n->kind() == NodeKind::Tree    ? K::Tree
-                                           : n->kind() == NodeKind::Stone ? K::Stone
-                                                                          : K::Iron});
-        else if (o.getComponent<Aborigine>()) candidates_.push_back({o.id(), K::Native});
-        else if (o.getComponent<Croco_Idle>()) candidates_.push_back({o.id(), K::Crocodile});
+            candidates_.push_back({o.id(),
+                                   n->kind() == NodeKind::Tree    ? K::Tree
+                                   : n->kind() == NodeKind::Stone ? K::Stone
+                                                                  : K::Iron,
+                                   &n->HP, volume});
+        else if (const auto* a = o.getComponent<Aborigine>()) candidates_.push_back({o.id(), K::Native, &a->HP, volume});
+        else if (const auto* c = o.getComponent<Croco_Idle>())
+            candidates_.push_back({o.id(), K::Crocodile, &c->HP, volume});
     });
-}
-
-const float* SwingTarget::hpOf(const cw::GameObject& o) const {
-    if (const auto* n = o.getComponent<ResourceNode>()) return &n->HP;
-    if (const auto* a = o.getComponent<Aborigine>()) return &a->HP;
-    if (const auto* c = o.getComponent<Croco_Idle>()) return &c->HP;
-    return nullptr;
 }
 
 void SwingTarget::update() {
     const float dt = world().deltaTime();
-    if ((refreshIn_ -= dt) <= 0) {
-        refresh();
-        refreshIn_ = 1;
-    }
+    if (!gathered_) gather();
     const cw::GameObject& self = gameObject();
     const cw::Vec3 pos = self.position();
     const float heading = cw::yawOf(self.forward());
@@ -135,11 +128,13 @@ void SwingTarget::update() {
     if (shared::PlayerController::healthCount > 0 && !shared::PlayerController::buildingMode)
         for (const Candidate& c : candidates_) {
             const cw::GameObject* o = world().get(c.id);
-            if (!o || o->pendingDestroy() || !o->activeInHierarchy()) continue;
-            const float* hp = hpOf(*o);
-            if (!hp || *hp <= 0) continue;
-            cw::Vec3 lo, hi;
-            if (!bounds(*o, lo, hi)) continue;
+            if (!o || o->pendingDestroy() || *c.hp <= 0) continue;
+            // Far things are dropped before their volume is worked out.
+            const cw::Vec3 at = o->position();
+            if (std::fabs(at.x - pos.x) > kNearEnough || std::fabs(at.z - pos.z) > kNearEnough) continue;
+            if (!o->activeInHierarchy() || !c.volume->enabled) continue;
+            const cw::WorldShape shape = c.volume->worldShape();
+            const cw::Vec3 lo = shape.lo, hi = shape.hi;
             const float d = flatDistanceToBox(pos, lo, hi);
             if (d > reach) continue;
             const cw::Vec3 centre = (lo + hi) * 0.5f;
@@ -190,7 +185,7 @@ void SwingTarget::watchSwing(float dt) {
         const cw::Vec3 pos = gameObject().position();
         for (const Candidate& c : candidates_)
             if (const cw::GameObject* o = world().get(c.id); o && cw::distance(o->position(), pos) < kWatchRadius)
-                if (const float* hp = hpOf(*o)) before_.push_back({c.id, *hp});
+                before_.push_back({&c, *c.hp});
         if (target_.isNull() && misses_ < 2)
             hints::post("Nothing in reach: walk up close to a tree, stone or native", hints::Tone::Warning);
         return;
@@ -198,11 +193,8 @@ void SwingTarget::watchSwing(float dt) {
     swingAge_ += dt;
     if (swingAge_ < kSwingWindow) return;
     bool touched = false;
-    for (const auto& [id, hp] : before_) {
-        const cw::GameObject* o = world().get(id);
-        const float* now = o ? hpOf(*o) : nullptr;
-        if (!now || *now != hp) touched = true;
-    }
+    for (const auto& [c, hp] : before_)
+        if (!world().get(c->id) || *c->hp != hp) touched = true;
     if (!touched) {
         ++misses_;
         if (auto* src = getComponent<cw::AudioSource>(); src && miss) src->playOneShot(miss);

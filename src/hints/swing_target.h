@@ -24,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+namespace cw {
+class Collider;
+}
+
 namespace game {
 
 namespace hints {
@@ -56,20 +60,24 @@ public:
     [[nodiscard]] int misses() const { return misses_; }
 
 private:
+    // What can be swung at is fixed once the scene has started (nodes and
+    // creatures are never cloned later), so it is gathered once; each entry's
+    // components live as long as its object, which is checked first.
     struct Candidate {
         cw::ObjectId id;
         hints::SwingKind kind;
+        const float* hp;
+        const cw::Collider* volume;
     };
-    void refresh();
-    [[nodiscard]] const float* hpOf(const cw::GameObject& o) const;
+    void gather();
     void watchSwing(float dt);
 
     std::vector<Candidate> candidates_;
-    float refreshIn_ = 0;
+    bool gathered_ = false;
     cw::ObjectId target_;
     std::string defaults_[3];
     // The swing under way: the hit points it could have changed, and its time.
-    std::vector<std::pair<cw::ObjectId, float>> before_;
+    std::vector<std::pair<const Candidate*, float>> before_;
     float swingAge_ = -1;
     int misses_ = 0;
 };

@@ -27,31 +27,27 @@ Anchor edgeAnchor(float degrees) {
 }
 } // namespace hints
 
-void ThreatWatch::refresh() {
-    creatures_.clear();
+void ThreatWatch::gather() {
+    gathered_ = true;
     world().forEachObject([&](cw::GameObject& o) {
-        if (o.getComponent<Aborigine>() || o.getComponent<Croco_Idle>()) creatures_.push_back(o.id());
+        if (const auto* c = o.getComponent<Croco_Idle>()) creatures_.push_back({o.id(), &c->HP, &c->radius, "Crocodile!"});
+        else if (const auto* a = o.getComponent<Aborigine>())
+            creatures_.push_back({o.id(), &a->HP, &a->radius, o.getComponent<OboregIdle>() ? "Guard!" : "Native!"});
     });
 }
 
 void ThreatWatch::update() {
-    if ((refreshIn_ -= world().deltaTime()) <= 0) {
-        refresh();
-        refreshIn_ = 2;
-    }
+    if (!gathered_) gather();
     cw::GameObject* p = player.get();
-    const cw::GameObject* nearest = nullptr;
+    const Creature* nearest = nullptr;
+    const cw::GameObject* nearestObj = nullptr;
     float best = 1e9f;
     if (p)
-        for (cw::ObjectId id : creatures_) {
-            const cw::GameObject* o = world().get(id);
-            if (!o || !o->activeInHierarchy()) continue;
-            float hp = 0, radius = 0;
-            if (const auto* a = o->getComponent<Aborigine>()) hp = a->HP, radius = a->radius;
-            else if (const auto* c = o->getComponent<Croco_Idle>()) hp = c->HP, radius = c->radius;
-            if (hp <= 0) continue;
+        for (const Creature& c : creatures_) {
+            const cw::GameObject* o = world().get(c.id);
+            if (!o || *c.hp <= 0 || !o->activeInHierarchy()) continue;
             const float d = cw::distance(o->position(), p->position());
-            if (d < radius && d < best) best = d, nearest = o;
+            if (d < *c.radius && d < best) best = d, nearest = &c, nearestObj = o;
         }
     const bool chased = nearest != nullptr;
     if (chased && !chased_ && world().time() - lastAlert_ >= quietFor) {
@@ -64,17 +60,14 @@ void ThreatWatch::update() {
     if (!m) return;
     m->setActive(chased);
     if (!chased) return;
-    const cw::Vec3 to = nearest->position() - p->position();
+    const cw::Vec3 to = nearestObj->position() - p->position();
     const float bearing = std::atan2(to.x, to.z) * 180.0f / 3.14159265f - cw::yawOf(p->forward());
     const hints::Anchor a = hints::edgeAnchor(bearing);
     if (auto* rt = m->getComponent<cw::RectTransform>()) {
         rt->anchorMinX = rt->anchorMaxX = a.x;
         rt->anchorMinY = rt->anchorMaxY = a.y;
     }
-    if (cw::Text* t = markerText.get())
-        t->text = nearest->getComponent<Croco_Idle>()    ? "Crocodile!"
-                  : nearest->getComponent<OboregIdle>() ? "Guard!"
-                                                         : "Native!";
+    if (cw::Text* t = markerText.get()) t->text = nearest->name;
 }
 
 } // namespace game

@@ -38,10 +38,18 @@ public:
     [[nodiscard]] int alerts() const { return alerts_; }
 
 private:
-    void refresh();
+    // Creatures are never cloned after the scene starts: gathered once, with
+    // their hit points and chase radius, which live as long as their object.
+    struct Creature {
+        cw::ObjectId id;
+        const float* hp;
+        const float* radius;
+        const char* name;
+    };
+    void gather();
 
-    std::vector<cw::ObjectId> creatures_;
-    float refreshIn_ = 0;
+    std::vector<Creature> creatures_;
+    bool gathered_ = false;
     bool chased_ = false;
     double lastAlert_ = -1e9;
     int alerts_ = 0;
