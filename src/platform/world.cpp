@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 namespace cw {
 
@@ -172,6 +173,12 @@ void World::componentAttached(GameObject& obj, Component& c) {
     pendingStart_.push_back(&c);
     // Classes the registry knows without a frame hook never need a visit;
     // one it does not know (made in code only) might have one.
+#ifndef NDEBUG
+    if (c.type_ && c.type_->frameHook != c.type_->declaresUpdate)
+        std::fprintf(stderr, "castaway: component class %s %s\n", c.type_->name.c_str(),
+                     c.type_->declaresUpdate ? "has update() but is registered without .frameHook()"
+                                             : "is registered with .frameHook() but has no update()");
+#endif
     assert((!c.type_ || c.type_->frameHook == c.type_->declaresUpdate) &&
            "a component class with update() is registered with .frameHook(), and only such a class");
     if (!c.type_ || c.type_->frameHook) updatables_.push_back(&c);

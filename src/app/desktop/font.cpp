@@ -3,6 +3,8 @@
 // The one implementation of stb_truetype in the program lives here.
 #include "app/desktop/font.h"
 
+#include "platform/port.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
