@@ -9,8 +9,12 @@
 //
 // A component class is described in one place, next to its code:
 //
-//   reg.type<TreeRes>("TreeRes").reach()
+//   reg.type<TreeRes>("TreeRes").frameHook().reach()
 //      .field("HP", &TreeRes::HP).field("hpImage", &TreeRes::hpImage);
+//
+// frameHook() marks a class with an update(): only those are visited by the
+// frame loop, and a class with update() registered without it is caught when
+// one of its components is attached (builds with asserts).
 //   reg.statics("PlayerController", "healthCount", &PlayerController::healthCount);
 #pragma once
 
