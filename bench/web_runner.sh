@@ -5,7 +5,8 @@
 #
 #   time    one headless runner script (bench/web/island_minutes.qa), played RUNS
 #           times (default 5) natively and under node, alternating; the median of
-#           each and their ratio (goal: node at most 1.5 times native)
+#           each and their ratio (goal: node at most 1.5 times native), with the
+#           CPU time beside it, which a busy machine disturbs less
 #   size    what the browser downloads (castaway.js/.wasm/.data and the page's
 #           files), each gzipped at -9, and the total (goal: at most 3 MB)
 set -euo pipefail
@@ -18,25 +19,24 @@ for f in "$native" "$js"; do
   [ -f "$f" ] || { echo "error: $f is missing (scripts/build default; scripts/build web)"; exit 1; }
 done
 
-seconds() { # COMMAND... -> wall seconds of one run of the script
-  local t0 t1
-  t0=$(date +%s.%N)
-  tests/scripts/run_qa.sh "$@" "$script" >/dev/null
-  t1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}' 
+run_once() { # COMMAND... -> "wall cpu" seconds of one run of the script (cpu: user + sys)
+  local TIMEFORMAT='%R %U %S' t
+  t=$( { time tests/scripts/run_qa.sh "$@" "$script" >/dev/null; } 2>&1 )
+  awk '{print $1, $2 + $3}' <<<"$t"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-n=() w=()
+nw=() nc=() ww=() wc=()
 for ((i = 0; i < runs; ++i)); do
-  n+=("$(seconds "$native")")
-  w+=("$(seconds node --no-experimental-fetch "$js")")
+  read -r w c < <(run_once "$native"); nw+=("$w"); nc+=("$c")
+  read -r w c < <(run_once node --no-experimental-fetch "$js"); ww+=("$w"); wc+=("$c")
 done
-nm=$(printf '%s\n' "${n[@]}" | median)
-wm=$(printf '%s\n' "${w[@]}" | median)
-printf 'script %s, %d runs each, median wall time\n' "$script" "$runs"
-printf '  native  %.3f s\n  node    %.3f s\n' "$nm" "$wm"
-printf '  ratio   %.2f (goal <= 1.5)\n' "$(awk -v a="$wm" -v b="$nm" 'BEGIN {print a / b}')"
+nm=$(printf '%s\n' "${nw[@]}" | median); ncm=$(printf '%s\n' "${nc[@]}" | median)
+wm=$(printf '%s\n' "${ww[@]}" | median); wcm=$(printf '%s\n' "${wc[@]}" | median)
+printf 'script %s, %d runs each, medians (cpu: user + sys, all threads)\n' "$script" "$runs"
+printf '  native  wall %.3f s  cpu %.3f s\n  node    wall %.3f s  cpu %.3f s\n' "$nm" "$ncm" "$wm" "$wcm"
+printf '  ratio   %.2f wall (goal <= 1.5), %.2f cpu\n' "$(awk -v a="$wm" -v b="$nm" 'BEGIN {print a / b}')" \
+  "$(awk -v a="$wcm" -v b="$ncm" 'BEGIN {print a / b}')"
 
 page=src/web
 [ -d "$page" ] || page=cmake/web-page

@@ -558,9 +558,11 @@ bool AssetLibrary::readFile(const std::string& path, std::string& out, std::stri
         if (error) *error = path + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // Whole blocks: streaming the file buffer into a string stream goes
+    // character by character, which costs a WebAssembly build most of its start.
+    out.clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<size_t>(in.gcount()));
     return true;
 }
 
