@@ -6,7 +6,9 @@
 #   time    one headless runner script (bench/web/island_minutes.qa), played RUNS
 #           times (default 5) natively and under node, alternating; the median of
 #           each and their ratio (goal: node at most 1.5 times native), with the
-#           CPU time beside it, which a busy machine disturbs less
+#           CPU time beside it, which a busy machine disturbs less; then the same
+#           for its start alone (bench/web/island_start.qa), and the ratio of
+#           what the frames cost, the whole less the start
 #   size    what the browser downloads (castaway.js/.wasm/.data and the page's
 #           files), each gzipped at -9, and the total (goal: at most 3 MB)
 set -euo pipefail
@@ -19,24 +21,37 @@ for f in "$native" "$js"; do
   [ -f "$f" ] || { echo "error: $f is missing (scripts/build default; scripts/build web)"; exit 1; }
 done
 
-run_once() { # COMMAND... -> "wall cpu" seconds of one run of the script (cpu: user + sys)
-  local TIMEFORMAT='%R %U %S' t
-  t=$( { time tests/scripts/run_qa.sh "$@" "$script" >/dev/null; } 2>&1 )
+run_once() { # SCRIPT COMMAND... -> "wall cpu" seconds of one run (cpu: user + sys)
+  local TIMEFORMAT='%R %U %S' t s="$1"
+  shift
+  t=$( { time tests/scripts/run_qa.sh "$@" "$s" >/dev/null; } 2>&1 )
   awk '{print $1, $2 + $3}' <<<"$t"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-nw=() nc=() ww=() wc=()
-for ((i = 0; i < runs; ++i)); do
-  read -r w c < <(run_once "$native"); nw+=("$w"); nc+=("$c")
-  read -r w c < <(run_once node --no-experimental-fetch "$js"); ww+=("$w"); wc+=("$c")
-done
-nm=$(printf '%s\n' "${nw[@]}" | median); ncm=$(printf '%s\n' "${nc[@]}" | median)
-wm=$(printf '%s\n' "${ww[@]}" | median); wcm=$(printf '%s\n' "${wc[@]}" | median)
-printf 'script %s, %d runs each, medians (cpu: user + sys, all threads)\n' "$script" "$runs"
-printf '  native  wall %.3f s  cpu %.3f s\n  node    wall %.3f s  cpu %.3f s\n' "$nm" "$ncm" "$wm" "$wcm"
-printf '  ratio   %.2f wall (goal <= 1.5), %.2f cpu\n' "$(awk -v a="$wm" -v b="$nm" 'BEGIN {print a / b}')" \
-  "$(awk -v a="$wcm" -v b="$ncm" 'BEGIN {print a / b}')"
+# time_script SCRIPT -> sets NW NC WW WC: medians of wall and cpu, native and node
+time_script() {
+  local nw=() nc=() ww=() wc=() w c
+  for ((i = 0; i < runs; ++i)); do
+    read -r w c < <(run_once "$1" "$native"); nw+=("$w"); nc+=("$c")
+    read -r w c < <(run_once "$1" node --no-experimental-fetch "$js"); ww+=("$w"); wc+=("$c")
+  done
+  NW=$(printf '%s\n' "${nw[@]}" | median); NC=$(printf '%s\n' "${nc[@]}" | median)
+  WW=$(printf '%s\n' "${ww[@]}" | median); WC=$(printf '%s\n' "${wc[@]}" | median)
+  printf '%s, %d runs each, medians (cpu: user + sys, all threads)\n' "$1" "$runs"
+  printf '  native  wall %.3f s  cpu %.3f s\n  node    wall %.3f s  cpu %.3f s\n' "$NW" "$NC" "$WW" "$WC"
+  printf '  ratio   wall %s, cpu %s\n' "$(ratio "$WW" "$NW")" "$(ratio "$WC" "$NC")"
+}
+
+time_script "$script"
+echo "  (goal: wall ratio <= 1.5)"
+fw=$NW fc=$NC gw=$WW gc=$WC
+time_script bench/web/island_start.qa
+printf 'the frames alone (whole less start): native wall %.3f s, node wall %.3f s: ratio wall %s, cpu %s\n' \
+  "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')" "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" \
+  "$(ratio "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')")" \
+  "$(ratio "$(awk -v a="$gc" -v b="$WC" 'BEGIN {print a - b}')" "$(awk -v a="$fc" -v b="$NC" 'BEGIN {print a - b}')")"
 
 page=src/web
 [ -d "$page" ] || page=cmake/web-page
