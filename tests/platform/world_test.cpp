@@ -121,6 +121,66 @@ TEST_F(WorldTest, RoutineWaitsInGameTimeAndEndsWithItsComponent) {
     EXPECT_EQ(marks.size(), 3u) << "the destroyed component's routine never resumes";
 }
 
+// Several routines of one object that come due in the same routine phase, the
+// first of which destroys the object: the rest must end with it, as must every
+// hook of the doomed object and its children later in that frame.
+struct Doomed : Component {
+    int paid = 0;
+    int updates = 0;
+    Routine payThenDestroy(float s) {
+        co_await wait(s);
+        ++paid;
+        world().destroy(&gameObject());
+    }
+    void update() override { ++updates; }
+};
+
+struct Destroyer : Component {
+    GameObject* victim = nullptr;
+    void update() override {
+        if (victim) world().destroy(victim);
+        victim = nullptr;
+    }
+};
+
+TEST_F(WorldTest, ARoutineEndsWithItsObjectTheMomentTheObjectIsDoomed) {
+    // Waits that all fall due in one long frame, as a desktop hitch makes them.
+    auto* d = world.create("tree")->addComponent<Doomed>();
+    auto* child = world.create("bar", &d->gameObject())->addComponent<Doomed>();
+    for (int i = 0; i < 5; ++i) d->startRoutine(d->payThenDestroy(1.0f + 0.01f * float(i)));
+    child->startRoutine(child->payThenDestroy(1.05f));
+    world.frame(1.0f / 60);
+    world.frame(1.5f);
+    EXPECT_EQ(d->paid, 1) << "only the first routine to come due runs";
+    EXPECT_EQ(child->paid, 0) << "the child's routine ends with its parent";
+    EXPECT_EQ(world.routines().activeCount(), 0u);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(WorldTest, ADoomedObjectGetsNoFurtherHooksInItsLastFrame) {
+    auto* killer = world.create("killer")->addComponent<Destroyer>();
+    auto* victim = world.create("victim")->addComponent<Doomed>();
+    auto* late = world.create("late", &victim->gameObject())->addComponent<Doomed>();
+    world.frame(1.0f / 60);
+    ASSERT_EQ(victim->updates, 1);
+    killer->victim = &victim->gameObject();
+    ObjRef ref(&victim->gameObject());
+    world.frame(1.0f / 60);
+    EXPECT_EQ(victim->updates, 1) << "destroyed by an earlier frame hook of the same frame";
+    EXPECT_EQ(late->updates, 1) << "its children go quiet with it";
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, ARoutineStartedOnADoomedObjectNeverRuns) {
+    std::vector<double> marks;
+    auto* w = world.create("w")->addComponent<Waiter>();
+    w->marks = &marks;
+    world.destroy(&w->gameObject());
+    EXPECT_EQ(w->startRoutine(w->run(0.0f)), RoutineId{});
+    EXPECT_TRUE(marks.empty());
+    EXPECT_NE(world.get(w->gameObject().id()), nullptr) << "the object itself stays readable";
+}
+
 TEST_F(WorldTest, RoutineCanBeCancelledAndRunsWhileInactive) {
     std::vector<double> marks;
     auto* w = world.create("w")->addComponent<Waiter>();
