@@ -308,6 +308,10 @@ void World::flush() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        if (auto before = std::move(beforeSceneLoad_)) {
+            beforeSceneLoad_ = nullptr;
+            before();
+        }
         std::string error;
         if (!provider_ || !provider_->loadScene(*this, name, &error))
             log("scene " + name + " could not be loaded: " + error);

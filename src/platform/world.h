@@ -133,8 +133,14 @@ public:
     // --- scenes ---------------------------------------------------------------
     void setSceneProvider(SceneProvider* p) { provider_ = p; }
     [[nodiscard]] SceneProvider* sceneProvider() const { return provider_; }
-    /// Requests a scene change; carried out at the end of the frame.
-    void loadScene(std::string name) { pendingScene_ = std::move(name); }
+    /// Requests a scene change; carried out at the end of the frame. A later
+    /// request in the same frame replaces it. `beforeLoad` runs at that end,
+    /// after every hook of the old scene's last frame and just before the old
+    /// scene goes, so what it sets is not touched by that scene any more.
+    void loadScene(std::string name, std::function<void()> beforeLoad = {}) {
+        pendingScene_ = std::move(name);
+        beforeSceneLoad_ = std::move(beforeLoad);
+    }
     /// Loads a scene at once (program start, tests); false with a message on error.
     [[nodiscard]] bool loadSceneNow(const std::string& name, std::string* error);
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
@@ -204,6 +210,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<NavMeshAgent*> agents_;
     std::string pendingScene_;
+    std::function<void()> beforeSceneLoad_;
     std::string sceneName_;
     SceneProvider* provider_ = nullptr;
 

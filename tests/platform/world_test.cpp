@@ -219,6 +219,32 @@ TEST_F(WorldTest, SceneLoadIsCarriedOutAtTheEndOfTheFrame) {
     EXPECT_NE(world.find("fresh"), nullptr);
 }
 
+TEST_F(WorldTest, BeforeLoadRunsAfterTheLastFrameHooksAndGoesWithItsRequest) {
+    struct Provider : SceneProvider {
+        bool loadScene(World& w, const std::string& name, std::string*) override {
+            gTrace.push_back("load " + name);
+            w.clearScene();
+            return true;
+        }
+        GameObject* instantiate(World&, const TemplateAsset&, Vec3, Quat, GameObject*) override {
+            return nullptr;
+        }
+    } provider;
+    world.setSceneProvider(&provider);
+    addTracer(world, "old");
+    world.frame(0.1f);
+    gTrace.clear();
+    world.loadScene("A", [] { gTrace.push_back("before A"); });
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update old", "before A", "load A"}));
+
+    gTrace.clear();
+    world.loadScene("A", [] { gTrace.push_back("before A"); });
+    world.loadScene("B");
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"load B"})) << "a later request replaces it whole";
+}
+
 TEST_F(WorldTest, KeyEdgesLastOneFrame) {
     world.input().press(key::E);
     EXPECT_TRUE(world.input().keyDown(key::E));
