@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -148,23 +149,30 @@ TEST(DamagedStoreTest, ReadOnlyFileIsReadAndLeftAlone) {
     const std::string file = dir.file("settings.sqlite");
     makeGoodStore(dir, file);
     // Root writes through any permission bits, so as root the program runs as
-    // nobody, for whom the file and its folder are read-only.
+    // nobody, for whom the file and its folder are read-only. Nobody runs a copy
+    // of the program and its assets, which it can reach wherever the checkout lies.
     reliability::RunAs as;
+    std::vector<std::string> args = {"--headless", "--store", file};
+    std::unique_ptr<reliability::ProgramCopy> copy;
     chmod(dir.path.c_str(), 0755);
     chmod(file.c_str(), 0444);
     if (geteuid() == 0) {
         as.uid = 65534;
         as.gid = 65534;
+        copy = std::make_unique<reliability::ProgramCopy>();
+        as.binary = copy->binary;
+        args.insert(args.end(), {"--assets", copy->assets});
     } else {
         chmod(dir.path.c_str(), 0555);
     }
     const std::string script = checkScript(dir);
     chmod(script.c_str(), 0644);
+    args.insert(args.end(), {"--script", script});
     const std::string before = readAll(file);
     // Output goes to a folder the program may write.
     TempDir scratch;
     chmod(scratch.path.c_str(), 0777);
-    Program p = runProgram({"--headless", "--store", file, "--script", script}, scratch.path, "", as);
+    Program p = runProgram(args, scratch.path, "", as);
     chmod(dir.path.c_str(), 0755);
     expectCleanRun(p, "read-only");
     auto err = lines(p.err);

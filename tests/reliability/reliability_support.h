@@ -5,6 +5,8 @@
 //   Program      one run of `castaway` (CASTAWAY_BINARY): exit status, output, errors
 //   runProgram   runs it with arguments (each passed as one word, no shell),
 //                optionally as another user or with a file size limit (RunAs)
+//   ProgramCopy  the program and its assets in a folder every user can reach,
+//                for a run as another user wherever the checkout lies
 #pragma once
 
 #include <cstdlib>
@@ -66,6 +68,31 @@ struct Program {
 struct RunAs {
     int uid = -1, gid = -1;       // -1: as we are
     long long maxFileBytes = -1;  // -1: no limit
+    std::string binary;           // empty: the built program (CASTAWAY_BINARY)
+};
+
+/// Another user may not reach the built program and its assets: a checkout in
+/// root's home folder is closed to everybody else. This copy lies in a fresh
+/// temporary folder that every user may read and run from; pass `--assets
+/// assets` with it.
+struct ProgramCopy {
+    TempDir dir;
+    std::string binary, assets;
+    ProgramCopy() {
+        namespace fs = std::filesystem;
+        binary = dir.file("castaway");
+        assets = dir.file("assets");
+        std::error_code ec;
+        fs::copy_file(CASTAWAY_BINARY, binary, ec);
+        fs::copy(CASTAWAY_ASSETS_DIR, assets, fs::copy_options::recursive, ec);
+        const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+        const auto open = readable | fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(dir.path, open, ec);
+        fs::permissions(binary, open, ec);
+        for (auto& e : fs::recursive_directory_iterator(assets, ec))
+            fs::permissions(e.path(), e.is_directory() ? open : readable, ec);
+        fs::permissions(assets, open, ec);
+    }
 };
 
 /// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
@@ -90,7 +117,7 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
         if (as.gid >= 0 && setgid(gid_t(as.gid)) != 0) _exit(125);
         if (as.uid >= 0 && setuid(uid_t(as.uid)) != 0) _exit(125);
         std::vector<char*> argv;
-        std::string bin = CASTAWAY_BINARY;
+        std::string bin = as.binary.empty() ? std::string(CASTAWAY_BINARY) : as.binary;
         argv.push_back(bin.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
