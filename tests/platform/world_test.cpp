@@ -123,16 +123,21 @@ TEST_F(WorldTest, RoutineWaitsInGameTimeAndEndsWithItsComponent) {
 
 // Several routines of one object that come due in the same routine phase, the
 // first of which destroys the object: the rest must end with it, as must every
-// hook of the doomed object and its children later in that frame.
-struct Doomed : Component {
+// hook of the doomed object and its children later in that frame. The counts
+// live outside the objects, which are gone when the test reads them.
+struct Counts {
     int paid = 0;
     int updates = 0;
+};
+
+struct Doomed : Component {
+    Counts* counts = nullptr;
     Routine payThenDestroy(float s) {
         co_await wait(s);
-        ++paid;
+        ++counts->paid;
         world().destroy(&gameObject());
     }
-    void update() override { ++updates; }
+    void update() override { ++counts->updates; }
 };
 
 struct Destroyer : Component {
@@ -143,31 +148,39 @@ struct Destroyer : Component {
     }
 };
 
+Doomed* addDoomed(World& w, const char* name, Counts& counts, GameObject* parent = nullptr) {
+    auto* d = w.create(name, parent)->addComponent<Doomed>();
+    d->counts = &counts;
+    return d;
+}
+
 TEST_F(WorldTest, ARoutineEndsWithItsObjectTheMomentTheObjectIsDoomed) {
     // Waits that all fall due in one long frame, as a desktop hitch makes them.
-    auto* d = world.create("tree")->addComponent<Doomed>();
-    auto* child = world.create("bar", &d->gameObject())->addComponent<Doomed>();
+    Counts tree, bar;
+    auto* d = addDoomed(world, "tree", tree);
+    auto* child = addDoomed(world, "bar", bar, &d->gameObject());
     for (int i = 0; i < 5; ++i) d->startRoutine(d->payThenDestroy(1.0f + 0.01f * float(i)));
     child->startRoutine(child->payThenDestroy(1.05f));
     world.frame(1.0f / 60);
     world.frame(1.5f);
-    EXPECT_EQ(d->paid, 1) << "only the first routine to come due runs";
-    EXPECT_EQ(child->paid, 0) << "the child's routine ends with its parent";
+    EXPECT_EQ(tree.paid, 1) << "only the first routine to come due runs";
+    EXPECT_EQ(bar.paid, 0) << "the child's routine ends with its parent";
     EXPECT_EQ(world.routines().activeCount(), 0u);
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
 TEST_F(WorldTest, ADoomedObjectGetsNoFurtherHooksInItsLastFrame) {
     auto* killer = world.create("killer")->addComponent<Destroyer>();
-    auto* victim = world.create("victim")->addComponent<Doomed>();
-    auto* late = world.create("late", &victim->gameObject())->addComponent<Doomed>();
+    Counts victim, late;
+    auto* v = addDoomed(world, "victim", victim);
+    addDoomed(world, "late", late, &v->gameObject());
     world.frame(1.0f / 60);
-    ASSERT_EQ(victim->updates, 1);
-    killer->victim = &victim->gameObject();
-    ObjRef ref(&victim->gameObject());
+    ASSERT_EQ(victim.updates, 1);
+    killer->victim = &v->gameObject();
+    ObjRef ref(&v->gameObject());
     world.frame(1.0f / 60);
-    EXPECT_EQ(victim->updates, 1) << "destroyed by an earlier frame hook of the same frame";
-    EXPECT_EQ(late->updates, 1) << "its children go quiet with it";
+    EXPECT_EQ(victim.updates, 1) << "destroyed by an earlier frame hook of the same frame";
+    EXPECT_EQ(late.updates, 1) << "its children go quiet with it";
     EXPECT_FALSE(ref);
 }
 
