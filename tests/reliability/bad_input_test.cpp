@@ -629,7 +629,7 @@ TEST(BadInputTest, SaveNoticeTellsWhatHappenedToTheSave) {
              done(d.file("s.sqlite"));
              chmod(d.file("s.sqlite").c_str(), 0444);
              // Root writes through permission bits: the program runs as nobody then.
-             if (geteuid() == 0) as.uid = as.gid = 65534;
+             if (geteuid() == 0) as.nobody();
              else chmod(d.path.c_str(), 0555);
              return d.file("s.sqlite");
          },
