@@ -79,10 +79,20 @@ void SaveLoad::SaveGame() {
     ++doneInt;
     store.setInt(keys::Done, doneInt);
 
-    // The notice promises the save survives a crash from here on.
-    if (!store.commitDurable())
-        world().log("SaveLoad: the save could not be written to disk yet; it will be retried");
+    // The notice promises the save survives a crash or a killed browser, so it
+    // waits for the store to say so; by then a scene change may have taken this
+    // component away, which its object's handle tells.
+    store.commitDurableThen([self = cw::ObjRef(&gameObject())](bool ok) {
+        if (cw::GameObject* o = self.get())
+            if (SaveLoad* s = o->getComponent<SaveLoad>()) s->saved(ok);
+    });
+}
 
+void SaveLoad::saved(bool ok) {
+    if (!ok) {
+        world().log("SaveLoad: the save could not be written to disk yet; it will be retried");
+        return;
+    }
     if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(true);
     startRoutine(Saving());
 }

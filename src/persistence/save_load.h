@@ -6,7 +6,8 @@
 //                             capped at three right after their slots)
 //   SaveLoad::update          inspection mirrors
 //   SaveLoad::SaveGame        vitals, level, inventory, the player's place, "Done";
-//                             committed durably, then the saved notice for 3 s
+//                             committed durably; once the store says the save is
+//                             in persistent storage, the saved notice for 3 s
 //   SaveLoad::LoadGame        vitals, level, inventory and crafted tools back
 //   SaveLoad::NewGame         clears every stored key
 //   SaveLoad::PlayerPosition  the player's place (part of every save)
@@ -74,6 +75,8 @@ public:
 
 private:
     void restoreKind(const BuildingKind& kind);
+    void saved(bool ok); // the durable commit of a save finished
+
 
     int32_t doneInt = 0; // saves made by this component since the scene loaded
 };

@@ -4,6 +4,7 @@
 //   openStore()             opens the file, or explains why it could not
 //   SqliteStore::open()     open flow: check the file, move a bad one aside
 //   SqliteStore::commit()   one transaction per frame / per durable save
+//   commitDurableThen/pump  a durable save that completes once the flusher is done
 //
 // File layout (format version 1, application_id 'CAST'):
 //   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
@@ -242,10 +243,11 @@ Inspection inspect(sqlite3* db) {
     return result;
 }
 
-// WAL mode, frame-commit durability and (for a new file) the schema.
-int prepareForWriting(sqlite3* db, bool hasSchema) {
+// The journal, frame-commit durability and (for a new file) the schema.
+int prepareForWriting(sqlite3* db, bool hasSchema, SqliteStore::Journal journal) {
     {
-        Query q(db, "PRAGMA journal_mode=WAL");
+        Query q(db, journal == SqliteStore::Journal::Wal ? "PRAGMA journal_mode=WAL"
+                                                         : "PRAGMA journal_mode=DELETE");
         if (!q.ok()) return q.rc;
         if (q.step() != SQLITE_ROW) return q.rc;
     }
@@ -375,13 +377,21 @@ SqliteStore::SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMa
     : path_(std::move(path)), backing_(backing), db_(db), values_(std::move(values)),
       log_(logToStderr) {}
 
-SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
-    OpenResult r = openChecked(path);
+SqliteStore::Journal SqliteStore::defaultJournal() {
+#ifdef __EMSCRIPTEN__
+    return Journal::Rollback;
+#else
+    return Journal::Wal;
+#endif
+}
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journal) {
+    OpenResult r = openChecked(path, journal);
     r.message = oneLine(std::move(r.message));
     return r;
 }
 
-SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
+SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journal journal) {
     auto inMemory = [&](std::string message, ValueMap values = {},
                         Backing backing = Backing::Memory) -> OpenResult {
         return {std::unique_ptr<SqliteStore>(
@@ -393,7 +403,7 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
     auto onFile = [&](Connection& conn, Inspection& ins,
                       const std::string& movedNote) -> OpenResult {
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        if (int rc = prepareForWriting(conn.db, ins.hasSchema); rc != SQLITE_OK) {
+        if (int rc = prepareForWriting(conn.db, ins.hasSchema, journal); rc != SQLITE_OK) {
             std::string why = sqlite3_errmsg(conn.db);
             conn.close();
             if (!movedNote.empty())
@@ -689,6 +699,7 @@ bool SqliteStore::commit(bool durable) {
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
+    if (work && !durable && flusher_) flusher_->changed();
     return true;
 }
 
@@ -697,7 +708,40 @@ void SqliteStore::commitFrame() {
 }
 
 bool SqliteStore::commitDurable() {
-    return commit(true);
+    // Closing cannot wait for the flusher: it gets the file, and the commit is as
+    // durable as this platform can make it before the program goes.
+    const bool ok = commit(true);
+    if (ok && flusher_) flusher_->flush([](bool) {});
+    return ok;
+}
+
+void SqliteStore::commitDurableThen(DurableDone done) {
+    assert(done && "a durable commit needs someone to tell");
+    const bool ok = commit(true);
+    if (!ok || !flusher_) {
+        done(ok);
+        return;
+    }
+    auto w = std::make_shared<Waiting>();
+    w->done = std::move(done);
+    waiting_.push_back(w);
+    flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
+        if (auto p = weak.lock()) {
+            p->finished = true;
+            p->ok = flushed;
+        }
+    });
+}
+
+void SqliteStore::pump() {
+    // In order: a later save never reports before an earlier one.
+    size_t n = 0;
+    while (n < waiting_.size() && waiting_[n]->finished) ++n;
+    if (n == 0) return;
+    std::vector<std::shared_ptr<Waiting>> ready(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    // A callback may save again, which appends to waiting_: it runs from the copy.
+    for (const auto& w : ready) w->done(w->ok);
 }
 
 } // namespace cw

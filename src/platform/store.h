@@ -1,6 +1,8 @@
 // store.h — the stored settings: integers and floats under string keys.
 //
 //   Store          the interface the game talks to (through World::store())
+//   StoreFlusher   the platform's extra step before a committed file survives
+//                  the program being killed (set by a frontend, never by the game)
 //   MemoryStore    a store that lives in memory only (unit tests, fallback)
 //   openStore()    the real store: an SQLite file (sqlite_store.cpp)
 //
@@ -11,10 +13,17 @@
 //     the frame loop calls at the end of every frame;
 //   * clearAll() removes every key and is committed as one transaction;
 //   * commitDurable() commits now and returns only once the data is on disk
-//     (used by an explicit save before the "saved" notice shows).
+//     (used when the program closes);
+//   * commitDurableThen(done) commits now and runs done(ok) once the data
+//     survives the program being killed: before it returns where the file
+//     system is durable as soon as it is synced (a desktop), else in phase 1 of
+//     the first frame after the platform's flush finished (a browser, whose
+//     files live in memory until they are written out to its storage). An
+//     explicit save shows its "saved" notice from there.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +32,21 @@
 
 namespace cw {
 
+/// Where committed files need one more step to outlive the program. Its
+/// callbacks may come later, from the platform's event loop, never during a frame.
+class StoreFlusher {
+public:
+    virtual ~StoreFlusher() = default;
+    /// A frame commit changed the file: it should reach persistent storage soon.
+    virtual void changed() = 0;
+    /// Write every file out now; call done(ok) once they are in persistent storage.
+    virtual void flush(std::function<void(bool ok)> done) = 0;
+};
+
 class Store {
 public:
+    using DurableDone = std::function<void(bool ok)>;
+
     virtual ~Store() = default;
     [[nodiscard]] virtual int32_t getInt(std::string_view key) const = 0;
     [[nodiscard]] virtual float getFloat(std::string_view key) const = 0;
@@ -35,6 +57,12 @@ public:
     virtual void commitFrame() {}
     /// Commit now and wait until it is durable. Returns false when it could not be.
     virtual bool commitDurable() { return true; }
+    /// Commit now; done(ok) once the data outlives the program (see above).
+    virtual void commitDurableThen(DurableDone done) { done(commitDurable()); }
+    /// Delivers the finished durable commits' callbacks (World::frame, phase 1).
+    virtual void pump() {}
+    /// The platform's flush step (nullptr: none; not owned, outlives the store's use).
+    virtual void setFlusher(StoreFlusher* /*flusher*/) {}
     /// Every key with its value, sorted by key (for dumps and the developer overlay).
     using Value = std::variant<int32_t, float>;
     [[nodiscard]] virtual std::unordered_map<std::string, Value> snapshot() const = 0;

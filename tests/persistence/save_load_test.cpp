@@ -1,10 +1,15 @@
 // save_load_test.cpp — the save component: the camp restored at start (caps,
 // unwritten slots, restore order, an unchanged store), save and load of the
-// player's progress, the saved notice, new game, and starting before the player.
+// player's progress, the saved notice (also where storage is slow to say a save
+// is safe), new game, and starting before the player.
 #include "persistence_fixture.h"
 
 #include "core/shared_state.h"
 #include "platform/registry.h"
+#include "platform/sqlite_store.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -361,6 +366,73 @@ TEST_F(SaveLoadTest, SaveIsDurableBeforeTheNoticeShows) {
     EXPECT_TRUE(object("HUD/SavedCanvas")->activeSelf());
     EXPECT_NE(world->logLines().back().find("SaveLoad"), std::string::npos);
     world->setStore(&store);
+}
+
+// The real store on a file, behind a flush step that finishes when the test
+// says (a browser writing its files out to its storage).
+class SlowStorageTest : public SaveLoadTest {
+protected:
+    struct HeldFlusher final : cw::StoreFlusher {
+        std::vector<std::function<void(bool)>> flushes;
+        void changed() override {}
+        void flush(std::function<void(bool)> done) override { flushes.push_back(std::move(done)); }
+    };
+    void SetUp() override {
+        SaveLoadTest::SetUp();
+        char tmpl[] = "/tmp/castaway-slow-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        auto opened = cw::SqliteStore::open(dir + "/settings.sqlite");
+        ASSERT_EQ(opened.message, "");
+        file = std::move(opened.store);
+        file->setFlusher(&flusher);
+        world->setStore(file.get());
+        loadMainScene();
+        frames(1);
+    }
+    void TearDown() override {
+        world->setStore(&store);
+        file.reset();
+        std::filesystem::remove_all(dir);
+        SaveLoadTest::TearDown();
+    }
+    [[nodiscard]] bool noticeOn() const { return object("HUD/SavedCanvas")->activeSelf(); }
+
+    std::string dir;
+    HeldFlusher flusher;
+    std::unique_ptr<cw::SqliteStore> file;
+};
+
+TEST_F(SlowStorageTest, NoticeWaitsUntilTheSaveIsInPersistentStorage) {
+    saveLoad()->SaveGame();
+    ASSERT_EQ(flusher.flushes.size(), 1u);
+    frames(30);
+    EXPECT_FALSE(noticeOn()) << "the save is only in memory so far";
+    flusher.flushes[0](true);
+    EXPECT_FALSE(noticeOn()) << "told between frames, shown by the next frame";
+    frames(1);
+    EXPECT_TRUE(noticeOn());
+    seconds(2.9);
+    EXPECT_TRUE(noticeOn());
+    seconds(0.2);
+    EXPECT_FALSE(noticeOn()) << "3 s from when it showed";
+}
+
+TEST_F(SlowStorageTest, FailedFlushShowsNoNoticeAndSays) {
+    saveLoad()->SaveGame();
+    flusher.flushes.at(0)(false);
+    frames(1);
+    EXPECT_FALSE(noticeOn());
+    EXPECT_NE(world->logLines().back().find("SaveLoad"), std::string::npos);
+}
+
+TEST_F(SlowStorageTest, FlushFinishingAfterTheSceneWentIsDropped) {
+    saveLoad()->SaveGame();
+    loadMainScene(); // e.g. the player died and the menu came back
+    frames(1);
+    flusher.flushes.at(0)(true);
+    frames(1);
+    EXPECT_FALSE(noticeOn()) << "the new scene's notice belongs to no save";
 }
 
 TEST_F(SaveLoadTest, NewGameClearsEveryKey) {
