@@ -370,6 +370,7 @@ std::string defaultStorePath() {
 
 StoreOpenResult openStore(const std::string& path) {
     auto opened = SqliteStore::open(path);
+    if (opened.store->backing() == SqliteStore::Backing::File) opened.store->setFlusher(platformStoreFlusher());
     return {std::move(opened.store), std::move(opened.message)};
 }
 

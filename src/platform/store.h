@@ -95,6 +95,11 @@ struct StoreOpenResult {
 /// and an empty store is returned with a message.
 [[nodiscard]] StoreOpenResult openStore(const std::string& path);
 
+/// The flush step of the platform the program runs on, given to every store
+/// openStore() opens on its file (nullptr, the default: none). Set once by the
+/// program before the first store opens.
+[[nodiscard]] StoreFlusher*& platformStoreFlusher();
+
 /// `$XDG_DATA_HOME/castaway/settings.sqlite`, else `~/.local/share/castaway/settings.sqlite`.
 [[nodiscard]] std::string defaultStorePath();
 

@@ -2,13 +2,16 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   interactiveRun    real-time frames, input, pause on focus loss, adverts, the F1 overlay
+//   interactiveRun    real-time frames, input, pause on focus loss and in the
+//                     background, adverts, the F1 overlay
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
 #include "app/desktop/audio.h"
+#include "app/desktop/browser.h"
 #include "app/desktop/dev_overlay.h"
 #include "app/desktop/input_map.h"
+#include "app/desktop/lifecycle.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
@@ -66,21 +69,16 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
     desktop::InputMap input;
     desktop::AdvertOverlay advert;
     desktop::DevOverlay dev;
-    bool focused = true;
+    desktop::Lifecycle life(session, input, audio);
+    desktop::browser::setLifecycle(&life);
+    bool shown = false;
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
     while (running) {
         const int viewW = fe.window.width(), viewH = fe.window.height();
         running = fe.window.pollEvents([&](const SDL_Event& e) {
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused = false;
-                    input.releaseAll(world);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    focused = true;
-                }
-            }
+            life.handle(e);
             if (dev.handle(e, viewW, viewH)) return;
             if (advert.handle(e, session.ads(), viewW, viewH)) return;
             input.handle(e, world, fe.camera.targets, viewW, viewH);
@@ -90,7 +88,12 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         last = now;
 
         advert.update(session.ads(), static_cast<double>(now) / freq);
-        if (focused) {
+        // In the background nothing is drawn either: no one sees it, and a phone's battery pays.
+        if (!life.draws()) {
+            SDL_Delay(50);
+            continue;
+        }
+        if (life.runsFrames()) {
             input.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session.frame(std::max(dt, 1e-4f));
@@ -110,9 +113,12 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         fe.window.bindTarget();
         fe.renderer.draw(fe.list, fe.window.pixelWidth(), fe.window.pixelHeight());
         fe.window.present();
+        if (!shown) desktop::browser::firstFrameShown();
+        shown = true;
         // Out of focus the game holds still; there is no need to draw at full rate.
-        if (!focused) SDL_Delay(50);
+        if (!life.runsFrames()) SDL_Delay(50);
     }
+    desktop::browser::setLifecycle(nullptr);
     return 0;
 }
 
