@@ -133,9 +133,18 @@ int runDesktop(const AppOptions& options) {
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
+    AppOptions opened = options;
+#ifdef __ANDROID__
+    // An Android app writes only below its own data folder, which SDL knows.
+    if (opened.storePath.empty())
+        if (char* dir = SDL_GetPrefPath("", "castaway")) {
+            opened.storePath = std::string(dir) + "settings.sqlite";
+            SDL_free(dir);
+        }
+#endif
     GameSession session;
     std::string error;
-    if (!session.open(options, &error)) {
+    if (!session.open(opened, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
