@@ -70,3 +70,38 @@ function(web_link_node target)
   target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sNODERAWFS=1 -sEXIT_RUNTIME=1
                       -sENVIRONMENT=node)
 endfunction()
+
+# The browser game: castaway.js/.wasm, and castaway.data with the assets and the
+# interface font, unpacked where the program looks for them. The page (index.html
+# and the files beside it) comes from src/web/ when it is there, else a plain one.
+set(CASTAWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
+# The JS helpers SDL's Web Audio driver calls, which only emscripten's own SDL
+# port asks for; a response file, as their '$' names do not survive the shell.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-js.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+function(web_link_browser target)
+  target_compile_definitions(${target} PRIVATE CASTAWAY_PACKED_ASSETS="/assets")
+  target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    @${CMAKE_BINARY_DIR}/sdl-js.rsp
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
+  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
+  # The phone page keeps the store in IndexedDB and calls into the game.
+  target_link_options(${target} PRIVATE -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']")
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs)
+    # The static site a phone downloads: page, program, icons, offline copy.
+    find_program(CASTAWAY_NODE_FOR_SITE node REQUIRED)
+    file(GLOB _page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_page_files})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CASTAWAY_NODE_FOR_SITE} ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+      COMMENT "The site for phones in ${CMAKE_BINARY_DIR}/site")
+  else()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/cmake/web-page ${CMAKE_BINARY_DIR}
+      COMMENT "Page files from cmake/web-page")
+  endif()
+endfunction()

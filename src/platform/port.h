@@ -6,6 +6,7 @@
 //   port::toChars(first, last, float)               shortest text that reads back as the same float
 //   port::fromChars(first, last, number)            text -> integer or double, whole-text rules of
 //                                                   std::from_chars (no spaces, no '+', no hex)
+//   port::hardwareThreads()                         threads worth starting (1 where there are none)
 //   port::renameNoReplace(from, to)                 rename that never replaces an existing file
 //   port::shortestFloat / port::parseDouble         the hand-made fallbacks, compiled everywhere so
 //                                                   the native tests hold them to the real thing
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <version>
 
@@ -81,6 +83,17 @@ template <class T>
     } else {
         return std::from_chars(first, last, out);
     }
+}
+
+/// How many threads a parallel job may start: the hardware's count, and 1
+/// (do it on this thread) in a WebAssembly build without threads.
+[[nodiscard]] inline unsigned hardwareThreads() noexcept {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+#endif
 }
 
 /// rename() that refuses to replace an existing file, so moving a damaged file

@@ -86,12 +86,14 @@
   // One write-out at a time: a save asked for while one runs is only safe after
   // the next one, which has seen its file.
   let syncing = false, again = false, waiting = [], running = [], soonTimer = 0;
+  // The program's file system (exported on Module; a global in older builds).
+  const files = () => Module.FS || window.FS;
   function syncNow() {
     if (syncing) { again = true; return; }
-    if (!window.FS || !FS.syncfs) { settle(waiting.splice(0), true); return; }
+    if (!files() || !files().syncfs) { settle(waiting.splice(0), true); return; }
     syncing = true; again = false;
     running = waiting.splice(0);
-    FS.syncfs(false, (err) => {
+    files().syncfs(false, (err) => {
       syncing = false;
       shell.flushes++;
       if (err) console.error('[castaway] could not write the game\'s store to the browser storage', err);
@@ -109,10 +111,11 @@
 
   // ---- the module ---------------------------------------------------------
   const Module = (window.Module = window.Module || {});
-  Module.canvas = el('game');
-  Module.arguments = script
+  Module.canvas = el('canvas');
+  // The window's size is the canvas's, taken when the program starts.
+  const programArguments = () => (script
     ? ['--headless', '--script', '/tmp/page.qa', '--store', storePath]
-    : ['--store', storePath];
+    : ['--store', storePath, '--width', String(Module.canvas.clientWidth), '--height', String(Module.canvas.clientHeight)]);
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.error(text);
   Module.castawayFlush = (id) => { waiting.push(id); syncNow(); };
@@ -121,19 +124,21 @@
     if (shell.readyAt) return;
     shell.readyAt = performance.now();
     el('loading').classList.add('hidden');
-    if (!unlocked) el('tap').classList.remove('hidden');
     log('first frame after ' + Math.round(shell.readyAt - shell.startedAt) + ' ms');
   };
   Module.onAbort = (what) => fail('The game stopped: ' + what);
   Module.onExit = (status) => log('exited with status ' + status);
   Module.preRun = [function () {
-    FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
-    if (script) FS.writeFile('/tmp/page.qa', script);
-    addRunDependency('castaway-store');
-    FS.syncfs(true, (err) => {
+    const fs = files();
+    const depends = Module.addRunDependency || window.addRunDependency;
+    const resolved = Module.removeRunDependency || window.removeRunDependency;
+    fs.mkdir('/data');
+    fs.mount((fs.filesystems && fs.filesystems.IDBFS) || window.IDBFS, {}, '/data');
+    if (script) fs.writeFile('/tmp/page.qa', script);
+    depends('castaway-store');
+    fs.syncfs(true, (err) => {
       if (err) console.error('[castaway] could not read the game\'s store from the browser storage', err);
-      removeRunDependency('castaway-store');
+      resolved('castaway-store');
     });
   }];
   Module.setStatus = () => {};
@@ -184,6 +189,7 @@
     Module.wasmBinary = wasm;
     if (data) Module.getPreloadedPackage = (packageName) => (packageName.endsWith('castaway.data') ? data : null);
     progress(0.92, 'Building the island…');
+    Module.arguments = programArguments();
     const program = document.createElement('script');
     program.src = 'castaway.js';
     program.onerror = () => fail('castaway.js could not be loaded. Check the connection and open the page again.');
@@ -233,11 +239,11 @@
 
   // ---- the first tap ------------------------------------------------------------
   // Browsers grant full screen, orientation lock and sound only from a tap, on
-  // its lift; the tap itself still reaches the game.
+  // its lift; the tap itself still reaches the game (its Start button, most
+  // likely), so the player never taps twice.
   function firstTap() {
     if (unlocked) return;
     unlocked = true;
-    el('tap').classList.add('hidden');
     setSound(!shell.background);
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((kept) => log(kept ? 'storage is persistent' : 'storage may be cleared by the browser'));
@@ -253,7 +259,6 @@
   }
   for (const type of ['touchend', 'pointerup', 'click', 'keydown'])
     document.addEventListener(type, firstTap, { capture: true, passive: true });
-  el('tap-button').addEventListener('click', firstTap);
 
   // ---- background -------------------------------------------------------------
   function toBackground(hidden) {

@@ -61,16 +61,16 @@ describe('layout', () => {
     await withPhone(url, async ({ page }) => {
       await ready(page);
       const seen = await page.evaluate(() => {
-        const c = document.getElementById('game').getBoundingClientRect();
+        const c = document.getElementById('canvas').getBoundingClientRect();
         const style = (el) => getComputedStyle(el);
         const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
-        document.getElementById('game').dispatchEvent(menu);
+        document.getElementById('canvas').dispatchEvent(menu);
         return {
           layoutWidth: innerWidth, canvas: [c.left, c.top, c.width, c.height],
           loadingShown: style(document.getElementById('loading')).display !== 'none',
           turnShown: style(document.getElementById('turn')).display !== 'none',
           body: ['touchAction', 'userSelect', 'overscrollBehaviorY', 'overflow'].map((k) => style(document.body)[k]),
-          canvasTouch: style(document.getElementById('game')).touchAction,
+          canvasTouch: style(document.getElementById('canvas')).touchAction,
           menuPrevented: menu.defaultPrevented,
           viewport: document.querySelector('meta[name=viewport]').content,
         };
@@ -93,7 +93,7 @@ describe('layout', () => {
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
       await page.setViewportSize({ width: 915, height: 412 });
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
-      await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().width === 915,
+      await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().width === 915,
                                  null, { timeout: 5000 });
     });
   });
@@ -125,7 +125,6 @@ describe('life on a phone', () => {
       await page.touchscreen.tap(450, 200);
       await page.waitForFunction(() => window.stub.audio.state === 'running');
       assert.equal(await page.evaluate(() => window.persistAsked), 1);
-      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('tap')).display), 'none');
     });
   });
 

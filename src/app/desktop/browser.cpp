@@ -4,16 +4,25 @@
 //   castaway_background        page hidden, frozen or left / back again
 //   castaway_back              Android's back gesture: the game's Escape key
 //   castaway_store_flushed     a write-out asked for by Flusher::flush finished
+//   castaway_qa                a runner expression's value (QA, tests)
+//   castaway_ui_targets        the touch targets of the last frame, as JSON
 #include "app/desktop/browser.h"
 
 #include "app/desktop/lifecycle.h"
 
 #ifdef __EMSCRIPTEN__
+#include "platform/object.h"
+#include "runner/expressions.h"
+#include "runner/script_text.h"
+#include "runner/session.h"
+
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #endif
 
@@ -21,9 +30,15 @@ namespace cw::desktop::browser {
 
 namespace {
 Lifecycle* gLifecycle = nullptr;
-}
+GameSession* gSession = nullptr;
+const std::vector<UiTarget>* gTargets = nullptr;
+} // namespace
 
-void setLifecycle(Lifecycle* lifecycle) { gLifecycle = lifecycle; }
+void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarget>* targets) {
+    gLifecycle = lifecycle;
+    gSession = session;
+    gTargets = targets;
+}
 
 #ifdef __EMSCRIPTEN__
 
@@ -88,6 +103,34 @@ EMSCRIPTEN_KEEPALIVE void castaway_back() {
 
 EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int ok) {
     cw::desktop::browser::flusher().finished(id, ok != 0);
+}
+
+// The answer lives until the next call, as the page reads it at once.
+EMSCRIPTEN_KEEPALIVE const char* castaway_qa(const char* expr) {
+    static std::string answer;
+    using namespace cw::desktop::browser;
+    if (!gSession) return (answer = "error: no game is running").c_str();
+    try {
+        answer = cw::qa::evaluate(*gSession, cw::qa::tokenize(expr ? expr : ""));
+    } catch (const cw::qa::ScriptError& e) {
+        answer = "error: " + e.message;
+    }
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
+    static std::string answer;
+    using namespace cw::desktop::browser;
+    nlohmann::json out = nlohmann::json::array();
+    if (gSession && gTargets)
+        for (const cw::UiTarget& t : *gTargets) {
+            const cw::GameObject* o = gSession->world().get(t.object);
+            out.push_back({{"name", o ? o->name : ""},
+                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick" : "button"},
+                           {"x", t.rect.x}, {"y", t.rect.y}, {"w", t.rect.w}, {"h", t.rect.h}});
+        }
+    answer = out.dump();
+    return answer.c_str();
 }
 
 } // extern "C"
