@@ -11,16 +11,13 @@
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
 
-set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps")
+set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Where the WebAssembly libraries are fetched and built")
 set(_prefix "${CASTAWAY_WEB_DEPS}/prefix")
-if(NOT EXISTS "${_prefix}/lib/libSDL2.a" OR NOT EXISTS "${_prefix}/lib/libsqlite3.a"
-   OR NOT EXISTS "${CASTAWAY_WEB_DEPS}/recast/ready")
-  message(STATUS "Fetching and building the WebAssembly libraries (once) into ${CASTAWAY_WEB_DEPS}")
-  execute_process(COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-deps" "${CASTAWAY_WEB_DEPS}"
-                  RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "scripts/web-deps failed (${_rc}); its last line says why")
-  endif()
+# Cheap when everything is there already: it only compares the stamps.
+execute_process(COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-deps" "${CASTAWAY_WEB_DEPS}"
+                RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "scripts/web-deps failed (${_rc}); its last line says why")
 endif()
 
 # Debian's emscripten runs acorn from Debian's node module folder; node from
