@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kCampfireCap = 3;
 constexpr float kSavedNoticeSeconds = 3.0f;
+// A retried save lands with some frame's commit; asking a little later than
+// that is soon enough for the player and spares the disk a sync every frame.
+constexpr float kRetrySeconds = 2.0f;
 
 // Indexed by BuildKind (catalogue order).
 constexpr std::array<cw::TemplateRef SaveLoad::*, kBuildKindCount> kTemplateMembers = {
@@ -79,22 +82,85 @@ void SaveLoad::SaveGame() {
     ++doneInt;
     store.setInt(keys::Done, doneInt);
 
-    // The notice promises the save survives a crash or a killed browser, so it
-    // waits for the store to say so; by then a scene change may have taken this
+    // The saved notice promises the save survives a crash or a killed browser
+    // from here on, so it waits for the store's word (a while, where the
+    // platform still writes the file out); anything else tells the player why not.
+    askDurable(&SaveLoad::saveAnswered);
+}
+
+void SaveLoad::askDurable(void (SaveLoad::*answer)(const cw::DurableResult&)) {
+    // By the time the answer comes a scene change may have taken this
     // component away, which its object's handle tells.
-    store.commitDurableThen([self = cw::ObjRef(&gameObject())](bool ok) {
+    world().store().commitDurableThen([self = cw::ObjRef(&gameObject()), answer](const cw::DurableResult& r) {
         if (cw::GameObject* o = self.get())
-            if (SaveLoad* s = o->getComponent<SaveLoad>()) s->saved(ok);
+            if (SaveLoad* s = o->getComponent<SaveLoad>()) (s->*answer)(r);
     });
 }
 
-void SaveLoad::saved(bool ok) {
-    if (!ok) {
-        world().log("SaveLoad: the save could not be written to disk yet; it will be retried");
+void SaveLoad::saveAnswered(const cw::DurableResult& result) {
+    if (result.onDisk()) {
+        showSaved();
         return;
     }
+    const bool retried = result.state == cw::DurableResult::State::WillRetry;
+    world().log("SaveLoad: the save is not on disk (" + result.why + "); " +
+                (retried ? "it will be retried" : "it will not be kept"));
+    showNotSaved(result);
+    if (retried && !retrying_) {
+        retrying_ = true;
+        startRoutine(RetrySave());
+    }
+}
+
+std::string SaveLoad::notSavedMessage(const cw::DurableResult& result) {
+    const std::string why = result.why.empty() ? "the settings file cannot be written" : result.why;
+    if (result.state == cw::DurableResult::State::WillRetry)
+        return "Not saved yet: " + why + "\nThe game keeps trying";
+    return "Not saved: " + why + "\nChanges this session will not be kept";
+}
+
+void SaveLoad::showSaved() {
+    if (cw::GameObject* other = notSavedCanvas.get()) other->setActive(false);
     if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(true);
     startRoutine(Saving());
+}
+
+void SaveLoad::showNotSaved(const cw::DurableResult& result) {
+    // An earlier save's "Game saved" is no longer the news.
+    if (cw::GameObject* other = savedCanvas.get()) other->setActive(false);
+    if (cw::Text* label = notSavedText.get()) label->text = notSavedMessage(result);
+    cw::GameObject* notice = notSavedCanvas.get();
+    if (!notice) return;
+    notice->setActive(true);
+    startRoutine(HideNotSaved(++notSavedShown_));
+}
+
+cw::Routine SaveLoad::HideNotSaved(int shown) {
+    co_await cw::wait(kSavedNoticeSeconds);
+    // A later showing keeps the notice up for its own full time.
+    if (shown != notSavedShown_) co_return;
+    if (cw::GameObject* notice = notSavedCanvas.get()) notice->setActive(false);
+}
+
+cw::Routine SaveLoad::RetrySave() {
+    while (retrying_) {
+        co_await cw::wait(kRetrySeconds);
+        if (retryAsked_) continue; // the last ask's answer is still on its way
+        retryAsked_ = true;
+        askDurable(&SaveLoad::retryAnswered);
+    }
+}
+
+void SaveLoad::retryAnswered(const cw::DurableResult& result) {
+    retryAsked_ = false;
+    if (result.state == cw::DurableResult::State::WillRetry) return;
+    retrying_ = false;
+    if (result.onDisk()) {
+        world().log("SaveLoad: the save is on disk now");
+        showSaved();
+    } else {
+        showNotSaved(result);
+    }
 }
 
 void SaveLoad::PlayerPosition() {

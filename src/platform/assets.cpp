@@ -21,6 +21,31 @@ struct LoadError {
     std::string message;
 };
 
+namespace {
+// Longer names would make file names past what file systems allow (255 bytes).
+constexpr size_t kMaxNameLength = 200;
+
+// Scene and template names come from data and scripts; a name is a file name
+// in its folder, never a path out of it. Empty when `name` is such a name,
+// else why not, for the message.
+std::string nameProblem(const std::string& name) {
+    if (name.size() > kMaxNameLength)
+        return "(a name of " + std::to_string(name.size()) + " characters; at most " +
+               std::to_string(kMaxNameLength) + ")";
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return "(a name, not a path)";
+    return {};
+}
+bool plainName(const std::string& name) { return nameProblem(name).empty(); }
+
+// A name as messages show it: a very long one only by its start.
+std::string shownName(const std::string& name) {
+    constexpr size_t kShown = 60;
+    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+}
+} // namespace
+
 struct AssetLibrary::RawObject {
     std::string name, tag = "Untagged";
     bool active = true;
@@ -512,7 +537,39 @@ struct AssetLibrary::Parser {
 
 namespace {
 
+// Deeper than any asset needs (objects stop at 32 levels, a few JSON levels
+// each), and shallow enough that copying and walking a document, which
+// recurses once per level, stays far from the end of the stack.
+constexpr int kMaxJsonNesting = 200;
+
+// Far above the biggest scene (the island), far below what exhausts a phone's memory.
+constexpr size_t kMaxObjectsPerAsset = 50000;
+
+// Finds the first bracket that nests too deep, before the document is parsed.
+void checkNesting(const std::string& text, const std::string& file) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonNesting)
+                throw LoadError{file + ":" + lineCol(text, i + 1) +
+                                ": arrays and objects nest deeper than " +
+                                std::to_string(kMaxJsonNesting) + " levels"};
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 json parseText(const std::string& text, const std::string& file) {
+    checkNesting(text, file);
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
@@ -541,12 +598,13 @@ AssetLibrary::AssetLibrary(std::unique_ptr<AssetSource> source, Registry& regist
 
 void AssetLibrary::loadClipNames() {
     std::string text, err;
+    const std::string path = source_->name("audio.json");
     if (source_->exists("audio.json") && readFile("audio.json", text, &err)) {
         try {
-            json j = json::parse(text);
+            json j = parseText(text, path);
             if (j.contains("clips") && j["clips"].is_object())
                 for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) clips_.insert(it.key());
-        } catch (const json::exception&) {
+        } catch (const LoadError&) {
             // A broken audio.json is reported by validateAll; here no clip list means
             // no clip checks.
         }
@@ -567,6 +625,7 @@ struct ObjectReader {
     AssetLibrary& lib;
     Registry& reg;
     std::function<const json*(const std::string& name, std::string* fileOut)> templateJson;
+    size_t objects = 0; // read so far into this scene or template, templates expanded
 
     void read(const json& j, const std::string& file, const std::string& where,
               AssetLibrary::RawObject& out, int depth);
@@ -610,7 +669,11 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
         std::string tname = j["template"].get<std::string>();
         std::string tfile;
         const json* tj = templateJson(tname, &tfile);
-        if (!tj) fail(file, where + "/template", "no template \"" + tname + "\"");
+        if (!tj) {
+            const std::string why = nameProblem(tname);
+            fail(file, where + "/template",
+                 "no template \"" + shownName(tname) + "\"" + (why.empty() ? "" : " " + why));
+        }
         if (!tj->contains("root")) fail(tfile, "/root", "a template file needs a \"root\" object");
         read((*tj)["root"], tfile, "/root", out, depth + 1);
         out.scopeRoot = true;
@@ -658,6 +721,13 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
         }
         return;
     }
+    // Templates that each hold a few of the next multiply: a handful of small
+    // files could ask for billions of objects.
+    if (++objects > kMaxObjectsPerAsset)
+        fail(file, where,
+             "more than " + std::to_string(kMaxObjectsPerAsset) +
+                 " objects in one scene or template"
+                 " (do templates hold many copies of each other?)");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         std::string w = where + "/" + k;
@@ -710,19 +780,10 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
 
 // --- templates and scenes -----------------------------------------------------------
 
-namespace {
-// Scene and template names come from data and scripts; a name is a file name
-// in its folder, never a path out of it.
-bool plainName(const std::string& name) {
-    return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-} // namespace
-
 const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-    if (!plainName(name)) {
-        if (error) *error = "no template named \"" + name + "\" (a name, not a path)";
+    if (const std::string why = nameProblem(name); !why.empty()) {
+        if (error) *error = "no template named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
     const std::string rel = "templates/" + name + ".json";
@@ -764,9 +825,9 @@ std::unique_ptr<TemplateAsset> AssetLibrary::parseTemplate(const std::string& na
         for (auto it = j->begin(); it != j->end(); ++it)
             if (it.key() != "root" && it.key() != "comment")
                 fail(file, "/" + it.key(), "unknown key \"" + it.key() + "\" in a template file");
-        ObjectReader reader{*this, registry_, [this](const std::string& n, std::string* f) {
-                                return templateRaw(n, f);
-                            }};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         RawObject root;
         reader.read((*j)["root"], file, "/root", root, 0);
         root.scopeRoot = true;
@@ -800,8 +861,8 @@ const json* AssetLibrary::templateRaw(const std::string& name, std::string* file
 
 const SceneAsset* AssetLibrary::scene(const std::string& name, std::string* error) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
-    if (!plainName(name)) {
-        if (error) *error = "no scene named \"" + name + "\" (a name, not a path)";
+    if (const std::string why = nameProblem(name); !why.empty()) {
+        if (error) *error = "no scene named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
     const std::string rel = "scenes/" + name + ".json";
@@ -820,9 +881,9 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
     try {
         json j = parseText(text, file);
         if (!j.is_object()) fail(file, "/", "a scene file is an object with \"objects\"");
-        ObjectReader reader{*this, registry_, [this](const std::string& n, std::string* f) {
-                                return templateRaw(n, f);
-                            }};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         std::vector<std::unique_ptr<RawObject>> roots;
         auto readObjects = [&](const json& doc, const std::string& f) {
             if (!doc.contains("objects")) return;
@@ -847,6 +908,10 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
                 std::string rel = inc[i].get<std::string>();
                 if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
                     fail(file, "/include/" + std::to_string(i), "includes stay inside assets/scenes");
+                if (rel.size() > kMaxNameLength)
+                    fail(file, "/include/" + std::to_string(i),
+                         "an include of " + std::to_string(rel.size()) + " characters (at most " +
+                             std::to_string(kMaxNameLength) + ")");
                 const std::string incRel = "scenes/" + rel;
                 const std::string path = source_->name(incRel);
                 std::string itext, err;

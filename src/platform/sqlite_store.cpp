@@ -2,7 +2,9 @@
 //
 //   defaultStorePath()      where the settings file lives
 //   openStore()             opens the file, or explains why it could not
-//   SqliteStore::open()     open flow: check the file, move a bad one aside
+//   notAStoreFile()         what sits at a path named on the command line
+//   SqliteStore::open()     open flow: check the file, move a bad one aside,
+//                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
 //
@@ -117,10 +119,17 @@ struct Inspection {
     std::string reason;
     bool hasSchema = false;
     ValueMap values;
+    int rc = SQLITE_OK; // the failing code, for Unusable
 };
 
 Inspection failed(sqlite3* db, int rc) {
-    return {isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}};
+    return {
+        isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}, rc};
+}
+
+bool isLockCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // quick_check reports many lines ("*** in database main ***", "Page 2: ...");
@@ -333,6 +342,33 @@ std::string prefix(const std::string& path) {
 }
 constexpr const char* kNotKept = "settings this session will not be kept";
 
+// Why a save did not reach the disk, as the player reads it beside the notice.
+constexpr const char* kWhyReadOnly = "the settings file is read-only";
+constexpr const char* kWhyUnusable = "the settings file cannot be used";
+constexpr const char* kWhyInUse = "another program is using the settings file";
+constexpr const char* kWhyStorageRefused = "the browser did not take it into its storage";
+
+std::string whyCommitFailed(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return kWhyInUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return "the settings file cannot be written";
+    default:
+        return "the settings file could not be written";
+    }
+}
+
+std::string inUseBy(long pid) {
+    return pid > 0 ? " is in use by another program (process " + std::to_string(pid) + ")"
+                   : std::string(" is in use by another program");
+}
+
 } // namespace
 
 std::string defaultStorePath() {
@@ -356,6 +392,29 @@ std::string defaultStorePath() {
     return (base / "castaway" / "settings.sqlite").string();
 }
 
+std::string notAStoreFile(const std::string& path) {
+    struct stat st;
+    // Nothing there, or nothing reachable: the store itself says what it can do.
+    if (stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+    if (S_ISFIFO(st.st_mode)) return "is a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "is a socket";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    // SQLite counts an empty file as an empty database, and the game leaves
+    // one behind when it is stopped while creating its file.
+    if (st.st_size == 0) return {};
+    constexpr char kHeader[] = "SQLite format 3"; // and its terminating zero: 16 bytes
+    char head[sizeof kHeader] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {}; // unreadable: opening it will say so, and leave it
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+        return "is not a settings file (it does not begin as an SQLite database)";
+    return {};
+}
+
 StoreOpenResult openStore(const std::string& path) {
     auto opened = SqliteStore::open(path);
     if (opened.store->backing() == SqliteStore::Backing::File) opened.store->setFlusher(platformStoreFlusher());
@@ -375,9 +434,59 @@ SqliteStore::Journal SqliteStore::defaultJournal() {
 }
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journal) {
-    OpenResult r = openChecked(path, journal);
+    // Taken before the file is even looked at: two copies of the game starting
+    // together must not both move a damaged file aside or both create one.
+    // ":memory:" is SQLite's own name for a database in memory: nothing to share.
+    std::shared_ptr<StoreLock> lock;
+    std::string inUse;
+    if (!path.empty() && path != ":memory:") {
+        std::error_code ec;
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec); // failing: reported below
+        StoreLock::Result taken = StoreLock::acquire(path);
+        if (taken.heldElsewhere) inUse = inUseBy(taken.holderPid);
+        lock = std::move(taken.lock);
+    }
+    OpenResult r = inUse.empty() ? openChecked(path, journal) : openInUse(path, inUse);
     r.message = oneLine(std::move(r.message));
+    if (r.store->backing_ == Backing::File) {
+        r.store->lock_ = std::move(lock);
+    } else if (r.store->notKeptWhy_.empty()) {
+        // Nothing of this session reaches the file, so the lock is let go at
+        // once: another copy of the game may take the file and keep its saves.
+        r.store->notKeptWhy_ =
+            r.store->backing_ == Backing::ReadOnlyFile ? kWhyReadOnly : kWhyUnusable;
+    }
     return r;
+}
+
+SqliteStore::OpenResult SqliteStore::openInUse(const std::string& path, const std::string& inUse) {
+    // Another program commits to this file: moving it aside or writing to it
+    // would lose what that program saves. Its last commit is read, if it can be.
+    auto inMemory = [&](std::string message, ValueMap values, Backing backing) -> OpenResult {
+        std::unique_ptr<SqliteStore> store(
+            new SqliteStore(path, backing, nullptr, std::move(values)));
+        store->notKeptWhy_ = kWhyInUse;
+        return {std::move(store), std::move(message)};
+    };
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        Connection ro;
+        if (sqlite3_open_v2(path.c_str(), &ro.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(ro.db, kBusyTimeoutMs);
+            sqlite3_db_config(ro.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Inspection ins = inspect(ro.db);
+            if (ins.verdict == Verdict::Ok)
+                return inMemory(
+                    prefix(path) + inUse +
+                        "; loaded its settings, but changes this session will not be kept",
+                    std::move(ins.values), Backing::ReadOnlyFile);
+        }
+    }
+    return inMemory(prefix(path) + inUse +
+                        "; left it alone, started with empty settings, and changes this session "
+                        "will not be kept",
+                    {}, Backing::Memory);
 }
 
 SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journal journal) {
@@ -393,8 +502,12 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
                       const std::string& movedNote) -> OpenResult {
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (int rc = prepareForWriting(conn.db, ins.hasSchema, journal); rc != SQLITE_OK) {
-            std::string why = sqlite3_errmsg(conn.db);
+            // Not sqlite3_errmsg(): the rollback after a failed step has reset
+            // it to "not an error".
+            std::string why = sqlite3_errstr(rc);
             conn.close();
+            if (isLockCode(rc) && movedNote.empty())
+                return openInUse(path, inUseBy(lockHolderOf(path)));
             if (!movedNote.empty())
                 return inMemory(movedNote + ", but the new file cannot be written (" + why + "); " +
                                 kNotKept);
@@ -503,9 +616,18 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
                         " was written by a newer version of the game; left it untouched and " +
                         kNotKept);
     case Verdict::Unusable: {
+        conn.close();
+        // Held by a program that keeps it locked (exclusive mode): what the
+        // file holds may be older than what that program has, so it is not read.
+        if (isLockCode(ins.rc)) {
+            OpenResult r = inMemory(prefix(path) + inUseBy(lockHolderOf(path)) +
+                                    "; left it alone, started with empty settings, and changes "
+                                    "this session will not be kept");
+            r.store->notKeptWhy_ = kWhyInUse;
+            return r;
+        }
         // Typically a read-only file in a read-only folder, where SQLite cannot
         // create its WAL index: such a file can still be read as unchangeable.
-        conn.close();
         Connection ro;
         if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
@@ -656,10 +778,10 @@ int SqliteStore::writeTransaction() {
     return rc;
 }
 
-bool SqliteStore::commit(bool durable) {
-    if (backing_ != Backing::File) return !durable;
+int SqliteStore::commit(bool durable) {
+    if (backing_ != Backing::File) return durable ? SQLITE_READONLY : SQLITE_OK;
     const bool work = clearPending_ || !dirty_.empty();
-    if (!work && !(durable && unsynced_)) return true;
+    if (!work && !(durable && unsynced_)) return SQLITE_OK;
 
     int rc = durable ? run(syncFull_) : SQLITE_OK;
     if (rc == SQLITE_OK) {
@@ -682,33 +804,42 @@ bool SqliteStore::commit(bool durable) {
                          " unsaved change(s) in memory and retrying"));
         }
         failing_ = true;
-        return false;
+        return rc;
     }
     failing_ = false;
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
     if (work && !durable && flusher_) flusher_->changed();
-    return true;
+    return SQLITE_OK;
 }
 
 void SqliteStore::commitFrame() {
     (void)commit(false);
 }
 
-bool SqliteStore::commitDurable() {
+DurableResult SqliteStore::commitDurable() {
+    if (backing_ != Backing::File) return {DurableResult::State::NotKept, notKeptWhy_};
+    const int rc = commit(true);
+    if (rc != SQLITE_OK) {
+        // The changes stay pending and every frame's commit tries them again.
+        return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
+    }
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
-    const bool ok = commit(true);
-    if (ok && flusher_) flusher_->flush([](bool) {});
-    return ok;
+    if (flusher_) flusher_->flush([](bool) {});
+    return {};
 }
 
 void SqliteStore::commitDurableThen(DurableDone done) {
     assert(done && "a durable commit needs someone to tell");
-    const bool ok = commit(true);
-    if (!ok || !flusher_) {
-        done(ok);
+    if (backing_ != Backing::File || !flusher_) {
+        done(commitDurable());
+        return;
+    }
+    const int rc = commit(true);
+    if (rc != SQLITE_OK) {
+        done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
     auto w = std::make_shared<Waiting>();
@@ -717,7 +848,9 @@ void SqliteStore::commitDurableThen(DurableDone done) {
     flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
         if (auto p = weak.lock()) {
             p->finished = true;
-            p->ok = flushed;
+            // The file holds the save; only the write-out failed, and the next
+            // durable commit writes it out again.
+            if (!flushed) p->result = {DurableResult::State::WillRetry, kWhyStorageRefused};
         }
     });
 }
@@ -730,7 +863,7 @@ void SqliteStore::pump() {
     std::vector<std::shared_ptr<Waiting>> ready(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     // A callback may save again, which appends to waiting_: it runs from the copy.
-    for (const auto& w : ready) w->done(w->ok);
+    for (const auto& w : ready) w->done(w->result);
 }
 
 } // namespace cw

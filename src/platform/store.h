@@ -1,10 +1,12 @@
 // store.h — the stored settings: integers and floats under string keys.
 //
+//   DurableResult  what an explicit save came to (on disk, retried, not kept)
 //   Store          the interface the game talks to (through World::store())
 //   StoreFlusher   the platform's extra step before a committed file survives
 //                  the program being killed (set by a frontend, never by the game)
 //   MemoryStore    a store that lives in memory only (unit tests, fallback)
 //   openStore()    the real store: an SQLite file (sqlite_store.cpp)
+//   notAStoreFile() whether a file named on the command line may be the store
 //
 // Contract the game relies on:
 //   * an absent key reads 0 / 0.0; a key is only ever used with one type;
@@ -13,13 +15,14 @@
 //     the frame loop calls at the end of every frame;
 //   * clearAll() removes every key and is committed as one transaction;
 //   * commitDurable() commits now and returns only once the data is on disk
-//     (used when the program closes);
-//   * commitDurableThen(done) commits now and runs done(ok) once the data
-//     survives the program being killed: before it returns where the file
-//     system is durable as soon as it is synced (a desktop), else in phase 1 of
-//     the first frame after the platform's flush finished (a browser, whose
-//     files live in memory until they are written out to its storage). An
-//     explicit save shows its "saved" notice from there.
+//     (used when the program closes); when it could not be, its answer says
+//     why and whether the store keeps trying;
+//   * commitDurableThen(done) commits now and runs done(result) once the
+//     answer is known: before it returns where the file system is durable as
+//     soon as it is synced (a desktop), else in phase 1 of the first frame
+//     after the platform's flush finished (a browser, whose files live in
+//     memory until they are written out to its storage). An explicit save
+//     decides what the player is told from there.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,21 @@
 #include <variant>
 
 namespace cw {
+
+/// What an explicit save came to: on disk, or why not and whether it is retried.
+struct DurableResult {
+    enum class State {
+        OnDisk,    ///< committed and synced: the save outlives a crash or power cut
+        WillRetry, ///< kept in memory; the store tries again at every frame's commit
+        NotKept,   ///< this session's changes will never reach the file
+    };
+    State state = State::OnDisk;
+    /// Why it is not on disk, in the player's words ("the disk is full"); empty when it is.
+    std::string why;
+
+    [[nodiscard]] bool onDisk() const { return state == State::OnDisk; }
+    explicit operator bool() const { return onDisk(); }
+};
 
 /// Where committed files need one more step to outlive the program. Its
 /// callbacks may come later, from the platform's event loop, never during a frame.
@@ -45,7 +63,7 @@ public:
 
 class Store {
 public:
-    using DurableDone = std::function<void(bool ok)>;
+    using DurableDone = std::function<void(const DurableResult& result)>;
 
     virtual ~Store() = default;
     [[nodiscard]] virtual int32_t getInt(std::string_view key) const = 0;
@@ -55,9 +73,10 @@ public:
     virtual void clearAll() = 0;
     /// End of frame: commit what this frame wrote (no-op when nothing changed).
     virtual void commitFrame() {}
-    /// Commit now and wait until it is durable. Returns false when it could not be.
-    virtual bool commitDurable() { return true; }
-    /// Commit now; done(ok) once the data outlives the program (see above).
+    /// Commit now and wait until it is durable. A store without a disk of its
+    /// own (the in-memory store of unit tests) has nothing that could fail.
+    [[nodiscard]] virtual DurableResult commitDurable() { return {}; }
+    /// Commit now; done(result) once the answer is known (see above).
     virtual void commitDurableThen(DurableDone done) { done(commitDurable()); }
     /// Delivers the finished durable commits' callbacks (World::frame, phase 1).
     virtual void pump() {}
@@ -102,5 +121,11 @@ struct StoreOpenResult {
 
 /// `$XDG_DATA_HOME/castaway/settings.sqlite`, else `~/.local/share/castaway/settings.sqlite`.
 [[nodiscard]] std::string defaultStorePath();
+
+/// Whether a settings file named on the command line may be opened (and, when
+/// damaged, moved aside): only nothing at all, an empty file or a regular file
+/// that begins as an SQLite database. Empty when it may; otherwise what is
+/// there instead ("is a directory"), for a message that leaves it untouched.
+[[nodiscard]] std::string notAStoreFile(const std::string& path);
 
 } // namespace cw

@@ -258,9 +258,12 @@ TEST(SqliteStoreFlush, DurableSaveReportsOnlyAtThePumpAfterItsFlushInOrder) {
     store->setFlusher(&flusher);
     std::vector<std::string> told;
     store->setInt("SaveNo", 1);
-    store->commitDurableThen([&](bool ok) { told.push_back(ok ? "first" : "first failed"); });
+    auto tell = [&](const char* who) {
+        return [&told, who](const DurableResult& r) { told.push_back(who + std::string(r.onDisk() ? "" : " not yet: ") + r.why); };
+    };
+    store->commitDurableThen(tell("first"));
     store->setInt("SaveNo", 2);
-    store->commitDurableThen([&](bool ok) { told.push_back(ok ? "second" : "second failed"); });
+    store->commitDurableThen(tell("second"));
     ASSERT_EQ(flusher.flushes.size(), 2u);
     EXPECT_EQ(Raw(dir.file()).ival("SaveNo"), 2) << "the file itself is written at once";
     store->pump();
@@ -272,7 +275,7 @@ TEST(SqliteStoreFlush, DurableSaveReportsOnlyAtThePumpAfterItsFlushInOrder) {
     flusher.finish(0, false);
     EXPECT_TRUE(told.empty()) << "callbacks wait for the pump, never run from the flusher";
     store->pump();
-    EXPECT_EQ(told, (std::vector<std::string>{"first failed", "second"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"first not yet: the browser did not take it into its storage", "second"}));
     store->pump();
     EXPECT_EQ(told.size(), 2u) << "each callback runs once";
     EXPECT_EQ(flusher.changes, 0) << "durable commits flush themselves";
@@ -294,7 +297,7 @@ TEST(SqliteStoreFlush, FrameCommitsThatWroteAskForAFlushAndClosingFlushes) {
     store->clearAll();
     store->commitFrame();
     EXPECT_EQ(flusher.changes, 2);
-    EXPECT_TRUE(store->commitDurable()) << "closing";
+    EXPECT_TRUE(store->commitDurable().onDisk()) << "closing";
     EXPECT_EQ(flusher.flushes.size(), 1u) << "closing cannot wait, but still flushes";
 }
 
@@ -306,7 +309,7 @@ TEST(SqliteStoreFlush, FailedCommitReportsAtOnceAndAFlushOutlivingTheStoreIsHarm
         store->setFlusher(&flusher);
         bool told = false;
         store->setInt("SaveNo", 1);
-        store->commitDurableThen([&](bool) { told = true; });
+        store->commitDurableThen([&](const DurableResult&) { told = true; });
         ASSERT_EQ(flusher.flushes.size(), 1u);
         EXPECT_FALSE(told);
     } // the page goes away while the browser still writes
@@ -317,10 +320,12 @@ TEST(SqliteStoreFlush, FailedCommitReportsAtOnceAndAFlushOutlivingTheStoreIsHarm
     store->setLogSink([](std::string_view) {});
     Raw writer(dir.file(), SQLITE_OPEN_READWRITE);
     writer.exec("BEGIN IMMEDIATE"); // another writer holds the file
-    std::optional<bool> result;
+    std::optional<DurableResult> result;
     store->setInt("SaveNo", 2);
-    store->commitDurableThen([&](bool ok) { result = ok; });
-    EXPECT_EQ(result, false) << "a commit that failed says so at once, without a flush";
+    store->commitDurableThen([&](const DurableResult& r) { result = r; });
+    ASSERT_TRUE(result) << "a commit that failed says so at once, without a flush";
+    EXPECT_EQ(result->state, DurableResult::State::WillRetry);
+    EXPECT_EQ(result->why, "another program is using the settings file");
     writer.exec("ROLLBACK");
     EXPECT_EQ(flusher.flushes.size(), 1u);
 }
@@ -394,6 +399,7 @@ struct FailureCase {
     const char* name;
     // Makes the next commits fail; the returned action lets them succeed again.
     std::function<std::function<void()>(SqliteStore&, Raw& writer)> breakIt;
+    const char* why; // what the player reads beside the notice
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -419,7 +425,9 @@ TEST_P(SqliteStoreFailure, ChangesAreKeptRetriedAndLoggedOncePerStreak) {
         store->setInt(bulky, frame);
         store->commitFrame();
     }
-    EXPECT_FALSE(store->commitDurable());
+    const cw::DurableResult save = store->commitDurable();
+    EXPECT_EQ(save.state, cw::DurableResult::State::WillRetry) << "the frames go on retrying";
+    EXPECT_EQ(save.why, GetParam().why);
     ASSERT_EQ(log.size(), 1u) << "one line per failure streak, not one per frame";
     EXPECT_NE(log[0].find(dir.file()), std::string::npos) << log[0];
     EXPECT_EQ(store->pendingCount(), 2u);
@@ -457,12 +465,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           sqlite3_exec(db, "PRAGMA max_page_count = 1000000",
                                                        nullptr, nullptr, nullptr);
                                       };
-                                  }},
+                                  },
+                                  "the disk is full"},
                       FailureCase{"LockedByAnotherWriter",
                                   [](SqliteStore&, Raw& writer) -> std::function<void()> {
                                       writer.exec("BEGIN IMMEDIATE");
                                       return [&writer] { writer.exec("ROLLBACK"); };
-                                  }}),
+                                  },
+                                  "another program is using the settings file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStoreTest, ClearAllThatFailsHalfwayLeavesTheFileAsItWas) {
@@ -612,7 +622,10 @@ TEST_P(SqliteStoreBadFile, OneMessageOriginalKeptStoreUsable) {
         EXPECT_NE(r.message.find("will not be kept"), std::string::npos) << r.message;
         EXPECT_EQ(r.store->getInt("Volume"), c.expect == Expect::ReadOnly ? 7 : 0);
         EXPECT_NE(r.store->backing(), SqliteStore::Backing::File);
-        EXPECT_FALSE(r.store->commitDurable()) << "a save that cannot be kept must say so";
+        const cw::DurableResult save = r.store->commitDurable();
+        EXPECT_EQ(save.state, cw::DurableResult::State::NotKept)
+            << "a save that cannot be kept must not promise a retry";
+        EXPECT_FALSE(save.why.empty());
         r.store.reset();
         EXPECT_EQ(contentsOf(watched), before) << "the original was changed";
         EXPECT_TRUE(movedAside(dir).empty());
