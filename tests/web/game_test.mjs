@@ -4,12 +4,13 @@
 // game, waits past the ship, walks with one thumb on the joystick while the
 // other holds Hit, checks the picture (sky, ground, the bars), saves, reloads
 // and loads the save back; then, offline, a reload still starts the game.
-// Prints the time to the first interactive frame.
+// Prints the time to the first interactive frame. And the QA address: a runner
+// script in ?script= prints its lines, on a named store that a reload keeps.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { consoleLines, launchPhone, repo, serve } from './harness.mjs';
+import { consoleLines, launchPhone, repo, serve, waitForConsole } from './harness.mjs';
 
 const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
 let server, url;
@@ -156,6 +157,26 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     assert.equal(await g.qa('scene'), 'StartScene');
     await context.setOffline(false);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.filter((l) => l.startsWith('pageerror')).join('\n'));
+  } finally {
+    await phone.close();
+  }
+});
+
+test('?script= runs a runner script in the page, printing its lines, on a ?store= that a reload keeps', { timeout: 300000 }, async () => {
+  const phone = await launchPhone();
+  const { page } = phone;
+  const lines = consoleLines(page);
+  const open = (script) => page.goto(url + '?store=qa-page&script=' + encodeURIComponent(script));
+  try {
+    await open('frames 3\nexpect scene == StartScene\nstore set-int Probe 7\nprint store int Probe\nexpect scene == Light\n');
+    assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/), '1 passed, 1 failed');
+    assert.ok(lines.includes('store int Probe = 7'), lines.join('\n'));
+    assert.ok(lines.some((l) => /^FAIL line 5: scene == Light/.test(l)), lines.join('\n'));
+    // The run's end commits the store; it is kept once the page wrote it out.
+    await page.waitForFunction(() => window.castawayShell.flushes > 0);
+    lines.length = 0;
+    await open('expect store int Probe == 7\n');
+    assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/), '1 passed, 0 failed');
   } finally {
     await phone.close();
   }
