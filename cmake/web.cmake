@@ -6,7 +6,7 @@
 #   imported       nlohmann_json::nlohmann_json, SQLite::SQLite3, web_sdl2 (SDL2 + WebGL2)
 #   Recast Detour  compiled here from the fetched tree, under the names the native
 #                  build links by
-#   flags          exceptions on, -O2, no threads
+#   flags          WebAssembly exceptions, -O2, no threads
 #   web_link()     link options of the two programs: castaway_node (the headless
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
@@ -26,10 +26,13 @@ set(_node_env env "NODE_PATH=/usr/share/nodejs")
 set(CMAKE_CXX_LINKER_LAUNCHER ${_node_env})
 set(CMAKE_C_LINKER_LAUNCHER ${_node_env})
 
-# The toolchain's clang warns that it will drop the experimental coroutines its
-# own library still needs.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: emscripten's JS-based ones (-fexceptions) route
+# every call under a cleanup through a JS trampoline, which cost the runner a
+# quarter of its start. Browsers since 2021-22 and node 17 run them. The
+# toolchain's clang warns that it will drop the experimental coroutines its own
+# library still needs.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_prefix}/include")

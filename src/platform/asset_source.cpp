@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace cw {
 
@@ -18,9 +17,11 @@ bool FolderSource::exists(const std::string& rel) const {
 bool FolderSource::read(const std::string& rel, std::string& out) const {
     std::ifstream in(name(rel), std::ios::binary);
     if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // Whole blocks: streaming the file buffer into a string stream goes
+    // character by character, which costs a WebAssembly build most of its start.
+    out.clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<size_t>(in.gcount()));
     return true;
 }
 
