@@ -183,8 +183,9 @@ void World::unregisterAgent(NavMeshAgent* a) {
 
 void World::frame(float dt) {
     makeCurrent();
-    // Phase 1: advert callbacks arrive between frames, on the game thread.
+    // Phase 1: advert and durable-save callbacks arrive between frames, on the game thread.
     if (ads_) ads_->pump(*this);
+    store_->pump();
     if (paused) return;
 
     inFrame_ = true;

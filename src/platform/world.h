@@ -6,7 +6,8 @@
 //   World::store / input / random / log / audio / physics / routines / ads / nav
 //
 // Frame phases, in order:
-//   1 adverts     callbacks of the advert service are delivered (between frames)
+//   1 adverts     callbacks of the advert service are delivered (between frames),
+//                 then those of the store's finished durable commits
 //   2 start       start hooks of components not yet started, lowest execution
 //                 order first, then creation order; objects created by a start
 //                 hook start in the same phase, after the current batch
