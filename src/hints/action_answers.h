@@ -54,7 +54,7 @@ private:
     std::vector<Watched> watched_;
     // Last frame's state, to tell what an action changed.
     int32_t wood_ = 0, stone_ = 0, iron_ = 0;
-    uint8_t tools_ = 0;
+    bool atBench_ = false;
     bool building_ = false;
     int32_t buildSpend_ = 0; // wood and stone when build mode began
     int kind_ = -1;          // the kind whose count rose when build mode began

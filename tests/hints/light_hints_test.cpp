@@ -285,6 +285,22 @@ TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
     frames(2);
     EXPECT_EQ(notice(), "Crafted: Axe, now in your hand");
     EXPECT_EQ(plays("notice"), chimes + 1);
+    seconds(3);
+
+    // A second axe, the same tool in hand already, is still a craft; closing the
+    // workbench by hand is not.
+    s::Resources::woodResource = 2;
+    s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    ASSERT_TRUE(craft->click());
+    frames(2);
+    EXPECT_EQ(notice(), "Crafted: Axe, now in your hand");
+    seconds(3);
+    s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    ASSERT_TRUE(buttonFor("CanvasContoller.CloseICraftCanvas")->click());
+    frames(2);
+    EXPECT_EQ(notice(), "");
 }
 
 TEST_F(LightHintsTest, AnswerIsDrawnOverTheOpenScreenAndTheTargetsNameUnderIt) {
