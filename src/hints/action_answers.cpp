@@ -76,18 +76,17 @@ void ActionAnswers::collect() {
                                                {"iron", e->iron, R::ironResource}});
                 });
             } else if (auto* f = dynamic_cast<FoodButtons*>(c.get())) {
-                watch(f->meatButton, [] { return std::string("No meat: the crocodile gives meat"); });
-                watch(f->fishButton, [] { return std::string("No fish: catch some at a fishing spot on the shore"); });
-                watch(f->bobbiesButton, [] { return std::string("No berries: pick them at a berry bush"); });
-                watch(f->cocosButton, [] { return std::string("No coconuts: pick them up under a palm"); });
+                watch(f->meatButton, [] { return std::string(hints::kNoMeat); });
+                watch(f->fishButton, [] { return std::string(hints::kNoFish); });
+                watch(f->bobbiesButton, [] { return std::string(hints::kNoBerries); });
+                watch(f->cocosButton, [] { return std::string(hints::kNoCoconuts); });
             } else if (auto* cc = dynamic_cast<CanvasContoller*>(c.get())) {
                 watch(cc->okBuildButton, [] {
-                    return std::string(shared::CanBuild::onTrigger ? "Can't build here: something is in the way"
-                                                                   : "Too tired to build: sleep first");
+                    return std::string(shared::CanBuild::onTrigger ? hints::kInTheWay : hints::kTooTiredToBuild);
                 });
                 for (const cw::ObjRef& a : {cc->attackButton, cc->woodAttackButton, cc->ironStonAttackButton})
                     if (cw::GameObject* ao = a.get())
-                        watch(ao->ref<cw::Button>(), [] { return std::string("Too tired to swing: sleep in a bed"); });
+                        watch(ao->ref<cw::Button>(), [] { return std::string(hints::kTooTiredToSwing); });
             }
         }
     });

@@ -233,7 +233,7 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     seconds(1);
     EXPECT_EQ(swing->misses(), 1);
     EXPECT_EQ(plays("miss"), misses + 1);
-    EXPECT_EQ(notice(), "Nothing in reach: walk up close to a tree, stone or native");
+    EXPECT_EQ(notice(), game::hints::kNothingInReach);
 }
 
 TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
