@@ -71,8 +71,9 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
 void GameSession::close() {
     if (closed_ || !store_) return;
     closed_ = true;
-    if (!store_->commitDurable() && !storeNoticeGiven_)
-        *diag_ << "castaway: the settings could not be saved\n";
+    const DurableResult last = store_->commitDurable();
+    if (!last && !storeNoticeGiven_)
+        *diag_ << "castaway: the settings could not be saved (" << last.why << ")\n";
 }
 
 void GameSession::frame() { frame(dt_); }
