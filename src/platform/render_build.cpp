@@ -35,12 +35,22 @@ void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) 
     std::copy(std::begin(v), std::end(v), m);
 }
 
-Rect applyRect(const RectTransform& rt, const Rect& parent, float scale) {
+Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 objScale) {
     const float x0 = parent.x + parent.w * rt.anchorMinX + rt.offsetMinX * scale;
     const float y0 = parent.y + parent.h * rt.anchorMinY + rt.offsetMinY * scale;
     const float x1 = parent.x + parent.w * rt.anchorMaxX + rt.offsetMaxX * scale;
     const float y1 = parent.y + parent.h * rt.anchorMaxY + rt.offsetMaxY * scale;
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    // As layoutRect: the object's scale grows its rect about the centre, so a
+    // bar's low-value pulse is seen and not only set.
+    if (objScale.x != 1 || objScale.y != 1) {
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        r.w *= std::fabs(objScale.x);
+        r.h *= std::fabs(objScale.y);
+        r.x = cx - r.w * 0.5f;
+        r.y = cy - r.h * 0.5f;
+    }
+    return r;
 }
 
 Color tint(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
@@ -80,7 +90,7 @@ struct UiWriter {
     void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale) {
         if (!obj.activeSelf()) return;
         const RectTransform* rt = obj.getComponent<RectTransform>();
-        const Rect r = rt ? applyRect(*rt, parentRect, scale) : parentRect;
+        const Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale) : parentRect;
         const Image* img = obj.getComponent<Image>();
         const Button* button = obj.getComponent<Button>();
         const Joystick* stick = obj.getComponent<Joystick>();

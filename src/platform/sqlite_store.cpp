@@ -13,9 +13,10 @@
 //   NaN and -0.0, which an SQLite REAL cannot hold, where it keeps the raw bits.
 #include "platform/sqlite_store.h"
 
+#include "platform/port.h"
+
 #include <sqlite3.h>
 
-#include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cmath>
@@ -61,8 +62,8 @@ bool needsBits(float f) {
 bool sameValue(const Store::Value& a, const Store::Value& b) {
     if (a.index() != b.index()) return false;
     if (auto* ia = std::get_if<int32_t>(&a)) return *ia == std::get<int32_t>(b);
-    return std::bit_cast<uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<uint32_t>(std::get<float>(b));
+    return port::bitCast<uint32_t>(std::get<float>(a)) ==
+           port::bitCast<uint32_t>(std::get<float>(b));
 }
 
 bool isDamageCode(int rc) {
@@ -159,7 +160,7 @@ bool readRow(Query& q, ValueMap& out) {
     } else if (kind == kKindFloat) {
         if (ivalType == SQLITE_INTEGER) {
             if (ival < 0 || ival > UINT32_MAX) return false;
-            v = std::bit_cast<float>(static_cast<uint32_t>(ival));
+            v = port::bitCast<float>(static_cast<uint32_t>(ival));
         } else if (ivalType == SQLITE_NULL &&
                    (fvalType == SQLITE_FLOAT || fvalType == SQLITE_INTEGER)) {
             v = static_cast<float>(sqlite3_column_double(q.st, 3));
@@ -278,26 +279,13 @@ std::string timestamp() {
     return buf;
 }
 
-// rename() that refuses to replace an existing file, so moving something
-// aside can never overwrite an earlier damaged file.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // Moves `path` to `path.<tag>-<time>` (with -2, -3... on a clash). Returns the
 // new name, or nullopt with errno set.
 std::optional<std::string> moveAside(const std::string& path, const char* tag) {
     const std::string base = path + "." + tag + "-" + timestamp();
     for (int n = 1; n < 100; ++n) {
         std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (renameNoReplace(path, target)) return target;
+        if (port::renameNoReplace(path, target)) return target;
         if (errno != EEXIST && errno != ENOTEMPTY) return std::nullopt;
     }
     errno = EEXIST;
@@ -316,7 +304,7 @@ bool moveSideFiles(const std::string& path, const std::string& aside) {
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string from = path + suffix;
         if (!exists(from)) continue;
-        if (!renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
+        if (!port::renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
     }
     return ok;
 }
@@ -764,7 +752,7 @@ int SqliteStore::writeTransaction() {
             const float f = std::get<float>(it->second);
             sqlite3_bind_int(upsert_, 2, kKindFloat);
             if (needsBits(f))
-                sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(f));
+                sqlite3_bind_int64(upsert_, 3, port::bitCast<uint32_t>(f));
             else
                 sqlite3_bind_null(upsert_, 3);
             if (std::isnan(f))

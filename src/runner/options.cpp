@@ -4,6 +4,8 @@
 #include "platform/ads.h"
 #include "runner/script_text.h"
 
+#include "platform/port.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 
 template <class T> bool parseWhole(std::string_view s, T& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = port::fromChars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/math.h"
 
+#include "platform/port.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -55,7 +57,7 @@ std::optional<double> parseNumber(std::string_view s) {
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
     double v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto res = port::fromChars(s.data(), s.data() + s.size(), v);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -65,7 +67,7 @@ std::optional<int64_t> parseInteger(std::string_view s) {
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
     int64_t v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto res = port::fromChars(s.data(), s.data() + s.size(), v);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
     return v;
 }

@@ -2,7 +2,9 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   interactiveRun    real-time frames, input, pause on focus loss, adverts, the F1 overlay
+//   InteractiveLoop   one real-time frame: input, pause on focus loss, adverts, the F1 overlay
+//   App               what a running game holds (outlives runDesktop in the browser)
+//   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
@@ -18,16 +20,25 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace cw {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr int kFrameCap = 0; // requestAnimationFrame paces the frames
+#else
 constexpr int kFrameCap = 120;
+#endif
 constexpr float kMaxFrameTime = 1.0f / 20.0f;
 
 struct Frontend {
@@ -61,80 +72,123 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
     return script ? script->exitStatus() : 0;
 }
 
-int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
-    World& world = session.world();
-    desktop::InputMap input;
-    desktop::AdvertOverlay advert;
-    desktop::DevOverlay dev;
-    bool focused = true;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    while (running) {
-        const int viewW = fe.window.width(), viewH = fe.window.height();
-        running = fe.window.pollEvents([&](const SDL_Event& e) {
+// One real-time frame: events, the game, the picture. The desktop calls it in a
+// loop; the browser calls it from requestAnimationFrame, which also paces it.
+class InteractiveLoop {
+public:
+    InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio)
+        : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+    /// False once the window was closed.
+    bool frame() {
+        World& world = session_.world();
+        const int viewW = fe_.window.width(), viewH = fe_.window.height();
+        const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
             if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused = false;
-                    input.releaseAll(world);
+                    focused_ = false;
+                    input_.releaseAll(world);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    focused = true;
+                    focused_ = true;
                 }
             }
-            if (dev.handle(e, viewW, viewH)) return;
-            if (advert.handle(e, session.ads(), viewW, viewH)) return;
-            input.handle(e, world, fe.camera.targets, viewW, viewH);
+            if (dev_.handle(e, viewW, viewH)) return;
+            if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
+            input_.handle(e, world, fe_.camera.targets, viewW, viewH);
         });
         const uint64_t now = SDL_GetPerformanceCounter();
-        const float dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), kMaxFrameTime);
-        last = now;
+        const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
+        last_ = now;
 
-        advert.update(session.ads(), static_cast<double>(now) / freq);
-        if (focused) {
-            input.update(world);
+        advert_.update(session_.ads(), static_cast<double>(now) / freq_);
+        if (focused_) {
+            input_.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
-            session.frame(std::max(dt, 1e-4f));
+            session_.frame(std::max(dt, 1e-4f));
         }
 
-        buildRenderList(world, fe.list, viewW, viewH, fe.camera);
-        advert.append(fe.list, session.ads());
-        dev.update(world, &session.store());
-        dev.append(fe.list);
-        if (GameObject* p = session.player()) {
-            audio.setListener(p->position());
+        buildRenderList(world, fe_.list, viewW, viewH, fe_.camera);
+        advert_.append(fe_.list, session_.ads());
+        dev_.update(world, &session_.store());
+        dev_.append(fe_.list);
+        if (GameObject* p = session_.player()) {
+            audio_.setListener(p->position());
         } else {
-            audio.setListener(fe.list.cameraEye);
+            audio_.setListener(fe_.list.cameraEye);
         }
-        ambience(audio, fe.list);
+        ambience(audio_, fe_.list);
 
-        fe.window.bindTarget();
-        fe.renderer.draw(fe.list, fe.window.pixelWidth(), fe.window.pixelHeight());
-        fe.window.present();
-        // Out of focus the game holds still; there is no need to draw at full rate.
-        if (!focused) SDL_Delay(50);
+        fe_.window.bindTarget();
+        fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
+        fe_.window.present();
+        return running;
     }
-    return 0;
+
+    [[nodiscard]] bool focused() const { return focused_; }
+
+private:
+    GameSession& session_;
+    Frontend& fe_;
+    desktop::Audio& audio_;
+    desktop::InputMap input_;
+    desktop::AdvertOverlay advert_;
+    desktop::DevOverlay dev_;
+    bool focused_ = true;
+    uint64_t last_;
+    double freq_;
+};
+
+// Everything a running game holds. In the browser it outlives runDesktop:
+// the page keeps calling the frame function after main has returned.
+struct App {
+    GameSession session;
+    Frontend fe;
+    desktop::Audio audio;
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<InteractiveLoop> loop;
+
+    void close() {
+        if (script) script->finish();
+        session.world().audio().setBackend(nullptr);
+        session.close();
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* arg) {
+    auto* app = static_cast<App*>(arg);
+    if (app->loop->frame()) return;
+    emscripten_cancel_main_loop();
+    app->close();
+    delete app;
 }
+#endif
 
 } // namespace
 
 int runDesktop(const AppOptions& options) {
     const bool screenshot = !options.screenshotPath.empty();
+#ifdef __EMSCRIPTEN__
+    const bool haveDisplay = true; // the page's canvas
+#else
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+#endif
     if (!haveDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "castaway: no display found (set DISPLAY, or run with --headless)\n");
         return 2;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
-    GameSession session;
+    auto app = std::make_unique<App>();
+    GameSession& session = app->session;
     std::string error;
     if (!session.open(options, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
 
-    Frontend fe;
+    Frontend& fe = app->fe;
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -150,25 +204,35 @@ int runDesktop(const AppOptions& options) {
         return 1;
     }
 
-    desktop::Audio audio;
-    if (!screenshot) (void)audio.open(); // silent without a device
-    session.world().audio().setBackend(&audio);
+    if (!screenshot) (void)app->audio.open(); // silent without a device
+    session.world().audio().setBackend(&app->audio);
 
-    std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
-        script = std::make_unique<ScriptRunner>(session, std::cout);
-        if (!script->runFile(options.scriptPath)) {
+        app->script = std::make_unique<ScriptRunner>(session, std::cout);
+        if (!app->script->runFile(options.scriptPath)) {
             session.world().audio().setBackend(nullptr);
             return 1;
         }
     }
 
-    const int status = screenshot ? screenshotRun(options, session, script.get(), fe)
-                                  : interactiveRun(session, fe, audio);
-    if (script) script->finish();
-    session.world().audio().setBackend(nullptr);
-    session.close();
-    return status;
+    if (screenshot) {
+        const int status = screenshotRun(options, session, app->script.get(), fe);
+        app->close();
+        return status;
+    }
+    app->loop = std::make_unique<InteractiveLoop>(session, fe, app->audio);
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: one frame per animation frame, from now on.
+    emscripten_set_main_loop_arg(browserFrame, app.release(), 0, 0);
+    return 0;
+#else
+    while (app->loop->frame()) {
+        // Out of focus the game holds still; there is no need to draw at full rate.
+        if (!app->loop->focused()) SDL_Delay(50);
+    }
+    app->close();
+    return 0;
+#endif
 }
 
 } // namespace cw
