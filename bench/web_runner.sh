@@ -5,7 +5,10 @@
 #
 #   time    one headless runner script (bench/web/island_minutes.qa), played RUNS
 #           times (default 5) natively and under node, alternating; the median of
-#           each and their ratio (goal: node at most 1.5 times native)
+#           each and their ratio (goal: node at most 1.5 times native), with the
+#           CPU time beside it, which a busy machine disturbs less; then the same
+#           for its start alone (bench/web/island_start.qa), and the ratio of
+#           what the frames cost, the whole less the start
 #   size    what the browser downloads (castaway.js/.wasm/.data and the page's
 #           files), each gzipped at -9, and the total (goal: at most 3 MB)
 set -euo pipefail
@@ -18,25 +21,37 @@ for f in "$native" "$js"; do
   [ -f "$f" ] || { echo "error: $f is missing (scripts/build default; scripts/build web)"; exit 1; }
 done
 
-seconds() { # COMMAND... -> wall seconds of one run of the script
-  local t0 t1
-  t0=$(date +%s.%N)
-  tests/scripts/run_qa.sh "$@" "$script" >/dev/null
-  t1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}' 
+run_once() { # SCRIPT COMMAND... -> "wall cpu" seconds of one run (cpu: user + sys)
+  local TIMEFORMAT='%R %U %S' t s="$1"
+  shift
+  t=$( { time tests/scripts/run_qa.sh "$@" "$s" >/dev/null; } 2>&1 )
+  awk '{print $1, $2 + $3}' <<<"$t"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-n=() w=()
-for ((i = 0; i < runs; ++i)); do
-  n+=("$(seconds "$native")")
-  w+=("$(seconds node --no-experimental-fetch "$js")")
-done
-nm=$(printf '%s\n' "${n[@]}" | median)
-wm=$(printf '%s\n' "${w[@]}" | median)
-printf 'script %s, %d runs each, median wall time\n' "$script" "$runs"
-printf '  native  %.3f s\n  node    %.3f s\n' "$nm" "$wm"
-printf '  ratio   %.2f (goal <= 1.5)\n' "$(awk -v a="$wm" -v b="$nm" 'BEGIN {print a / b}')"
+# time_script SCRIPT -> sets NW NC WW WC: medians of wall and cpu, native and node
+time_script() {
+  local nw=() nc=() ww=() wc=() w c
+  for ((i = 0; i < runs; ++i)); do
+    read -r w c < <(run_once "$1" "$native"); nw+=("$w"); nc+=("$c")
+    read -r w c < <(run_once "$1" node --no-experimental-fetch "$js"); ww+=("$w"); wc+=("$c")
+  done
+  NW=$(printf '%s\n' "${nw[@]}" | median); NC=$(printf '%s\n' "${nc[@]}" | median)
+  WW=$(printf '%s\n' "${ww[@]}" | median); WC=$(printf '%s\n' "${wc[@]}" | median)
+  printf '%s, %d runs each, medians (cpu: user + sys, all threads)\n' "$1" "$runs"
+  printf '  native  wall %.3f s  cpu %.3f s\n  node    wall %.3f s  cpu %.3f s\n' "$NW" "$NC" "$WW" "$WC"
+  printf '  ratio   wall %s, cpu %s\n' "$(ratio "$WW" "$NW")" "$(ratio "$WC" "$NC")"
+}
+
+time_script "$script"
+echo "  (goal: wall ratio <= 1.5)"
+fw=$NW fc=$NC gw=$WW gc=$WC
+time_script bench/web/island_start.qa
+printf 'the frames alone (whole less start): native wall %.3f s, node wall %.3f s: ratio wall %s, cpu %s\n' \
+  "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')" "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" \
+  "$(ratio "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')")" \
+  "$(ratio "$(awk -v a="$gc" -v b="$WC" 'BEGIN {print a - b}')" "$(awk -v a="$fc" -v b="$NC" 'BEGIN {print a - b}')")"
 
 page=src/web
 [ -d "$page" ] || page=cmake/web-page

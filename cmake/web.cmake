@@ -6,21 +6,18 @@
 #   imported       nlohmann_json::nlohmann_json, SQLite::SQLite3, web_sdl2 (SDL2 + WebGL2)
 #   Recast Detour  compiled here from the fetched tree, under the names the native
 #                  build links by
-#   flags          exceptions on, -O2, no threads
+#   flags          WebAssembly exceptions, -O2, no threads
 #   web_link()     link options of the two programs: castaway_node (the headless
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
 
 set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Where the WebAssembly libraries are fetched and built")
 set(_prefix "${CASTAWAY_WEB_DEPS}/prefix")
-if(NOT EXISTS "${_prefix}/lib/libSDL2.a" OR NOT EXISTS "${_prefix}/lib/libsqlite3.a"
-   OR NOT EXISTS "${CASTAWAY_WEB_DEPS}/recast/ready")
-  message(STATUS "Fetching and building the WebAssembly libraries (once) into ${CASTAWAY_WEB_DEPS}")
-  execute_process(COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-deps" "${CASTAWAY_WEB_DEPS}"
-                  RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "scripts/web-deps failed (${_rc}); its last line says why")
-  endif()
+# Cheap when everything is there already: it only compares the stamps.
+execute_process(COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-deps" "${CASTAWAY_WEB_DEPS}"
+                RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "scripts/web-deps failed (${_rc}); its last line says why")
 endif()
 
 # Debian's emscripten runs acorn from Debian's node module folder; node from
@@ -29,10 +26,13 @@ set(_node_env env "NODE_PATH=/usr/share/nodejs")
 set(CMAKE_CXX_LINKER_LAUNCHER ${_node_env})
 set(CMAKE_C_LINKER_LAUNCHER ${_node_env})
 
-# The toolchain's clang warns that it will drop the experimental coroutines its
-# own library still needs.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: emscripten's JS-based ones (-fexceptions) route
+# every call under a cleanup through a JS trampoline, which cost the runner a
+# quarter of its start. Browsers since 2021-22 and node 17 run them. The
+# toolchain's clang warns that it will drop the experimental coroutines its own
+# library still needs.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_prefix}/include")
@@ -88,12 +88,20 @@ function(web_link_browser target)
     "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web)
-    set(_page ${CMAKE_SOURCE_DIR}/src/web)
+  # The phone page keeps the store in IndexedDB and calls into the game.
+  target_link_options(${target} PRIVATE -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']")
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs)
+    # The static site a phone downloads: page, program, icons, offline copy.
+    find_program(CASTAWAY_NODE_FOR_SITE node REQUIRED)
+    file(GLOB _page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_page_files})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CASTAWAY_NODE_FOR_SITE} ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+      COMMENT "The site for phones in ${CMAKE_BINARY_DIR}/site")
   else()
-    set(_page ${CMAKE_SOURCE_DIR}/cmake/web-page)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/cmake/web-page ${CMAKE_BINARY_DIR}
+      COMMENT "Page files from cmake/web-page")
   endif()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_page} ${CMAKE_BINARY_DIR}
-    COMMENT "Page files from ${_page}")
 endfunction()

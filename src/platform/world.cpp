@@ -104,8 +104,21 @@ void World::destroy(GameObject* obj, float delay) {
         return;
     }
     if (obj->pendingDestroy_) return;
-    obj->pendingDestroy_ = true;
-    toDestroy_.push_back(obj);
+    markDying(obj);
+}
+
+void World::markDying(GameObject* obj) {
+    // A routine ends with its object the moment the object is doomed, not at the
+    // flush: otherwise every routine of a sinking tree that comes due in the
+    // same frame pays its yield. Each marked object is queued itself, so a child
+    // moved out from under its dying parent before the flush still goes.
+    size_t first = toDestroy_.size();
+    collectTree(obj, toDestroy_);
+    for (size_t i = first; i < toDestroy_.size(); ++i) {
+        GameObject* o = toDestroy_[i];
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_) routines_.stopAll(c.get());
+    }
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -218,8 +231,9 @@ void World::unregisterAgent(NavMeshAgent* a) {
 
 void World::frame(float dt) {
     makeCurrent();
-    // Phase 1: advert callbacks arrive between frames, on the game thread.
+    // Phase 1: advert and durable-save callbacks arrive between frames, on the game thread.
     if (ads_) ads_->pump(*this);
+    store_->pump();
     if (paused) return;
 
     inFrame_ = true;
@@ -353,6 +367,10 @@ void World::flush() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        if (auto before = std::move(beforeSceneLoad_)) {
+            beforeSceneLoad_ = nullptr;
+            before();
+        }
         std::string error;
         if (!provider_ || !provider_->loadScene(*this, name, &error))
             log("scene " + name + " could not be loaded: " + error);
