@@ -4,7 +4,8 @@
 //   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
 //   camera       the first active Camera's aim, smoothed over world time
 //   environment  the first active Environment, lightning from world time
-//   interface    canvases by sort order then creation; each tree depth-first
+//   interface    world-space canvases, then screens by sort order then creation;
+//                each tree depth-first
 #include "platform/render_build.h"
 
 #include "platform/camera.h"
@@ -232,9 +233,15 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         cam.valid = false;
     }
 
-    // Interface: canvases by sort order, then creation order (the walk's order).
-    for (size_t i = 0; i < cam.canvases.size(); ++i)
-        cam.canvases[i].order = (static_cast<uint64_t>(static_cast<uint32_t>(cam.canvases[i].canvas->sortOrder) ^ 0x80000000u) << 32) | i;
+    // Interface: labels pinned in the world first, whatever their sort order, so
+    // a tree's name or a grove's hint never lies over an open screen; then the
+    // screens by sort order, then creation order (the walk's order).
+    for (size_t i = 0; i < cam.canvases.size(); ++i) {
+        const Canvas& c = *cam.canvases[i].canvas;
+        cam.canvases[i].order = (static_cast<uint64_t>(c.worldSpace ? 0u : 1u) << 63) |
+                                (static_cast<uint64_t>(static_cast<uint32_t>(c.sortOrder) ^ 0x80000000u) << 31) |
+                                (i & 0x7fffffffu);
+    }
     std::sort(cam.canvases.begin(), cam.canvases.end(),
               [](const CameraState::CanvasEntry& a, const CameraState::CanvasEntry& b) { return a.order < b.order; });
     const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);

@@ -242,6 +242,26 @@ TEST_F(RenderBuildTest, CanvasesDrawBySortOrderThenCreation) {
     EXPECT_EQ(rects()[2]->color.r, 1);
 }
 
+TEST_F(RenderBuildTest, WorldLabelsDrawBelowEveryScreen) {
+    // A screen with the lowest sort order, made first, and a tree's label with a
+    // high one made after it: the label still goes under the screen.
+    GameObject* camObj = world.create("Camera");
+    camObj->localPosition = {0, 2, -10};
+    camObj->addComponent<Camera>()->smooth = 0;
+    GameObject* screen = canvas("Bag");
+    screen->getComponent<Canvas>()->sortOrder = -1;
+    uiObject("Panel", screen, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* tree = world.create("Tree");
+    auto* c = tree->addComponent<Canvas>();
+    c->worldSpace = true;
+    c->sortOrder = 5;
+    uiObject("HP", tree, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 1, 0, 1};
+    build();
+    ASSERT_EQ(rects().size(), 2u);
+    EXPECT_EQ(rects()[0]->color.g, 1) << "the world label first";
+    EXPECT_EQ(rects()[1]->color.b, 1) << "the screen over it";
+}
+
 TEST_F(RenderBuildTest, WorldSpaceCanvasFollowsItsObjectOnScreen) {
     GameObject* camObj = world.create("Camera");
     camObj->localPosition = {0, 2, -10};

@@ -59,7 +59,8 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx
         } else if (text) {
             const UiLabel& l = item.label;
             if (l.text.empty() || toByte(l.color.a) == 0) continue;
-            font->layout(l.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, l.size * sy, l.align, l.bold,
+            const FittedText fitted = font->fit(l.text, l.w * sx, l.h * sy, l.size * sy, l.bold);
+            font->layout(fitted.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, fitted.size, l.align, l.bold,
                          [&](const GlyphQuad& q) {
                              quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, 0, 0, 0, 1, l.color);
                          });
