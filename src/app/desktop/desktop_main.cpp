@@ -89,7 +89,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), kMaxFrameTime);
         last = now;
 
-        advert.update(session.ads(), static_cast<double>(now) / freq);
+        advert.update(session.ads(), static_cast<double>(now) / freq, desktop::pendingAdvertReward());
         if (focused) {
             input.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
@@ -97,7 +97,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         }
 
         buildRenderList(world, fe.list, viewW, viewH, fe.camera);
-        advert.append(fe.list, session.ads());
+        advert.append(fe.list);
         dev.update(world, &session.store());
         dev.append(fe.list);
         if (GameObject* p = session.player()) {
