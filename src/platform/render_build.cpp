@@ -36,12 +36,28 @@ void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) 
     std::copy(std::begin(v), std::end(v), m);
 }
 
-Rect applyRect(const RectTransform& rt, const Rect& parent, float scale) {
-    const float x0 = parent.x + parent.w * rt.anchorMinX + rt.offsetMinX * scale;
+Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, bool mirror = false) {
+    // Mirrored, the rect is laid out from the other side of its parent.
+    const float aMinX = mirror ? 1 - rt.anchorMaxX : rt.anchorMinX, aMaxX = mirror ? 1 - rt.anchorMinX : rt.anchorMaxX;
+    const float oMinX = mirror ? -rt.offsetMaxX : rt.offsetMinX, oMaxX = mirror ? -rt.offsetMinX : rt.offsetMaxX;
+    const float x0 = parent.x + parent.w * aMinX + oMinX * scale;
     const float y0 = parent.y + parent.h * rt.anchorMinY + rt.offsetMinY * scale;
-    const float x1 = parent.x + parent.w * rt.anchorMaxX + rt.offsetMaxX * scale;
+    const float x1 = parent.x + parent.w * aMaxX + oMaxX * scale;
     const float y1 = parent.y + parent.h * rt.anchorMaxY + rt.offsetMaxY * scale;
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+/// The joystick resized by `k`, keeping the corner nearest the screen's edge,
+/// so a bigger stick grows into the screen and not off it.
+Rect resized(const Rect& r, const Rect& parent, float k) {
+    const float w = r.w * k, h = r.h * k;
+    const bool right = r.x + r.w * 0.5f > parent.x + parent.w * 0.5f;
+    const bool bottom = r.y + r.h * 0.5f > parent.y + parent.h * 0.5f;
+    return {right ? r.x + r.w - w : r.x, bottom ? r.y + r.h - h : r.y, w, h};
+}
+
+Color brighter(Color c) {
+    return {std::min(1.0f, c.r * 1.2f + 0.08f), std::min(1.0f, c.g * 1.2f + 0.08f), std::min(1.0f, c.b * 1.2f + 0.08f), 1};
 }
 
 Color tint(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
@@ -51,6 +67,7 @@ struct UiWriter {
     CameraState& cam;
     const Input& input;
     size_t count = 0;
+    bool screen = false; // the canvas being written is a screen, not a world label
 
     UiItem& next() {
         if (count == out.ui.size()) out.ui.emplace_back();
@@ -67,29 +84,50 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
+        labelText(r, t.text, t.color, t.fontSize * scale, t.align, t.fontSize >= 36); // titles bold
+    }
+    void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();
         it.kind = UiItem::Kind::Label;
         it.label.x = r.x, it.label.y = r.y, it.label.w = r.w, it.label.h = r.h;
-        it.label.text = t.text; // reuses the slot's capacity
-        it.label.color = t.color;
-        it.label.size = t.fontSize * scale;
-        it.label.align = t.align;
-        it.label.bold = t.fontSize >= 36; // titles
+        it.label.text = text; // reuses the slot's capacity
+        it.label.color = c;
+        it.label.size = size;
+        it.label.align = align;
+        it.label.bold = bold;
+    }
+    /// A bar for players who read colours poorly: near black behind, the fill
+    /// bright and opaque, and how full it is as a number on it.
+    void contrastBar(const Rect& r, Color c, float fill, bool rounded) {
+        rect(r, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
+        rect(r, brighter(c), fill, rounded, false);
+        const Rect box{r.x + 4, r.y, std::max(0.0f, r.w - 8), r.h};
+        // The number sits at the right end: dark on the bright fill, white on the dark.
+        const Color ink = fill >= 0.8f ? Color{0.02f, 0.02f, 0.03f, 1} : Color{1, 1, 1, 1};
+        labelText(box, std::to_string(static_cast<int>(std::lround(fill * 100))), ink, r.h * 0.85f, 1, true);
     }
 
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
-    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale) {
+    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0) {
         if (!obj.activeSelf()) return;
         const RectTransform* rt = obj.getComponent<RectTransform>();
-        const Rect r = rt ? applyRect(*rt, parentRect, scale) : parentRect;
+        // Left-handed: the screens' panels and controls (two levels under the
+        // canvas) change sides; what is inside each keeps its own order.
+        const bool mirror = screen && cam.ui.mirror && depth <= 2;
+        Rect r = rt ? applyRect(*rt, parentRect, scale, mirror) : parentRect;
         const Image* img = obj.getComponent<Image>();
         const Button* button = obj.getComponent<Button>();
         const Joystick* stick = obj.getComponent<Joystick>();
+        if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
             Color c = img->color;
             if (button && !button->interactable) c = tint(c, button->disabledTint);
             if (button && button->pressed()) c = tint(c, {0.8f, 0.8f, 0.8f, 1});
-            rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
+            if (img->filled && cam.ui.highContrast) {
+                contrastBar(r, c, img->drawnFill(), img->rounded);
+            } else {
+                rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
+            }
         }
         if (stick && stick->enabled) {
             // The base, unless the scene gave the joystick its own image, and the knob.
@@ -106,7 +144,7 @@ struct UiWriter {
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
         for (ObjectId c : obj.children())
-            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale);
+            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale, depth + 1);
     }
 };
 
@@ -251,13 +289,14 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         const Canvas& canvas = *entry.canvas;
         const GameObject& root = canvas.gameObject();
         Rect box{0, 0, w, h};
+        ui.screen = !canvas.worldSpace;
         if (canvas.worldSpace) {
             float sx = 0, sy = 0, depth = 0;
             if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
             if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
             box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
         }
-        ui.tree(root, box, box, scale);
+        ui.tree(root, box, box, canvas.worldSpace ? scale : scale * cam.ui.hudScale);
     }
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.

@@ -2,6 +2,8 @@
 //
 //   CameraState      what persists between frames: the smoothed camera, the
 //                    terrain revision, scratch lists reused every frame
+//   UiOptions        the player's interface settings: scale, joystick size, mirrored
+//                    (left-handed) layout, high-contrast bars
 //   UiTarget         an interactive interface rect (button or joystick) as laid out
 //   buildRenderList  meshes, terrain, sea, camera, environment and every canvas
 //                    into a RenderList for a viewport of w x h interface pixels
@@ -31,7 +33,17 @@ struct UiTarget {
     Rect rect; // viewport pixels
 };
 
+/// The player's interface settings, applied to screen-space canvases only
+/// (labels pinned in the world keep their size and side).
+struct UiOptions {
+    float hudScale = 1;      // times the screen's own scale
+    float joystickScale = 1; // the joystick's size, its outer corner kept
+    bool mirror = false;     // left-handed: screens and controls swap sides
+    bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
+};
+
 struct CameraState {
+    UiOptions ui;            // set by the frontend from the player's settings
     bool valid = false;      // false: the next build snaps to the camera's aim
     Vec3 eye, target;        // smoothed
     double time = 0;         // world time of the last build

@@ -40,6 +40,7 @@ std::string usageText() {
            "  --record FILE         record the session's input to FILE\n"
            "  --replay FILE         headless: play a record back and check its hashes\n"
            "  --fullscreen          desktop: fill the screen\n"
+           "  --settings-screen     desktop: start with the settings screen open\n"
            "  --width N / --height N  desktop: window size (default 1280 x 720)\n"
            "  --help                this text\n";
 }
@@ -63,6 +64,10 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         }
         if (opt == "--fullscreen") {
             out.fullscreen = true;
+            continue;
+        }
+        if (opt == "--settings-screen") {
+            out.settingsScreen = true;
             continue;
         }
         static constexpr std::string_view kValued[] = {

@@ -56,6 +56,8 @@ public:
     void setListener(Vec3 p) { listener_ = p; hasListener_ = true; }
     /// Master volume 0..1.
     void setVolume(float volume);
+    /// The player's two volumes, 0..1: one-shot sounds, and the looping sea and storm.
+    void setVolumes(float sound, float music);
 
     /// Mixes `frames` stereo frames (interleaved L, R) of everything playing.
     void mix(float* out, int frames);
@@ -79,6 +81,7 @@ private:
     std::vector<Voice> voices_;
     mutable std::mutex mutex_;
     float master_ = 0.8f;
+    float sound_ = 1, music_ = 1;
     Vec3 listener_;
     bool hasListener_ = false;
     uint32_t device_ = 0;

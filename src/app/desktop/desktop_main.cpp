@@ -2,7 +2,8 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   interactiveRun    real-time frames, input, pause on focus loss, adverts, the F1 overlay
+//   interactiveRun    real-time frames, input, adverts, the settings screen, the F1 overlay
+//   goToBackground    the one pause path: focus lost or the app sent to the background
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
@@ -11,6 +12,7 @@
 #include "app/desktop/input_map.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
+#include "app/desktop/settings_screen.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
@@ -22,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace cw {
 
@@ -35,6 +39,7 @@ struct Frontend {
     desktop::Renderer renderer;
     RenderList list;
     CameraState camera;
+    desktop::SettingsScreen settings;
 };
 
 /// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
@@ -51,6 +56,7 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
         // The first frame shows the world as the script left it; then time runs.
         if (i > 0) session.frame();
         buildRenderList(world, fe.list, w, h, fe.camera);
+        fe.settings.append(fe.list, session.prefs().get());
         fe.window.bindTarget();
         fe.renderer.draw(fe.list, w, h);
     }
@@ -61,11 +67,21 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
     return script ? script->exitStatus() : 0;
 }
 
+/// Everything that must happen when the player stops looking: let go of every
+/// held control, and (the session decides) save and make the store durable.
+void goToBackground(GameSession& session, desktop::InputMap& input, bool& focused) {
+    if (!focused) return;
+    focused = false;
+    input.releaseAll(session.world());
+    (void)session.enterBackground();
+}
+
 int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
     World& world = session.world();
     desktop::InputMap input;
     desktop::AdvertOverlay advert;
     desktop::DevOverlay dev;
+    desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, &input);
     bool focused = true;
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -74,15 +90,26 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         const int viewW = fe.window.width(), viewH = fe.window.height();
         running = fe.window.pollEvents([&](const SDL_Event& e) {
             if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused = false;
-                    input.releaseAll(world);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    goToBackground(session, input, focused);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     focused = true;
                 }
             }
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) goToBackground(session, input, focused);
+            if (e.type == SDL_APP_DIDENTERFOREGROUND) focused = true;
             if (dev.handle(e, viewW, viewH)) return;
             if (advert.handle(e, session.ads(), viewW, viewH)) return;
+            std::optional<PlayerPrefs> changed;
+            const bool wasOpen = fe.settings.open();
+            const bool mine = fe.settings.handle(e, session.prefs().get(), viewW, viewH, changed);
+            if (changed) {
+                std::string error;
+                if (!session.prefs().set(*changed, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+                desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, &input);
+            }
+            if (!wasOpen && fe.settings.open()) input.releaseAll(world);
+            if (mine) return;
             input.handle(e, world, fe.camera.targets, viewW, viewH);
         });
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -90,13 +117,15 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
         last = now;
 
         advert.update(session.ads(), static_cast<double>(now) / freq, desktop::pendingAdvertReward());
-        if (focused) {
+        if (focused && !fe.settings.open()) {
             input.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session.frame(std::max(dt, 1e-4f));
         }
 
         buildRenderList(world, fe.list, viewW, viewH, fe.camera);
+        // Not over an advert: the advert is the one thing on screen while it plays.
+        if (!advert.active()) fe.settings.append(fe.list, session.prefs().get());
         advert.append(fe.list);
         dev.update(world, &session.store());
         dev.append(fe.list);
@@ -153,6 +182,9 @@ int runDesktop(const AppOptions& options) {
     desktop::Audio audio;
     if (!screenshot) (void)audio.open(); // silent without a device
     session.world().audio().setBackend(&audio);
+
+    fe.settings.setOpen(options.settingsScreen);
+    desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, nullptr);
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {

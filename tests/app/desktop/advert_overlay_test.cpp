@@ -2,6 +2,8 @@
 // words for the player and a reward line only where a reward is waiting.
 #include "app/desktop/advert_overlay.h"
 
+#include "app/desktop/pointer_events.h"
+
 #include "core/game_registry.h"
 #include "platform/ads.h"
 #include "platform/registry.h"
@@ -23,14 +25,7 @@ protected:
         ads.show("Rewarded_Android");
         ASSERT_TRUE(ads.showing());
     }
-    static SDL_Event clickAt(const Rect& r) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(r.x + r.w / 2);
-        e.button.y = static_cast<int>(r.y + r.h / 2);
-        return e;
-    }
+    static SDL_Event clickAt(const Rect& r) { return test::clickAt(r); }
     bool hasLabel(const RenderList& l, const std::string& text) const {
         return std::any_of(l.ui.begin(), l.ui.end(), [&](const UiItem& it) {
             return it.kind == UiItem::Kind::Label && it.label.text == text;
