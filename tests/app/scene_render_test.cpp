@@ -3,7 +3,9 @@
 //   RenderSceneTest  start menu, ship and island through a real game session,
 //                    checked against what the frame's own RenderList says is there:
 //                    the sky at the top, the ground under the camera's aim, every
-//                    opaque bar in its colour (filled part only), labels' text
+//                    opaque bar in its colour (filled part only), labels' text;
+//                    every screen's text readable in its box at every supported
+//                    size and interface scale
 //
 // The scenes are the game's data and change as it grows, so nothing here assumes
 // a layout: sample points come from the list, and points that a later interface
@@ -12,7 +14,9 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
+#include "runner/script.h"
 #include "runner/session.h"
+#include "app/desktop/settings_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,60 @@ TEST_F(RenderSceneTest, IslandWithStatusDisplay) {
     const int bars = expectRects();
     if (bars == 0) GTEST_SKIP() << "the status display is not in the scene yet";
     expectLabels();
+}
+
+TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
+    // Each screen a newcomer meets, opened the way the player opens it.
+    struct Screen {
+        const char* name;
+        const char* script;
+    } screens[] = {
+        {"island", ""},
+        {"bag", "tap CanvasContoller.InventoryCanvasOn\nframes 2\n"},
+        {"build", "tap CanvasContoller.BuildCanvasOn\nframes 2\n"},
+        {"workbench", "goto OnVerstackEnter\nframes 3\n"},
+        {"menu", "tap GameMenu.Open\nframes 2\n"},
+        {"death", "set PlayerController.healthCount -2\nframes 3\n"},
+        {"settings", ""},
+    };
+    const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
+    const Font& font = renderer_->font();
+    if (!font.ok()) GTEST_SKIP() << font.error();
+    for (const Screen& sc : screens) {
+        GameSession session(&diag_);
+        AppOptions o;
+        o.scene = "Light";
+        o.storePath = ::testing::TempDir() + "castaway_fit.sqlite";
+        std::string err;
+        ASSERT_TRUE(session.open(o, &err)) << err;
+        std::ostringstream out;
+        ScriptRunner runner(session, out);
+        std::istringstream script(std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 20\n") + sc.script);
+        runner.run(script);
+        ASSERT_EQ(out.str().find("error"), std::string::npos) << sc.name << ": " << out.str();
+        for (const auto& wh : sizes) {
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
+                CameraState cam;
+                cam.ui.hudScale = hud;
+                RenderList list;
+                buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                if (std::string(sc.name) == "settings") {
+                    SettingsScreen settings;
+                    settings.setOpen(true);
+                    settings.append(list, PlayerPrefs{});
+                }
+                for (const UiItem& it : list.ui) {
+                    if (it.kind != UiItem::Kind::Label || it.label.text.empty()) continue;
+                    const UiLabel& l = it.label;
+                    const FittedText f = font.fit(l.text, l.w, l.h, l.size, l.bold);
+                    // Wrapping is fine; shrinking past two thirds, or under 10 px, is not.
+                    EXPECT_GE(f.size, std::max(10.0f, l.size * 0.66f))
+                        << sc.name << " " << wh[0] << "x" << wh[1] << " at " << hud << ": '" << l.text << "' in a "
+                        << l.w << "x" << l.h << " box at " << l.size << " px";
+                }
+            }
+        }
+    }
 }
 
 } // namespace
