@@ -120,7 +120,7 @@ struct UiWriter {
         const Joystick* stick = obj.getComponent<Joystick>();
         if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
-            Color c = img->color;
+            Color c = img->drawnColor();
             if (button && !button->interactable) c = tint(c, button->disabledTint);
             if (button && button->pressed()) c = tint(c, {0.8f, 0.8f, 0.8f, 1});
             if (img->filled && cam.ui.highContrast) {

@@ -226,6 +226,30 @@ TEST_F(RenderBuildTest, ButtonsShowTheirStateAndBecomeTargetsTopmostFirst) {
     EXPECT_EQ(state.targets[1].object, a->id());
 }
 
+TEST_F(RenderBuildTest, AStateShownByColourIsDrawnInItsLook) {
+    // A tab the game marks by turning it pure red is drawn in a selected look.
+    GameObject* root = canvas("Craft");
+    auto* img = uiObject("Tab", root, 0, 0, 1, 1)->addComponent<Image>();
+    img->selectedWhen = Color::red();
+    img->selectedLook = {0.95f, 0.7f, 0.27f, 1};
+    img->idleLook = {0.76f, 0.79f, 0.82f, 1};
+    struct Case {
+        Color set;
+        Color drawn;
+    } cases[] = {{Color::red(), img->selectedLook}, {Color::white(), img->idleLook}};
+    for (const Case& c : cases) {
+        img->color = c.set;
+        build();
+        ASSERT_EQ(rects().size(), 1u);
+        EXPECT_EQ(rects()[0]->color, c.drawn);
+        EXPECT_EQ(img->color, c.set) << "the game's colour stays what it set";
+    }
+    img->selectedWhen = {0, 0, 0, 0};
+    img->color = Color::red();
+    build();
+    EXPECT_EQ(rects()[0]->color, Color::red()) << "without a look, the colour itself";
+}
+
 TEST_F(RenderBuildTest, CanvasesDrawBySortOrderThenCreation) {
     GameObject* top = canvas("Top");
     top->getComponent<Canvas>()->sortOrder = 5;
