@@ -2,7 +2,8 @@
 //
 //   meshes       every active MeshRenderer: world pose x mesh offset x size
 //   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
-//   camera       the first active Camera's aim, smoothed over world time
+//   camera       the first active Camera's aim, smoothed over world time; what
+//                stands between it and the followed castaway is faded
 //   environment  the first active Environment, lightning from world time
 //   interface    world-space canvases, then screens by sort order then creation;
 //                each tree depth-first
@@ -161,7 +162,55 @@ Vec3 viewRight(Vec3 forward) {
     return cross(up, forward).normalized();
 }
 
+bool within(const GameObject* obj, const GameObject& root) {
+    for (; obj; obj = obj->parent())
+        if (obj == &root) return true;
+    return false;
+}
+
+/// Trees, roofs and rocks between the eye and the castaway are drawn
+/// see-through, so the player never loses sight of the one they steer. The
+/// last stretch before the castaway is left out: what it stands on or holds
+/// stays solid.
+void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& followed, Vec3 eye, Vec3 focus) {
+    constexpr float kKeepNear = 0.6f, kSeeThrough = 0.3f;
+    const float length = distance(eye, focus);
+    if (length <= kKeepNear) return;
+    const Vec3 end = eye + (focus - eye) * ((length - kKeepNear) / length);
+    for (size_t i = 0; i < out.instances.size(); ++i) {
+        DrawInstance& d = out.instances[i];
+        if (d.color.a <= kSeeThrough || within(cam.owners[i], followed)) continue;
+        const float* m = d.model;
+        // The unit mesh fits in a cube of ±0.5: its world box from the matrix's columns.
+        const Vec3 centre{m[12], m[13], m[14]};
+        const Vec3 half{0.5f * (std::fabs(m[0]) + std::fabs(m[4]) + std::fabs(m[8])),
+                        0.5f * (std::fabs(m[1]) + std::fabs(m[5]) + std::fabs(m[9])),
+                        0.5f * (std::fabs(m[2]) + std::fabs(m[6]) + std::fabs(m[10]))};
+        if (segmentHitsBox(eye, end, centre, half)) d.color.a = kSeeThrough;
+    }
+}
+
 } // namespace
+
+bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half) {
+    float t0 = 0, t1 = 1;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float lo[3] = {centre.x - half.x, centre.y - half.y, centre.z - half.z};
+    const float hi[3] = {centre.x + half.x, centre.y + half.y, centre.z + half.z};
+    for (int k = 0; k < 3; ++k) {
+        const float d = to[k] - from[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (from[k] < lo[k] || from[k] > hi[k]) return false;
+            continue;
+        }
+        float ta = (lo[k] - from[k]) / d, tb = (hi[k] - from[k]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 
 bool projectToScreen(const RenderList& list, Vec3 p, float& x, float& y, float* depth) {
     Vec3 f = (list.cameraTarget - list.cameraEye).normalized();
@@ -183,6 +232,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     out.viewportW = viewportW;
     out.viewportH = viewportH;
     out.instances.clear();
+    cam.owners.clear();
     cam.targets.clear();
     cam.canvases.clear();
     out.time = static_cast<float>(std::fmod(world.time(), 3600.0));
@@ -197,6 +247,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
                 if (!mr->visible || mr->color.a <= 0) continue;
                 DrawInstance& d = out.instances.emplace_back();
+                cam.owners.push_back(&obj);
                 d.shape = mr->shape;
                 d.color = mr->color;
                 meshMatrix(obj.worldPose(), mr->offset, mr->size, d.model);
@@ -267,6 +318,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         cam.time = now;
         out.cameraEye = cam.eye;
         out.cameraTarget = cam.target;
+        if (const GameObject* f = camera->follow.get()) fadeBetween(out, cam, *f, cam.eye, f->position() + Vec3{0, camera->lookHeight, 0});
     } else {
         cam.valid = false;
     }

@@ -6,7 +6,10 @@
 //                    (left-handed) layout, high-contrast bars
 //   UiTarget         an interactive interface rect (button or joystick) as laid out
 //   buildRenderList  meshes, terrain, sea, camera, environment and every canvas
-//                    into a RenderList for a viewport of w x h interface pixels
+//                    into a RenderList for a viewport of w x h interface pixels;
+//                    whatever stands between the camera and the followed castaway
+//                    is drawn see-through
+//   segmentHitsBox   the segment test behind that fade
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
 //
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
@@ -26,6 +29,7 @@ namespace cw {
 
 class World;
 class Canvas;
+class GameObject;
 
 struct UiTarget {
     enum class Kind : uint8_t { Button, Joystick } kind = Kind::Button;
@@ -58,9 +62,13 @@ struct CameraState {
         uint64_t order;
     };
     std::vector<CanvasEntry> canvases;
+    std::vector<const GameObject*> owners; // the object of each instance, in order
 };
 
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& camera);
+
+/// True when the segment a..b passes through the box `centre` ± `half`.
+[[nodiscard]] bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half);
 
 /// `p` in viewport pixels (y down) through the list's camera; false when it is
 /// behind the eye. `depth` receives the distance along the view direction.

@@ -152,6 +152,51 @@ TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
 }
 
+TEST(RenderBuildSegmentTest, SegmentAgainstABox) {
+    const Vec3 c{0, 0, 0}, half{1, 1, 1};
+    struct Case {
+        const char* name;
+        Vec3 a, b;
+        bool hit;
+    } cases[] = {
+        {"straight through", {-5, 0, 0}, {5, 0, 0}, true},
+        {"stops short", {-5, 0, 0}, {-1.5f, 0, 0}, false},
+        {"starts inside", {0.5f, 0.5f, 0}, {9, 9, 9}, true},
+        {"passes above", {-5, 2, 0}, {5, 2, 0}, false},
+        {"diagonal past a corner", {-3, 0, 2.2f}, {0, 0, 3.5f}, false},
+        {"parallel to a face, inside its slab", {-5, 0.9f, 0.9f}, {5, 0.9f, 0.9f}, true},
+    };
+    for (const Case& k : cases) EXPECT_EQ(segmentHitsBox(k.a, k.b, c, half), k.hit) << k.name;
+}
+
+TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
+    GameObject* player = world.create("Player");
+    player->addComponent<MeshRenderer>()->size = {0.6f, 1.8f, 0.6f};
+    GameObject* hand = world.create("Hand", player);
+    hand->localPosition = {0.4f, 1, 0.2f};
+    hand->addComponent<MeshRenderer>();
+    auto* cam = world.create("Camera")->addComponent<Camera>();
+    cam->follow = ObjRef(player);
+    cam->smooth = 0;
+    // The camera sits at (0, 6, -9) looking at the castaway's chest.
+    const auto thing = [&](const char* name, Vec3 at, Vec3 size) {
+        GameObject* o = world.create(name);
+        o->localPosition = at;
+        o->addComponent<MeshRenderer>()->size = size;
+        return o;
+    };
+    thing("TreeInTheWay", {0, 3.5f, -5}, {1, 3, 1});
+    thing("RockAside", {4, 0.5f, -4}, {1, 1, 1});
+    thing("Ground", {0, -0.05f, 0}, {6, 0.1f, 6});
+    thing("Behind", {0, 1, 3}, {2, 2, 2});
+    build();
+    ASSERT_EQ(list.instances.size(), 6u);
+    const float want[] = {1, 1, 0.3f, 1, 1, 1};
+    const char* names[] = {"the castaway", "its hand", "a tree in the way", "a rock aside", "the ground it stands on",
+                           "what is behind it"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(list.instances[i].color.a, want[i]) << names[i];
+}
+
 TEST_F(RenderBuildTest, EnvironmentSetsTheMoodAndLightning) {
     auto* env = world.create("Weather")->addComponent<Environment>();
     env->rain = 0.8f;
