@@ -173,6 +173,7 @@ void registerPlatformTypes(Registry& reg) {
         .field("selectedWhen", &Image::selectedWhen)
         .field("selectedLook", &Image::selectedLook)
         .field("idleLook", &Image::idleLook)
+        .field("icon", &Image::icon)
         .field("enabled", &Image::enabled);
     reg.type<Text>("Text")
         .field("text", &Text::text)

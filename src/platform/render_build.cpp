@@ -74,8 +74,9 @@ struct UiWriter {
         if (count == out.ui.size()) out.ui.emplace_back();
         return out.ui[count++];
     }
-    void rect(const Rect& r, Color c, float fill, bool rounded, bool circle) {
+    void rect(const Rect& r, Color c, float fill, bool rounded, bool circle, int icon = -1) {
         UiItem& it = next();
+        it.rect.icon = icon;
         it.kind = UiItem::Kind::Rect;
         it.rect.x = r.x, it.rect.y = r.y, it.rect.w = r.w, it.rect.h = r.h;
         it.rect.color = c;
@@ -124,7 +125,14 @@ struct UiWriter {
             Color c = img->drawnColor();
             if (button && !button->interactable) c = tint(c, button->disabledTint);
             if (button && button->pressed()) c = tint(c, {0.8f, 0.8f, 0.8f, 1});
-            if (img->filled && cam.ui.highContrast) {
+            int icon = -1;
+            if (!img->icon.empty() && cam.ui.icons) {
+                const auto found = cam.ui.icons->find(img->icon);
+                if (found != cam.ui.icons->end()) icon = found->second;
+            }
+            if (icon >= 0) {
+                rect(r, c, 1, false, false, icon);
+            } else if (img->filled && cam.ui.highContrast) {
                 contrastBar(r, c, img->drawnFill(), img->rounded);
             } else {
                 rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
@@ -191,6 +199,20 @@ void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& foll
 }
 
 } // namespace
+
+void appendMeshes(const GameObject& root, std::vector<DrawInstance>& out, bool evenInactive) {
+    if (!evenInactive && !root.activeSelf()) return;
+    for (const auto& c : root.components()) {
+        const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
+        if (!mr || !mr->enabled || !mr->visible || mr->color.a <= 0) continue;
+        DrawInstance& d = out.emplace_back();
+        d.shape = mr->shape;
+        d.color = mr->color;
+        meshMatrix(root.worldPose(), mr->offset, mr->size, d.model);
+    }
+    for (ObjectId c : root.children())
+        if (const GameObject* child = resolveObject(c)) appendMeshes(*child, out, evenInactive);
+}
 
 bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half) {
     float t0 = 0, t1 = 1;

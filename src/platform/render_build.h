@@ -10,6 +10,7 @@
 //                    whatever stands between the camera and the followed castaway
 //                    is drawn see-through
 //   segmentHitsBox   the segment test behind that fade
+//   appendMeshes     one object's meshes as draw instances (icons of models)
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
 //
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
@@ -23,6 +24,8 @@
 #include "platform/ui.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
@@ -44,6 +47,8 @@ struct UiOptions {
     float joystickScale = 1; // the joystick's size, its outer corner kept
     bool mirror = false;     // left-handed: screens and controls swap sides
     bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
+    /// Icon names to their cells in the frontend's icon atlas (not owned; null: none yet).
+    const std::unordered_map<std::string, int>* icons = nullptr;
 };
 
 struct CameraState {
@@ -66,6 +71,10 @@ struct CameraState {
 };
 
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& camera);
+
+/// The meshes of `root` and everything under it as draw instances, hidden
+/// objects included when `evenInactive` (a tool kept in the hand, switched off).
+void appendMeshes(const GameObject& root, std::vector<DrawInstance>& out, bool evenInactive);
 
 /// True when the segment a..b passes through the box `centre` ± `half`.
 [[nodiscard]] bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half);

@@ -74,6 +74,9 @@ public:
     Color selectedWhen{0, 0, 0, 0};
     Color selectedLook = Color::white();
     Color idleLook = Color::white();
+    // A picture of one of the game's own models (a template or a scene object
+    // by name), rendered once by the frontend; empty: a plain shape.
+    std::string icon;
     /// The colour the player sees.
     [[nodiscard]] Color drawnColor() const {
         if (selectedWhen.a <= 0) return color;

@@ -9,6 +9,7 @@
 #include "app/desktop/advert_overlay.h"
 #include "app/desktop/audio.h"
 #include "app/desktop/dev_overlay.h"
+#include "app/desktop/icon_scenes.h"
 #include "app/desktop/input_map.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
@@ -40,6 +41,14 @@ struct Frontend {
     RenderList list;
     CameraState camera;
     desktop::SettingsScreen settings;
+    desktop::IconBaker icons;
+
+    /// The world into the frame's list: icons baked for a new scene first.
+    void build(GameSession& session, int w, int h) {
+        icons.update(session.world(), session.assets(), renderer, session.sceneLoads());
+        camera.ui.icons = &icons.cells();
+        buildRenderList(session.world(), list, w, h, camera);
+    }
 };
 
 /// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
@@ -49,13 +58,12 @@ void ambience(desktop::Audio& audio, const RenderList& list) {
 }
 
 int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner* script, Frontend& fe) {
-    World& world = session.world();
     const int64_t frames = std::max<int64_t>(options.frames, 1);
     const int w = fe.window.pixelWidth(), h = fe.window.pixelHeight();
     for (int64_t i = 0; i < frames; ++i) {
         // The first frame shows the world as the script left it; then time runs.
         if (i > 0) session.frame();
-        buildRenderList(world, fe.list, w, h, fe.camera);
+        fe.build(session, w, h);
         fe.settings.append(fe.list, session.prefs().get());
         fe.window.bindTarget();
         fe.renderer.draw(fe.list, w, h);
@@ -123,7 +131,7 @@ int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
             session.frame(std::max(dt, 1e-4f));
         }
 
-        buildRenderList(world, fe.list, viewW, viewH, fe.camera);
+        fe.build(session, viewW, viewH);
         // Not over an advert: the advert is the one thing on screen while it plays.
         if (!advert.active()) fe.settings.append(fe.list, session.prefs().get());
         advert.append(fe.list);
