@@ -32,7 +32,8 @@ constexpr FloatKey kFloats[] = {
     {"sound_volume", &PlayerPrefs::soundVolume, 0, 1},
     {"music_volume", &PlayerPrefs::musicVolume, 0, 1},
     {"hud_scale", &PlayerPrefs::hudScale, PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale},
-    {"joystick_size", &PlayerPrefs::joystickSize, PlayerPrefs::kMinJoystick, PlayerPrefs::kMaxJoystick},
+    {"joystick_size", &PlayerPrefs::joystickSize, PlayerPrefs::kMinJoystick,
+     PlayerPrefs::kMaxJoystick},
     {"joystick_dead_zone", &PlayerPrefs::deadZone, 0, PlayerPrefs::kMaxDeadZone},
 };
 constexpr BoolKey kBools[] = {
@@ -42,8 +43,10 @@ constexpr BoolKey kBools[] = {
 };
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -107,7 +110,8 @@ std::string formatPrefs(const PlayerPrefs& p) {
         std::snprintf(buf, sizeof buf, "%s = %.2f\n", k.name, static_cast<double>(p.*k.member));
         out += buf;
     }
-    for (const BoolKey& k : kBools) out += std::string(k.name) + " = " + (p.*k.member ? "1" : "0") + "\n";
+    for (const BoolKey& k : kBools)
+        out += std::string(k.name) + " = " + (p.*k.member ? "1" : "0") + "\n";
     return out;
 }
 
@@ -139,7 +143,8 @@ bool parsePrefs(std::string_view text, PlayerPrefs& out, std::string* why) {
             if (ec != std::errc() || ptr != value.data() + value.size() || !std::isfinite(v))
                 return bad(std::string(key) + " is not a number");
             // A hair of slack for values written with two decimals.
-            if (v < k.lo - 1e-4f || v > k.hi + 1e-4f) return bad(std::string(key) + " " + std::string(value) + " is out of range");
+            if (v < k.lo - 1e-4f || v > k.hi + 1e-4f)
+                return bad(std::string(key) + " " + std::string(value) + " is out of range");
             p.*k.member = std::fmin(std::fmax(v, k.lo), k.hi);
         }
         for (const BoolKey& k : kBools) {
@@ -174,7 +179,8 @@ void PrefsFile::open(const std::string& path) {
     if (!std::filesystem::exists(path, ec)) return;
     std::string text, why;
     if (!readFile(path, text, &why)) {
-        message_ = "castaway: cannot read the settings file " + path + " (" + why + "); using the default settings";
+        message_ = "castaway: cannot read the settings file " + path + " (" + why +
+                   "); using the default settings";
         damaged_ = true;
         return;
     }
@@ -193,7 +199,9 @@ bool PrefsFile::set(const PlayerPrefs& p, std::string* error) {
         std::error_code ec;
         std::filesystem::rename(path_, path_ + ".damaged", ec);
         if (ec && std::filesystem::exists(path_)) {
-            if (error) *error = "castaway: cannot move the damaged settings file " + path_ + " aside (" + ec.message() + ")";
+            if (error)
+                *error = "castaway: cannot move the damaged settings file " + path_ + " aside (" +
+                         ec.message() + ")";
             return false;
         }
         damaged_ = false;

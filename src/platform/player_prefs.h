@@ -25,13 +25,13 @@ struct PlayerPrefs {
     static constexpr float kMinJoystick = 0.8f, kMaxJoystick = 1.3f;
     static constexpr float kMaxDeadZone = 0.4f;
 
-    float soundVolume = 1.0f;   // one-shot sounds, 0..1
-    float musicVolume = 0.7f;   // the sea and the storm, 0..1
-    float hudScale = 1.0f;      // the interface's size, kMinHudScale..kMaxHudScale
-    float joystickSize = 1.0f;  // kMinJoystick..kMaxJoystick
-    float deadZone = 0.1f;      // share of the joystick's radius that does nothing, 0..kMaxDeadZone
-    bool leftHanded = false;    // controls mirrored: joystick right, attack left
-    bool highContrast = false;  // bars dark behind, bright fill, a number on each
+    float soundVolume = 1.0f;  // one-shot sounds, 0..1
+    float musicVolume = 0.7f;  // the sea and the storm, 0..1
+    float hudScale = 1.0f;     // the interface's size, kMinHudScale..kMaxHudScale
+    float joystickSize = 1.0f; // kMinJoystick..kMaxJoystick
+    float deadZone = 0.1f;     // share of the joystick's radius that does nothing, 0..kMaxDeadZone
+    bool leftHanded = false;   // controls mirrored: joystick right, attack left
+    bool highContrast = false; // bars dark behind, bright fill, a number on each
     bool saveOnBackground = false; // the vitals are kept only by Save, so the player chooses
 
     bool operator==(const PlayerPrefs&) const = default;
@@ -46,7 +46,7 @@ struct PlayerPrefs {
 [[nodiscard]] std::string prefsPathFor(const std::string& storePath);
 
 class PrefsFile {
-public:
+  public:
     /// Reads `path`. A missing file gives the defaults silently; a damaged or
     /// unreadable one gives the defaults and one line in message().
     void open(const std::string& path);
@@ -59,7 +59,7 @@ public:
     /// in *error when the file cannot be written; the settings still apply.
     [[nodiscard]] bool set(const PlayerPrefs& p, std::string* error = nullptr);
 
-private:
+  private:
     std::string path_;
     PlayerPrefs prefs_;
     std::string message_;

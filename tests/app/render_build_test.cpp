@@ -197,6 +197,83 @@ TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
     for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(list.instances[i].color.a, want[i]) << names[i];
 }
 
+TEST_F(RenderBuildTest, ThePlayersInterfaceSettingsShapeTheScreenNotTheWorld) {
+    // A left-anchored bar with a fill, a joystick at the bottom left, a button
+    // inside a panel inside a panel (three levels down), and a tree's label.
+    GameObject* hud = canvas("HUD");
+    GameObject* bar = uiObject("Bar", hud, 0, 0, 0, 0, 20, 10, 220, 40);
+    bar->addComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
+    auto* fill = uiObject("Fill", bar, 0, 0, 1, 1)->addComponent<Image>();
+    fill->filled = true;
+    fill->fillAmount = 0.42f;
+    fill->color = {0.8f, 0.2f, 0.2f, 1};
+    uiObject("Stick", hud, 0, 1, 0, 1, 40, -270, 270, -40)->addComponent<Joystick>();
+    GameObject* window = uiObject("Window", hud, 0, 0, 1, 1);
+    GameObject* row = uiObject("Row", window, 0, 0, 1, 1);
+    uiObject("Button", row, 0, 0, 0, 0, 10, 10, 110, 60)->addComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* camObj = world.create("Camera");
+    camObj->localPosition = {0, 2, -10};
+    camObj->addComponent<Camera>()->smooth = 0;
+    GameObject* tree = world.create("Tree");
+    tree->addComponent<Canvas>()->worldSpace = true;
+    uiObject("HP", tree, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 1, 0, 1};
+
+    const auto rectOf = [&](Color c) -> const UiRect* {
+        for (const UiRect* r : rects())
+            if (r->color == c) return r;
+        return nullptr;
+    };
+    build();
+    const UiRect plainHp = *rectOf({0, 1, 0, 1});
+    const Rect plainStick = state.targets.back().rect;
+    ASSERT_EQ(state.targets.back().kind, UiTarget::Kind::Joystick);
+
+    struct Case {
+        const char* name;
+        UiOptions ui;
+    } cases[] = {
+        {"left-handed", {1, 1, true, false, nullptr}},
+        {"smaller interface", {0.8f, 1, false, false, nullptr}},
+        {"bigger joystick", {1, 1.3f, false, false, nullptr}},
+        {"high contrast", {1, 1, false, true, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ui = c.ui;
+        build();
+        const UiRect* hp = rectOf({0, 1, 0, 1});
+        ASSERT_NE(hp, nullptr);
+        EXPECT_FLOAT_EQ(hp->x, plainHp.x) << "a label in the world keeps its place and size";
+        EXPECT_FLOAT_EQ(hp->w, plainHp.w);
+        size_t at = 0;
+        while (at < rects().size() && !(rects()[at]->color == Color{0.3f, 0.3f, 0.3f, 1})) ++at;
+        ASSERT_LT(at + 2, rects().size());
+        const UiRect& barRect = *rects()[at];
+        const Rect stick = state.targets.back().rect;
+        if (c.ui.mirror) {
+            EXPECT_FLOAT_EQ(barRect.x, 1280 - 220) << "the bar moves to the right edge";
+            EXPECT_FLOAT_EQ(stick.x, 1280 - 270) << "the joystick to the right";
+            EXPECT_FLOAT_EQ(rectOf({0, 0, 1, 1})->x, 10) << "deep inside a window, its own layout is kept";
+        } else {
+            EXPECT_FLOAT_EQ(barRect.x, 20 * c.ui.hudScale);
+            EXPECT_FLOAT_EQ(barRect.w, 200 * c.ui.hudScale);
+        }
+        if (c.ui.joystickScale != 1) {
+            EXPECT_FLOAT_EQ(stick.w, plainStick.w * c.ui.joystickScale);
+            EXPECT_FLOAT_EQ(stick.x, plainStick.x) << "grows from its corner at the screen's edge";
+            EXPECT_FLOAT_EQ(stick.y + stick.h, plainStick.y + plainStick.h);
+        }
+        bool number = false;
+        for (const UiItem& it : list.ui) number = number || (it.kind == UiItem::Kind::Label && it.label.text == "42");
+        EXPECT_EQ(number, c.ui.highContrast) << "the bar's percentage, only in high contrast";
+        if (c.ui.highContrast) {
+            EXPECT_EQ(rects()[at + 1]->color, (Color{0.02f, 0.02f, 0.03f, 1})) << "dark behind the fill";
+            EXPECT_FLOAT_EQ(rects()[at + 2]->fill, 0.42f);
+            EXPECT_GT(rects()[at + 2]->color.r, fill->color.r) << "a brighter fill";
+        }
+    }
+}
+
 TEST_F(RenderBuildTest, EnvironmentSetsTheMoodAndLightning) {
     auto* env = world.create("Weather")->addComponent<Environment>();
     env->rain = 0.8f;

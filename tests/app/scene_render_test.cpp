@@ -299,5 +299,68 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
     }
 }
 
+TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
+    // The island's controls while the boost offer is up and the castaway stands
+    // at the bed (its sleep button shows), on a saved game and on a first visit
+    // (with the tutorial's panel): every button and the joystick apart.
+    for (const char* start :
+         {"store set-int Done 1\nframes 5\n", "store clear\nframes 5\nseconds 12\n"}) {
+        std::ostringstream diag;
+        GameSession session(&diag);
+        AppOptions o;
+        o.scene = "Light";
+        o.storePath = ::testing::TempDir() + "castaway_layout.sqlite";
+        std::string err;
+        ASSERT_TRUE(session.open(o, &err)) << err;
+        std::ostringstream out;
+        ScriptRunner runner(session, out);
+        std::istringstream script(std::string(start) + "goto SleepSave\nframes 3\n");
+        runner.run(script);
+        GameObject* offer = nullptr;
+        session.world().forEachObject([&](GameObject& g) {
+            if (g.name == "BoostPanel") offer = &g;
+        });
+        ASSERT_NE(offer, nullptr);
+        for (int i = 0; i < 60 * 125 && !offer->activeSelf(); ++i)
+            session.frame();
+        ASSERT_TRUE(offer->activeSelf()) << "the offer came up";
+        const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
+        for (const auto& wh : sizes)
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale})
+                for (bool mirror : {false, true})
+                    for (float stick : {PlayerPrefs::kMinJoystick, PlayerPrefs::kMaxJoystick}) {
+                        CameraState cam;
+                        cam.ui.hudScale = hud;
+                        cam.ui.mirror = mirror;
+                        cam.ui.joystickScale = stick;
+                        RenderList list;
+                        buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                        const auto nameOf = [](const UiTarget& t) {
+                            const GameObject* g = resolveObject(t.object);
+                            return g ? g->path() : std::string("?");
+                        };
+                        for (size_t i = 0; i < cam.targets.size(); ++i) {
+                            const Rect& a = cam.targets[i].rect;
+                            EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.w <= wh[0] + 0.5f &&
+                                        a.y + a.h <= wh[1] + 0.5f)
+                                << nameOf(cam.targets[i]) << " leaves the screen at " << wh[0]
+                                << "x" << wh[1];
+                            for (size_t j = i + 1; j < cam.targets.size(); ++j) {
+                                const Rect& b = cam.targets[j].rect;
+                                const float ow =
+                                    std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+                                const float oh =
+                                    std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+                                EXPECT_FALSE(ow > 1 && oh > 1)
+                                    << nameOf(cam.targets[i]) << " and " << nameOf(cam.targets[j])
+                                    << " overlap at " << wh[0] << "x" << wh[1] << ", interface "
+                                    << hud << (mirror ? ", left-handed" : "") << ", joystick "
+                                    << stick << " after " << start;
+                            }
+                        }
+                    }
+    }
+}
+
 } // namespace
 } // namespace cw::desktop

@@ -43,7 +43,8 @@ TEST(PlayerPrefsTextTest, BadLinesAreNamedAndChangeNothing) {
         std::string text;
         std::string why;
     } cases[] = {
-        {"out of range", "sound_volume = 0.5\nhud_scale = 7\n", "line 2: hud_scale 7 is out of range"},
+        {"out of range", "sound_volume = 0.5\nhud_scale = 7\n",
+         "line 2: hud_scale 7 is out of range"},
         {"not a number", "music_volume = loud\n", "line 1: music_volume is not a number"},
         {"number with junk", "music_volume = 0.5x\n", "line 1: music_volume is not a number"},
         {"not a switch", "left_handed = yes\n", "line 1: left_handed is not 0 or 1"},
@@ -71,7 +72,7 @@ TEST(PlayerPrefsTextTest, LivesBesideTheStore) {
 }
 
 class PlayerPrefsFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) / ("castaway_prefs_" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -108,7 +109,8 @@ TEST_F(PlayerPrefsFileTest, DamagedFileIsKeptUntilTheFirstChange) {
     PrefsFile f;
     f.open(path);
     EXPECT_EQ(f.message(), "castaway: the settings file " + path +
-                               " is damaged (line 2: hud_scale is not a number); using the default settings, the file is kept");
+                               " is damaged (line 2: hud_scale is not a number); using the default "
+                               "settings, the file is kept");
     EXPECT_EQ(f.get(), PlayerPrefs{}) << "the defaults, not half of the file";
     EXPECT_EQ(slurp(path), damaged) << "opening alone never touches it";
 
@@ -131,7 +133,8 @@ TEST_F(PlayerPrefsFileTest, UnreadableOrUnwritablePlaceSaysSoOnce) {
     fs::create_directories(path); // a folder where the file should be
     PrefsFile f;
     f.open(path);
-    EXPECT_EQ(f.message(), "castaway: cannot read the settings file " + path + " (it is a folder); using the default settings");
+    EXPECT_EQ(f.message(), "castaway: cannot read the settings file " + path +
+                               " (it is a folder); using the default settings");
     EXPECT_EQ(f.get(), PlayerPrefs{});
 
     PrefsFile nowhere;

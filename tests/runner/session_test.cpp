@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SessionBackgroundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) / ("castaway_bg_" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -71,8 +71,9 @@ TEST_F(SessionBackgroundTest, SavesALivingCastawayOnlyWhenThePlayerChoseIt) {
     for (const Case& c : cases) {
         fs::remove(store);
         writePrefs(c.setting);
-        const std::string out = play(c.scene, "store clear\nframes 3\nset Resources.woodResource 7\n" + c.before +
-                                                  "background\n");
+        const std::string out =
+            play(c.scene, "store clear\nframes 3\nset Resources.woodResource 7\n" + c.before +
+                              "background\n");
         EXPECT_EQ(out.find("error"), std::string::npos) << c.name << ": " << out;
         // What the system finds on disk after killing the backgrounded app.
         StoreOpenResult reopened = openStore(store);
@@ -87,7 +88,8 @@ TEST_F(SessionBackgroundTest, ADamagedSettingsFileIsReportedOnceAndKept) {
     play("Light", "frames 2\nbackground\n");
     const std::string said = diag.str();
     const std::string line = "castaway: the settings file " + prefsPathFor(store) +
-                             " is damaged (line 1: save_in_background is not 0 or 1); using the default settings, the file is kept\n";
+                             " is damaged (line 1: save_in_background is not 0 or 1); using the "
+                             "default settings, the file is kept\n";
     EXPECT_EQ(said, line) << "one line, and nothing saved in the background: the default is off";
     std::ifstream in(prefsPathFor(store));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

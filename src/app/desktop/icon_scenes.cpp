@@ -27,14 +27,15 @@ std::vector<std::string> iconNames(const World& world) {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     world.forEachObject([&](GameObject& o) {
-        if (const Image* img = o.getComponent<Image>(); img && !img->icon.empty() && seen.insert(img->icon).second)
+        if (const Image* img = o.getComponent<Image>();
+            img && !img->icon.empty() && seen.insert(img->icon).second)
             names.push_back(img->icon);
     });
     return names;
 }
 
-bool iconMeshes(World& world, AssetLibrary& assets, const std::string& name, std::vector<DrawInstance>& out,
-                Quat& facing) {
+bool iconMeshes(World& world, AssetLibrary& assets, const std::string& name,
+                std::vector<DrawInstance>& out, Quat& facing) {
     out.clear();
     facing = Quat{};
     std::string error;
@@ -42,7 +43,8 @@ bool iconMeshes(World& world, AssetLibrary& assets, const std::string& name, std
         {
             // A scratch world: the template's components are made but never started.
             World scratch;
-            if (GameObject* root = assets.instantiate(scratch, *t, {0, 0, 0}, Quat{}, nullptr)) appendMeshes(*root, out, false);
+            if (GameObject* root = assets.instantiate(scratch, *t, {0, 0, 0}, Quat{}, nullptr))
+                appendMeshes(*root, out, false);
         }
         // A world makes itself the current one; the game's must be again.
         world.makeCurrent();

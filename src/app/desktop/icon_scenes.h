@@ -30,13 +30,13 @@ class Renderer;
 [[nodiscard]] RenderList iconScene(const std::vector<DrawInstance>& meshes, Quat facing);
 
 class IconBaker {
-public:
+  public:
     /// Bakes again when the world holds a scene it has not baked for.
     void update(World& world, AssetLibrary& assets, Renderer& renderer, int sceneLoads);
     /// Icon names to atlas cells (for UiOptions::icons).
     [[nodiscard]] const std::unordered_map<std::string, int>& cells() const { return cells_; }
 
-private:
+  private:
     int bakedFor_ = -1;
     std::unordered_map<std::string, int> cells_;
 };

@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kWinW = 820, kWinH = 640, kRowH = 56, kTop = 78;
 
-float scaleOf(int w, int h) { return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f); }
+float scaleOf(int w, int h) {
+    return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
+}
 
 UiItem rectItem(const Rect& r, Color c, bool rounded = true) {
     UiItem it;
@@ -23,7 +25,8 @@ UiItem rectItem(const Rect& r, Color c, bool rounded = true) {
     return it;
 }
 
-UiItem labelItem(const Rect& r, std::string text, float size, Color c, int align = 0, bool bold = false) {
+UiItem labelItem(const Rect& r, std::string text, float size, Color c, int align = 0,
+                 bool bold = false) {
     UiItem it;
     it.kind = UiItem::Kind::Label;
     it.label = {r.x, r.y, r.w, r.h, std::move(text), c, size, align, bold};
@@ -41,8 +44,10 @@ struct Step {
 const Step kSteps[SettingsScreen::kRows] = {
     {"Sound", &PlayerPrefs::soundVolume, nullptr, 0, 1, 0.1f},
     {"Music and sea", &PlayerPrefs::musicVolume, nullptr, 0, 1, 0.1f},
-    {"Interface size", &PlayerPrefs::hudScale, nullptr, PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale, 0.1f},
-    {"Joystick size", &PlayerPrefs::joystickSize, nullptr, PlayerPrefs::kMinJoystick, PlayerPrefs::kMaxJoystick, 0.1f},
+    {"Interface size", &PlayerPrefs::hudScale, nullptr, PlayerPrefs::kMinHudScale,
+     PlayerPrefs::kMaxHudScale, 0.1f},
+    {"Joystick size", &PlayerPrefs::joystickSize, nullptr, PlayerPrefs::kMinJoystick,
+     PlayerPrefs::kMaxJoystick, 0.1f},
     {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
@@ -76,13 +81,15 @@ Rect SettingsScreen::gearRect(int w, int h) const {
 
 Rect SettingsScreen::doneRect(int w, int h) const {
     const float s = scaleOf(w, h);
-    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f, y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
+                y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
     return {x0 + (kWinW - 220) * 0.5f * s, y0 + (kWinH - 74) * s, 220 * s, 60 * s};
 }
 
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     const float s = scaleOf(w, h);
-    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f, y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
+                y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
     const float y = y0 + (kTop + kRowH * static_cast<float>(row)) * s, rh = (kRowH - 8) * s;
     Row r;
     r.toggle = kSteps[row].flag != nullptr;
@@ -119,14 +126,17 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) const {
     list.ui.push_back(rectItem({0, 0, fw, fh}, {0.02f, 0.03f, 0.05f, 0.7f}, false));
     const Rect win{(fw - kWinW * s) * 0.5f, (fh - kWinH * s) * 0.5f, kWinW * s, kWinH * s};
     list.ui.push_back(rectItem(win, {0.09f, 0.12f, 0.16f, 0.98f}));
-    list.ui.push_back(labelItem({win.x, win.y + 12 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
+    list.ui.push_back(
+        labelItem({win.x, win.y + 12 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
     for (int i = 0; i < kRows; ++i) {
         const Row r = rowRect(i, w, h);
         list.ui.push_back(labelItem(r.label, kSteps[i].name, 24 * s, {0.9f, 0.93f, 1, 1}, -1));
         if (r.toggle) {
             const bool on = prefs.*kSteps[i].flag;
-            list.ui.push_back(rectItem(r.plus, on ? Color{0.22f, 0.6f, 0.32f, 1} : Color{0.3f, 0.32f, 0.36f, 1}));
-            list.ui.push_back(labelItem(r.plus, valueText(prefs, kSteps[i]), 24 * s, white, 0, true));
+            list.ui.push_back(
+                rectItem(r.plus, on ? Color{0.22f, 0.6f, 0.32f, 1} : Color{0.3f, 0.32f, 0.36f, 1}));
+            list.ui.push_back(
+                labelItem(r.plus, valueText(prefs, kSteps[i]), 24 * s, white, 0, true));
         } else {
             list.ui.push_back(rectItem(r.minus, face));
             list.ui.push_back(labelItem(r.minus, "-", 30 * s, white, 0, true));
@@ -147,9 +157,11 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
     if (!open_) {
         // Only the button itself is the screen's; its press must not reach the game.
         const bool down = (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
-                           gearRect(w, h).contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) ||
+                           gearRect(w, h).contains(static_cast<float>(e.button.x),
+                                                   static_cast<float>(e.button.y))) ||
                           (e.type == SDL_FINGERDOWN &&
-                           gearRect(w, h).contains(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)));
+                           gearRect(w, h).contains(e.tfinger.x * static_cast<float>(w),
+                                                   e.tfinger.y * static_cast<float>(h)));
         if (lift && gearRect(w, h).contains(x, y)) {
             open_ = true;
             return true;
@@ -161,8 +173,10 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
         if (doneRect(w, h).contains(x, y)) open_ = false;
         for (int i = 0; i < kRows; ++i) {
             const Row r = rowRect(i, w, h);
-            if (r.plus.contains(x, y)) changed = stepped(prefs, i, true);
-            else if (!r.toggle && r.minus.contains(x, y)) changed = stepped(prefs, i, false);
+            if (r.plus.contains(x, y))
+                changed = stepped(prefs, i, true);
+            else if (!r.toggle && r.minus.contains(x, y))
+                changed = stepped(prefs, i, false);
         }
     }
     return e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT;

@@ -27,7 +27,7 @@ class Audio;
 class InputMap;
 
 class SettingsScreen {
-public:
+  public:
     static constexpr int kRows = 8;
 
     [[nodiscard]] bool open() const { return open_; }
@@ -49,7 +49,7 @@ public:
     /// The settings after tapping row `row`'s − (`up` false) or + / switch (`up` true).
     [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
 
-private:
+  private:
     bool open_ = false;
 };
 

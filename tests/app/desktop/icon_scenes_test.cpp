@@ -29,12 +29,14 @@ TEST(DesktopIconScenesTest, EveryIconOfTheIslandHasAModelFramedWhole) {
     for (const std::string& name : names) {
         std::vector<DrawInstance> meshes;
         Quat facing;
-        ASSERT_TRUE(iconMeshes(s.world(), s.assets(), name, meshes, facing)) << name << " names no model";
+        ASSERT_TRUE(iconMeshes(s.world(), s.assets(), name, meshes, facing))
+            << name << " names no model";
         const RenderList l = iconScene(meshes, facing);
         for (const DrawInstance& d : l.instances) {
             float x = 0, y = 0;
             ASSERT_TRUE(projectToScreen(l, {d.model[12], d.model[13], d.model[14]}, x, y)) << name;
-            EXPECT_TRUE(x >= 0 && y >= 0 && x <= l.viewportW && y <= l.viewportH) << name << " part off the picture";
+            EXPECT_TRUE(x >= 0 && y >= 0 && x <= l.viewportW && y <= l.viewportH)
+                << name << " part off the picture";
         }
     }
     ASSERT_NE(s.player(), nullptr) << "the game's world is still the current one";
@@ -60,7 +62,10 @@ TEST(DesktopIconScenesTest, TheAtlasHoldsTheModelOnAClearGround) {
     const std::vector<uint8_t>& atlas = renderer.iconAtlas(&w, &h);
     ASSERT_EQ(w, 64);
     ASSERT_EQ(h, 32);
-    const auto at = [&](int x, int y) { return atlas.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4; };
+    const auto at = [&](int x, int y) {
+        return atlas.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    };
     const uint8_t* centre = at(16, 16);
     EXPECT_EQ(centre[3], 255) << "the box, opaque";
     EXPECT_GT(centre[0], centre[2] + 40) << "in its own red";

@@ -36,10 +36,12 @@ TEST(DesktopSettingsStepTest, WholeStepsStopAtTheEnds) {
     };
     for (const Case& c : cases) {
         PlayerPrefs q = p;
-        for (int i = 0; i < c.taps; ++i) q = SettingsScreen::stepped(q, c.row, c.up);
+        for (int i = 0; i < c.taps; ++i)
+            q = SettingsScreen::stepped(q, c.row, c.up);
         EXPECT_NEAR(q.*c.member, c.want, 1e-5f) << "row " << c.row << " x" << c.taps;
     }
-    const PlayerPrefs flipped = SettingsScreen::stepped(SettingsScreen::stepped(p, 5, true), 7, true);
+    const PlayerPrefs flipped =
+        SettingsScreen::stepped(SettingsScreen::stepped(p, 5, true), 7, true);
     EXPECT_TRUE(flipped.leftHanded);
     EXPECT_TRUE(flipped.saveOnBackground);
     EXPECT_FALSE(flipped.highContrast);
@@ -60,7 +62,8 @@ TEST(DesktopSettingsScreenTest, OpensChangesAndCloses) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_SPACE;
-    EXPECT_TRUE(screen.handle(key, p, 1280, 720, changed)) << "the game gets nothing while it is open";
+    EXPECT_TRUE(screen.handle(key, p, 1280, 720, changed))
+        << "the game gets nothing while it is open";
     screen.handle(clickAt(screen.doneRect(1280, 720)), p, 1280, 720, changed);
     EXPECT_FALSE(screen.open());
 
@@ -79,13 +82,17 @@ TEST(DesktopSettingsScreenTest, EveryControlInsideTheScreenAtEverySize) {
     screen.setOpen(true);
     for (const auto& wh : sizes) {
         const int w = wh[0], h = wh[1];
-        const auto inside = [&](const Rect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h; };
+        const auto inside = [&](const Rect& r) {
+            return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
+        };
         Rect previous{};
         for (int i = 0; i < SettingsScreen::kRows; ++i) {
             const SettingsScreen::Row r = screen.rowRect(i, w, h);
-            EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus)) << w << "x" << h << " row " << i;
+            EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus))
+                << w << "x" << h << " row " << i;
             EXPECT_GE(r.plus.y, previous.y + previous.h) << "rows do not overlap";
-            EXPECT_LE(r.label.x + r.label.w, r.toggle ? r.plus.x : r.minus.x) << "the name clears its controls";
+            EXPECT_LE(r.label.x + r.label.w, r.toggle ? r.plus.x : r.minus.x)
+                << "the name clears its controls";
             EXPECT_GE(r.plus.h, 40.0f * std::min(w / 1280.0f, h / 720.0f)) << "a finger can hit it";
             previous = r.plus;
         }
