@@ -59,6 +59,20 @@ bool coveredAfter(const RenderList& l, size_t index, float x, float y) {
 
 bool coveredByUi(const RenderList& l, float x, float y) { return coveredAfter(l, static_cast<size_t>(-1), x, y); }
 
+/// Opens the island in `session` and plays `script` on it; the runner's output.
+std::string playIsland(GameSession& session, const std::string& script) {
+    AppOptions o;
+    o.scene = "Light";
+    o.storePath = ::testing::TempDir() + "castaway_island_screens.sqlite";
+    std::string err;
+    EXPECT_TRUE(session.open(o, &err)) << err;
+    std::ostringstream out;
+    ScriptRunner runner(session, out);
+    std::istringstream in(script);
+    runner.run(in);
+    return out.str();
+}
+
 class RenderSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -264,16 +278,9 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
     if (!font.ok()) GTEST_SKIP() << font.error();
     for (const Screen& sc : screens) {
         GameSession session(&diag_);
-        AppOptions o;
-        o.scene = "Light";
-        o.storePath = ::testing::TempDir() + "castaway_fit.sqlite";
-        std::string err;
-        ASSERT_TRUE(session.open(o, &err)) << err;
-        std::ostringstream out;
-        ScriptRunner runner(session, out);
-        std::istringstream script(std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 20\n") + sc.script);
-        runner.run(script);
-        ASSERT_EQ(out.str().find("error"), std::string::npos) << sc.name << ": " << out.str();
+        const std::string out =
+            playIsland(session, std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 20\n") + sc.script);
+        ASSERT_EQ(out.find("error"), std::string::npos) << sc.name << ": " << out;
         for (const auto& wh : sizes) {
             for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
                 CameraState cam;
@@ -307,15 +314,7 @@ TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
          {"store set-int Done 1\nframes 5\n", "store clear\nframes 5\nseconds 12\n"}) {
         std::ostringstream diag;
         GameSession session(&diag);
-        AppOptions o;
-        o.scene = "Light";
-        o.storePath = ::testing::TempDir() + "castaway_layout.sqlite";
-        std::string err;
-        ASSERT_TRUE(session.open(o, &err)) << err;
-        std::ostringstream out;
-        ScriptRunner runner(session, out);
-        std::istringstream script(std::string(start) + "goto SleepSave\nframes 3\n");
-        runner.run(script);
+        (void)playIsland(session, std::string(start) + "goto SleepSave\nframes 3\n");
         GameObject* offer = nullptr;
         session.world().forEachObject([&](GameObject& g) {
             if (g.name == "BoostPanel") offer = &g;
