@@ -5,9 +5,22 @@
 #include "app/desktop/desktop_main.h"
 #endif
 
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
 #ifdef CASTAWAY_DESKTOP
     cw::desktopEntry() = [](const cw::AppOptions& opts) { return cw::runDesktop(opts); };
 #endif
+#ifdef CASTAWAY_PACKED_ASSETS
+    // The browser game carries its assets in its data file, unpacked at this
+    // folder; an --assets the page passes comes later and wins.
+    std::string opt = "--assets", dir = CASTAWAY_PACKED_ASSETS;
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {opt.data(), dir.data()});
+    args.push_back(nullptr);
+    return cw::runMain(static_cast<int>(args.size()) - 1, args.data());
+#else
     return cw::runMain(argc, argv);
+#endif
 }

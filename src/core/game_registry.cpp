@@ -17,6 +17,7 @@ void registerGame(cw::Registry& reg) {
     registerCreatures(reg);
     registerFlow(reg);
     registerAds(reg);
+    registerHints(reg);
 }
 
 } // namespace game

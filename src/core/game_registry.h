@@ -18,6 +18,7 @@ void registerPersistence(cw::Registry& reg);
 void registerCreatures(cw::Registry& reg);
 void registerFlow(cw::Registry& reg);
 void registerAds(cw::Registry& reg);
+void registerHints(cw::Registry& reg);
 
 /// Registers the engine's and the game's types into `reg` (idempotent).
 void registerGame(cw::Registry& reg);

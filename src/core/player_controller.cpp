@@ -8,9 +8,11 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/terrain.h"
 #include "platform/world.h"
 
 #include <array>
+#include <cmath>
 
 namespace game {
 
@@ -43,6 +45,29 @@ void clamp01(float& v) {
     if (v >= 1) v = 1;
 }
 
+// How far a saved place may lie from the ground and still be one the castaway
+// stood on (the top of a tower on a hill, a swim over the deep sea floor).
+constexpr float kAboveGround = 500;
+constexpr float kBelowSeaFloor = 10;
+// A scene without ground of its own (tests, small scenes): only absurd places go.
+constexpr float kFarOff = 10000;
+
+// A stored place that is not finite or lies far off the island (a damaged or
+// hand-edited settings file) would drop the castaway into the void: it counts
+// as no saved place, and the player starts where the scene puts it.
+bool usableSavedPlace(const cw::World& world, cw::Vec3 pos, cw::Vec3 euler) {
+    for (float v : {pos.x, pos.y, pos.z, euler.x, euler.y, euler.z})
+        if (!std::isfinite(v)) return false;
+    if (const cw::Terrain* ground = world.findFirst<cw::Terrain>()) {
+        const cw::Vec3 c = ground->gameObject().position();
+        const float half = ground->size * 0.5f;
+        return std::fabs(pos.x - c.x) <= half && std::fabs(pos.z - c.z) <= half &&
+               pos.y >= c.y + ground->seaFloor - kBelowSeaFloor && pos.y <= c.y + kAboveGround;
+    }
+    return std::fabs(pos.x) <= kFarOff && std::fabs(pos.y) <= kFarOff &&
+           std::fabs(pos.z) <= kFarOff;
+}
+
 } // namespace
 
 const PlayerController::Contact* PlayerController::contactFor(std::string_view tag) {
@@ -65,11 +90,18 @@ void PlayerController::start() {
     // The save component has copied the stored mark before this start hook runs.
     if (shared::SaveLoad::isPlayerSavedInt >= 1) {
         if (cw::GameObject* p = player.get()) {
-            cw::Store& s = world().store();
-            p->setPosition({s.getFloat("PlayerPosX"), s.getFloat("PlayerPosY"),
-                            s.getFloat("PlayerPosZ")});
-            p->setRotation(cw::Quat::euler(s.getFloat("PlayerRotX"), s.getFloat("PlayerRotY"),
-                                           s.getFloat("PlayerRotZ")));
+            const cw::Store& s = world().store();
+            const cw::Vec3 pos{s.getFloat("PlayerPosX"), s.getFloat("PlayerPosY"),
+                               s.getFloat("PlayerPosZ")};
+            const cw::Vec3 euler{s.getFloat("PlayerRotX"), s.getFloat("PlayerRotY"),
+                                 s.getFloat("PlayerRotZ")};
+            if (usableSavedPlace(world(), pos, euler)) {
+                p->setPosition(pos);
+                p->setRotation(cw::Quat::euler(euler));
+            } else {
+                world().log("PlayerController: the saved place is off the island; starting where "
+                            "the scene puts the player");
+            }
         }
     }
 }

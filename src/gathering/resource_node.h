@@ -30,6 +30,9 @@ public:
     float HP = 1;
     cw::TemplateRef intsCanvas;
 
+    /// Which damage row the node takes hits by (what a swing at it would do).
+    [[nodiscard]] NodeKind kind() const { return kind_; }
+
     void start() override;
     void onTriggerEnter(cw::Collider& other) override;
 

@@ -36,6 +36,8 @@ void registerSaveLoad(cw::Registry& reg) {
         t.field(std::string(k.templateField), SaveLoad::templateMember(k.id));
     // `rotation` (a rotation, unused) has no field kind in the scene format.
     t.field("savedCanvas", &SaveLoad::savedCanvas)
+        .field("notSavedCanvas", &SaveLoad::notSavedCanvas)
+        .field("notSavedText", &SaveLoad::notSavedText)
         .field("player", &SaveLoad::player)
         .field("numberKosters", &SaveLoad::numberKosters)
         .field("numberBuildings", &SaveLoad::numberBuildings)

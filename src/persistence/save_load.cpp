@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kCampfireCap = 3;
 constexpr float kSavedNoticeSeconds = 3.0f;
+// A retried save lands with some frame's commit; asking a little later than
+// that is soon enough for the player and spares the disk a sync every frame.
+constexpr float kRetrySeconds = 2.0f;
 
 // Indexed by BuildKind (catalogue order).
 constexpr std::array<cw::TemplateRef SaveLoad::*, kBuildKindCount> kTemplateMembers = {
@@ -79,12 +82,67 @@ void SaveLoad::SaveGame() {
     ++doneInt;
     store.setInt(keys::Done, doneInt);
 
-    // The notice promises the save survives a crash from here on.
-    if (!store.commitDurable())
-        world().log("SaveLoad: the save could not be written to disk yet; it will be retried");
+    // The saved notice promises the save survives a crash from here on, so
+    // it waits for the store's word; anything else tells the player why not.
+    const cw::DurableResult result = store.commitDurable();
+    if (result.onDisk()) {
+        showSaved();
+        return;
+    }
+    const bool retried = result.state == cw::DurableResult::State::WillRetry;
+    world().log("SaveLoad: the save is not on disk (" + result.why + "); " +
+                (retried ? "it will be retried" : "it will not be kept"));
+    showNotSaved(result);
+    if (retried && !retrying_) {
+        retrying_ = true;
+        startRoutine(RetrySave());
+    }
+}
 
+std::string SaveLoad::notSavedMessage(const cw::DurableResult& result) {
+    const std::string why = result.why.empty() ? "the settings file cannot be written" : result.why;
+    if (result.state == cw::DurableResult::State::WillRetry)
+        return "Not saved yet: " + why + "\nThe game keeps trying";
+    return "Not saved: " + why + "\nChanges this session will not be kept";
+}
+
+void SaveLoad::showSaved() {
+    if (cw::GameObject* other = notSavedCanvas.get()) other->setActive(false);
     if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(true);
     startRoutine(Saving());
+}
+
+void SaveLoad::showNotSaved(const cw::DurableResult& result) {
+    // An earlier save's "Game saved" is no longer the news.
+    if (cw::GameObject* other = savedCanvas.get()) other->setActive(false);
+    if (cw::Text* label = notSavedText.get()) label->text = notSavedMessage(result);
+    cw::GameObject* notice = notSavedCanvas.get();
+    if (!notice) return;
+    notice->setActive(true);
+    startRoutine(HideNotSaved(++notSavedShown_));
+}
+
+cw::Routine SaveLoad::HideNotSaved(int shown) {
+    co_await cw::wait(kSavedNoticeSeconds);
+    // A later showing keeps the notice up for its own full time.
+    if (shown != notSavedShown_) co_return;
+    if (cw::GameObject* notice = notSavedCanvas.get()) notice->setActive(false);
+}
+
+cw::Routine SaveLoad::RetrySave() {
+    for (;;) {
+        co_await cw::wait(kRetrySeconds);
+        const cw::DurableResult result = world().store().commitDurable();
+        if (result.state == cw::DurableResult::State::WillRetry) continue;
+        retrying_ = false;
+        if (result.onDisk()) {
+            world().log("SaveLoad: the save is on disk now");
+            showSaved();
+        } else {
+            showNotSaved(result);
+        }
+        co_return;
+    }
 }
 
 void SaveLoad::PlayerPosition() {

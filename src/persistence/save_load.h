@@ -6,11 +6,15 @@
 //                             capped at three right after their slots)
 //   SaveLoad::update          inspection mirrors
 //   SaveLoad::SaveGame        vitals, level, inventory, the player's place, "Done";
-//                             committed durably, then the saved notice for 3 s
+//                             committed durably, then the saved notice for 3 s,
+//                             or the not-saved notice saying why and whether
+//                             the game keeps trying
 //   SaveLoad::LoadGame        vitals, level, inventory and crafted tools back
 //   SaveLoad::NewGame         clears every stored key
 //   SaveLoad::PlayerPosition  the player's place (part of every save)
 //   SaveLoad::Saving          routine: hides the saved notice after 3 seconds
+//   SaveLoad::RetrySave       routine: asks again until a save that is being
+//                             retried is on disk (then the saved notice shows)
 //   SaveLoad::templateMember  the template field that clones a building kind
 //
 // Must start before the player (registered with a low execution order): the
@@ -22,6 +26,8 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 
 #include <cstdint>
 #include <string>
@@ -43,6 +49,10 @@ public:
 
     cw::ObjRef savedCanvas; // the saved notice, inactive until a save
     cw::ObjRef player;      // whose place a save records
+    // Beside the saved notice: shown instead of it when a save is not on disk,
+    // with the reason and whether the game keeps trying in its label.
+    cw::ObjRef notSavedCanvas;
+    cw::Ref<cw::Text> notSavedText;
 
     // Inspection mirrors, refreshed each frame.
     int32_t numberKosters = 0;
@@ -68,12 +78,22 @@ public:
     void NewGame();
     void PlayerPosition();
     cw::Routine Saving();
+    cw::Routine RetrySave();
 
     /// The template field that holds kind `k`'s finished building.
     [[nodiscard]] static cw::TemplateRef SaveLoad::*templateMember(BuildKind k);
 
+    /// The not-saved notice's text for a save that is not on disk.
+    [[nodiscard]] static std::string notSavedMessage(const cw::DurableResult& result);
+
 private:
     void restoreKind(const BuildingKind& kind);
+    void showSaved();
+    void showNotSaved(const cw::DurableResult& result);
+    cw::Routine HideNotSaved(int shown);
+
+    bool retrying_ = false; // a RetrySave routine runs
+    int notSavedShown_ = 0; // times the not-saved notice was shown: only the last one hides it
 
     int32_t doneInt = 0; // saves made by this component since the scene loaded
 };

@@ -24,6 +24,31 @@ struct LoadError {
     std::string message;
 };
 
+namespace {
+// Longer names would make file names past what file systems allow (255 bytes).
+constexpr size_t kMaxNameLength = 200;
+
+// Scene and template names come from data and scripts; a name is a file name
+// in its folder, never a path out of it. Empty when `name` is such a name,
+// else why not, for the message.
+std::string nameProblem(const std::string& name) {
+    if (name.size() > kMaxNameLength)
+        return "(a name of " + std::to_string(name.size()) + " characters; at most " +
+               std::to_string(kMaxNameLength) + ")";
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return "(a name, not a path)";
+    return {};
+}
+bool plainName(const std::string& name) { return nameProblem(name).empty(); }
+
+// A name as messages show it: a very long one only by its start.
+std::string shownName(const std::string& name) {
+    constexpr size_t kShown = 60;
+    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+}
+} // namespace
+
 struct AssetLibrary::RawObject {
     std::string name, tag = "Untagged";
     bool active = true;
@@ -515,7 +540,39 @@ struct AssetLibrary::Parser {
 
 namespace {
 
+// Deeper than any asset needs (objects stop at 32 levels, a few JSON levels
+// each), and shallow enough that copying and walking a document, which
+// recurses once per level, stays far from the end of the stack.
+constexpr int kMaxJsonNesting = 200;
+
+// Far above the biggest scene (the island), far below what exhausts a phone's memory.
+constexpr size_t kMaxObjectsPerAsset = 50000;
+
+// Finds the first bracket that nests too deep, before the document is parsed.
+void checkNesting(const std::string& text, const std::string& file) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonNesting)
+                throw LoadError{file + ":" + lineCol(text, i + 1) +
+                                ": arrays and objects nest deeper than " +
+                                std::to_string(kMaxJsonNesting) + " levels"};
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 json parseText(const std::string& text, const std::string& file) {
+    checkNesting(text, file);
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
@@ -538,12 +595,13 @@ AssetLibrary::AssetLibrary(std::string root, Registry& registry)
     : root_(std::move(root)), registry_(registry) {
     std::string text, err;
     std::string path = root_ + "/audio.json";
-    if (fs::exists(path) && readFile(path, text, &err)) {
+    std::error_code ec;
+    if (fs::exists(path, ec) && readFile(path, text, &err)) {
         try {
-            json j = json::parse(text);
+            json j = parseText(text, path);
             if (j.contains("clips") && j["clips"].is_object())
                 for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) clips_.insert(it.key());
-        } catch (const json::exception&) {
+        } catch (const LoadError&) {
             // A broken audio.json is reported by validateAll; here no clip list means
             // no clip checks.
         }
@@ -570,6 +628,7 @@ struct ObjectReader {
     AssetLibrary& lib;
     Registry& reg;
     std::function<const json*(const std::string& name, std::string* fileOut)> templateJson;
+    size_t objects = 0; // read so far into this scene or template, templates expanded
 
     void read(const json& j, const std::string& file, const std::string& where,
               AssetLibrary::RawObject& out, int depth);
@@ -613,7 +672,11 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
         std::string tname = j["template"].get<std::string>();
         std::string tfile;
         const json* tj = templateJson(tname, &tfile);
-        if (!tj) fail(file, where + "/template", "no template \"" + tname + "\"");
+        if (!tj) {
+            const std::string why = nameProblem(tname);
+            fail(file, where + "/template",
+                 "no template \"" + shownName(tname) + "\"" + (why.empty() ? "" : " " + why));
+        }
         if (!tj->contains("root")) fail(tfile, "/root", "a template file needs a \"root\" object");
         read((*tj)["root"], tfile, "/root", out, depth + 1);
         out.scopeRoot = true;
@@ -661,6 +724,13 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
         }
         return;
     }
+    // Templates that each hold a few of the next multiply: a handful of small
+    // files could ask for billions of objects.
+    if (++objects > kMaxObjectsPerAsset)
+        fail(file, where,
+             "more than " + std::to_string(kMaxObjectsPerAsset) +
+                 " objects in one scene or template"
+                 " (do templates hold many copies of each other?)");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         std::string w = where + "/" + k;
@@ -713,24 +783,16 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
 
 // --- templates and scenes -----------------------------------------------------------
 
-namespace {
-// Scene and template names come from data and scripts; a name is a file name
-// in its folder, never a path out of it.
-bool plainName(const std::string& name) {
-    return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-} // namespace
-
 const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-    if (!plainName(name)) {
-        if (error) *error = "no template named \"" + name + "\" (a name, not a path)";
+    if (const std::string why = nameProblem(name); !why.empty()) {
+        if (error) *error = "no template named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
     std::string file = root_ + "/templates/" + name + ".json";
     std::string text;
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         if (error) *error = "no template file " + file;
         return nullptr;
     }
@@ -766,9 +828,9 @@ std::unique_ptr<TemplateAsset> AssetLibrary::parseTemplate(const std::string& na
         for (auto it = j->begin(); it != j->end(); ++it)
             if (it.key() != "root" && it.key() != "comment")
                 fail(file, "/" + it.key(), "unknown key \"" + it.key() + "\" in a template file");
-        ObjectReader reader{*this, registry_, [this](const std::string& n, std::string* f) {
-                                return templateRaw(n, f);
-                            }};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         RawObject root;
         reader.read((*j)["root"], file, "/root", root, 0);
         root.scopeRoot = true;
@@ -793,7 +855,8 @@ const json* AssetLibrary::templateRaw(const std::string& name, std::string* file
     }
     std::string err;
     if (!templ(name, &err)) {
-        if (!fs::exists(file)) return nullptr;
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return nullptr;
         throw LoadError{err};
     }
     auto it = templateJson_.find(name);
@@ -802,13 +865,14 @@ const json* AssetLibrary::templateRaw(const std::string& name, std::string* file
 
 const SceneAsset* AssetLibrary::scene(const std::string& name, std::string* error) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
-    if (!plainName(name)) {
-        if (error) *error = "no scene named \"" + name + "\" (a name, not a path)";
+    if (const std::string why = nameProblem(name); !why.empty()) {
+        if (error) *error = "no scene named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
     std::string file = root_ + "/scenes/" + name + ".json";
     std::string text;
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         if (error) *error = "no scene file " + file;
         return nullptr;
     }
@@ -821,9 +885,9 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
     try {
         json j = parseText(text, file);
         if (!j.is_object()) fail(file, "/", "a scene file is an object with \"objects\"");
-        ObjectReader reader{*this, registry_, [this](const std::string& n, std::string* f) {
-                                return templateRaw(n, f);
-                            }};
+        ObjectReader reader{
+            *this, registry_,
+            [this](const std::string& n, std::string* f) { return templateRaw(n, f); }, 0};
         std::vector<std::unique_ptr<RawObject>> roots;
         auto readObjects = [&](const json& doc, const std::string& f) {
             if (!doc.contains("objects")) return;
@@ -848,9 +912,14 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
                 std::string rel = inc[i].get<std::string>();
                 if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
                     fail(file, "/include/" + std::to_string(i), "includes stay inside assets/scenes");
+                if (rel.size() > kMaxNameLength)
+                    fail(file, "/include/" + std::to_string(i),
+                         "an include of " + std::to_string(rel.size()) + " characters (at most " +
+                             std::to_string(kMaxNameLength) + ")");
                 std::string path = root_ + "/scenes/" + rel;
                 std::string itext, err;
-                if (!fs::exists(path) || !readFile(path, itext, &err))
+                std::error_code ec;
+                if (!fs::exists(path, ec) || !readFile(path, itext, &err))
                     fail(file, "/include/" + std::to_string(i), "cannot read " + path);
                 json ij = parseText(itext, path);
                 if (!ij.is_object()) fail(path, "/", "an included file is an object with \"objects\"");
@@ -878,7 +947,8 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
 
 bool AssetLibrary::validateAll(std::string* error) {
     std::string audio = root_ + "/audio.json", text;
-    if (fs::exists(audio)) {
+    std::error_code ec;
+    if (fs::exists(audio, ec)) {
         if (!readFile(audio, text, error)) return false;
         try {
             parseText(text, audio);

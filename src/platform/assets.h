@@ -130,7 +130,6 @@ private:
     std::string root_;
     Registry& registry_;
     std::set<std::string> clips_;
-    bool clipsLoaded_ = false;
     std::map<std::string, std::unique_ptr<SceneAsset>> scenes_;
     std::map<std::string, std::unique_ptr<TemplateAsset>> templates_;
     std::set<std::string> loadingTemplates_; // cycle guard while validating

@@ -11,7 +11,13 @@ Camera::Aim Camera::aim() const {
         const Quat heading = Quat::euler(0, yawOf(f->forward()), 0);
         const Vec3 base = f->position();
         const Vec3 ahead = heading.forward() * lookAhead;
-        return {base + heading.rotate(offset), base + Vec3{0, lookHeight, 0} + ahead};
+        Vec3 eye = base + heading.rotate(offset), target = base + Vec3{0, lookHeight, 0} + ahead;
+        const float w = focusWeight < 0 ? 0 : (focusWeight > 1 ? 1 : focusWeight);
+        if (w > 0) {
+            target = lerp(target, focus, w);
+            eye += heading.rotate({focusSide * w, 0, 0});
+        }
+        return {eye, target};
     }
     const GameObject& self = gameObject();
     const Vec3 eye = self.position();

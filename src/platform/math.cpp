@@ -1,6 +1,8 @@
 // math.cpp — rotation conversions (z, then x, then y) and float formatting.
 #include "platform/math.h"
 
+#include "platform/port.h"
+
 #include <charconv>
 #include <numbers>
 
@@ -76,7 +78,7 @@ float yawOf(Vec3 dir) { return wrapDegrees(std::atan2(dir.x, dir.z) * kRad2Deg);
 
 std::string formatFloat(float v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = port::toChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

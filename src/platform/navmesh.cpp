@@ -1,6 +1,8 @@
 // navmesh.cpp — builds the island's walkable mesh with Recast and answers path
 // queries with Detour.
 //
+//   succeeded(), nearestPoly()  the Recast/Detour calls whose form changed between
+//                       the releases we build with (older in the WebAssembly build)
 //   validate()          rejects inputs the build cannot make sense of
 //   PreparedObstacle    a box turned into "which heights does it fill in this column"
 //   rasterizeTerrain()  the height grid of one tile as walkable/steep triangles
@@ -28,10 +30,40 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace cw {
 
 namespace {
+
+// Older Recast rasterizers return nothing (a failure is only logged to the
+// context); newer ones say whether the heightfield took the spans.
+template <class Call> bool succeeded(Call&& call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        return true;
+    } else {
+        return call();
+    }
+}
+
+// Older Detour does not say whether the point lies over the polygon it found;
+// the polygon's own closest-point query does, as newer Detour works it out.
+template <class Query>
+dtStatus nearestPoly(const Query& q, const float* p, const float* ext, const dtQueryFilter* filter,
+                     dtPolyRef* ref, float* pt, bool* over) {
+    if constexpr (requires { q.findNearestPoly(p, ext, filter, ref, pt, over); }) {
+        return q.findNearestPoly(p, ext, filter, ref, pt, over);
+    } else {
+        *over = false;
+        const dtStatus st = q.findNearestPoly(p, ext, filter, ref, pt);
+        if (dtStatusSucceed(st) && *ref) {
+            float closest[3];
+            (void)q.closestPointOnPoly(*ref, p, closest, over);
+        }
+        return st;
+    }
+}
 
 // Voxel sizes. Half a metre across matches the usual agent radius, so erosion
 // is one whole cell and a 400 m island stays around 0.7 M columns; 0.2 m up
@@ -239,8 +271,10 @@ bool rasterizeTerrain(const NavBuildInput& in, const Settings& s, rcHeightfield&
     sc.areas.assign(static_cast<size_t>(nt), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, in.agentMaxSlope, sc.verts.data(), nx * nz, sc.tris.data(), nt,
                             sc.areas.data());
-    return rcRasterizeTriangles(&ctx, sc.verts.data(), nx * nz, sc.tris.data(), sc.areas.data(), nt,
-                                hf, s.walkableClimb);
+    return succeeded([&] {
+        return rcRasterizeTriangles(&ctx, sc.verts.data(), nx * nz, sc.tris.data(), sc.areas.data(), nt,
+                                    hf, s.walkableClimb);
+    });
 }
 
 // Boxes go in after the ground: Recast keeps the walkable flag of a merged span
@@ -276,8 +310,10 @@ bool rasterizeObstacles(const NavBuildInput& in, const Settings& s,
                                             0, RC_SPAN_MAX_HEIGHT - 1);
                 const int smax = std::clamp(static_cast<int>(std::ceil((yhi - hf.bmin[1]) / ch)),
                                             smin + 1, RC_SPAN_MAX_HEIGHT);
-                if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
-                               static_cast<unsigned short>(smax), RC_NULL_AREA, s.walkableClimb))
+                if (!succeeded([&] {
+                        return rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                                         static_cast<unsigned short>(smax), RC_NULL_AREA, s.walkableClimb);
+                    }))
                     return false;
             }
     }
@@ -460,7 +496,7 @@ struct NavMesh::Impl {
         dtPolyRef ref = 0;
         float onMesh[3];
         bool over = false;
-        if (dtStatusFailed(query->findNearestPoly(p, ext, &filter, &ref, onMesh, &over)) ||
+        if (dtStatusFailed(nearestPoly(*query, p, ext, &filter, &ref, onMesh, &over)) ||
             ref == 0 || !over)
             return false;
         return clearLine(ref, onMesh, to, rayPath.data(), nullptr);

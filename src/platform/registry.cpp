@@ -198,7 +198,8 @@ void registerPlatformTypes(Registry& reg) {
         .field("lookAhead", &Camera::lookAhead)
         .field("lookHeight", &Camera::lookHeight)
         .field("smooth", &Camera::smooth)
-        .field("fovY", &Camera::fovY);
+        .field("fovY", &Camera::fovY)
+        .field("focusSide", &Camera::focusSide);
     reg.type<Environment>("Environment")
         .field("skyTop", &Environment::skyTop)
         .field("skyHorizon", &Environment::skyHorizon)

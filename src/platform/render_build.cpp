@@ -37,7 +37,7 @@ void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) 
     std::copy(std::begin(v), std::end(v), m);
 }
 
-Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, bool mirror = false) {
+Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 objScale, bool mirror = false) {
     // Mirrored, the rect is laid out from the other side of its parent.
     const float aMinX = mirror ? 1 - rt.anchorMaxX : rt.anchorMinX, aMaxX = mirror ? 1 - rt.anchorMinX : rt.anchorMaxX;
     const float oMinX = mirror ? -rt.offsetMaxX : rt.offsetMinX, oMaxX = mirror ? -rt.offsetMinX : rt.offsetMaxX;
@@ -45,7 +45,17 @@ Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, bool mi
     const float y0 = parent.y + parent.h * rt.anchorMinY + rt.offsetMinY * scale;
     const float x1 = parent.x + parent.w * aMaxX + oMaxX * scale;
     const float y1 = parent.y + parent.h * rt.anchorMaxY + rt.offsetMaxY * scale;
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    // As layoutRect: the object's scale grows its rect about the centre, so a
+    // bar's low-value pulse is seen and not only set.
+    if (objScale.x != 1 || objScale.y != 1) {
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        r.w *= std::fabs(objScale.x);
+        r.h *= std::fabs(objScale.y);
+        r.x = cx - r.w * 0.5f;
+        r.y = cy - r.h * 0.5f;
+    }
+    return r;
 }
 
 /// The joystick resized by `k`, keeping the corner nearest the screen's edge,
@@ -116,7 +126,7 @@ struct UiWriter {
         // Left-handed: the screens' panels and controls (two levels under the
         // canvas) change sides; what is inside each keeps its own order.
         const bool mirror = screen && cam.ui.mirror && depth <= 2;
-        Rect r = rt ? applyRect(*rt, parentRect, scale, mirror) : parentRect;
+        Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale, mirror) : parentRect;
         const Image* img = obj.getComponent<Image>();
         const Button* button = obj.getComponent<Button>();
         const Joystick* stick = obj.getComponent<Joystick>();

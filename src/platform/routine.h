@@ -16,7 +16,8 @@
 //   * stop(id) cancels one routine; a cancelled wait never resumes.
 #pragma once
 
-#include <coroutine>
+#include "platform/port.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -37,14 +38,14 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(port::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        port::suspend_always initial_suspend() noexcept { return {}; }
+        port::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = port::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {

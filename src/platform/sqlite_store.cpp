@@ -2,7 +2,9 @@
 //
 //   defaultStorePath()      where the settings file lives
 //   openStore()             opens the file, or explains why it could not
-//   SqliteStore::open()     open flow: check the file, move a bad one aside
+//   notAStoreFile()         what sits at a path named on the command line
+//   SqliteStore::open()     open flow: check the file, move a bad one aside,
+//                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //
 // File layout (format version 1, application_id 'CAST'):
@@ -11,9 +13,10 @@
 //   NaN and -0.0, which an SQLite REAL cannot hold, where it keeps the raw bits.
 #include "platform/sqlite_store.h"
 
+#include "platform/port.h"
+
 #include <sqlite3.h>
 
-#include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cmath>
@@ -59,8 +62,8 @@ bool needsBits(float f) {
 bool sameValue(const Store::Value& a, const Store::Value& b) {
     if (a.index() != b.index()) return false;
     if (auto* ia = std::get_if<int32_t>(&a)) return *ia == std::get<int32_t>(b);
-    return std::bit_cast<uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<uint32_t>(std::get<float>(b));
+    return port::bitCast<uint32_t>(std::get<float>(a)) ==
+           port::bitCast<uint32_t>(std::get<float>(b));
 }
 
 bool isDamageCode(int rc) {
@@ -115,10 +118,17 @@ struct Inspection {
     std::string reason;
     bool hasSchema = false;
     ValueMap values;
+    int rc = SQLITE_OK; // the failing code, for Unusable
 };
 
 Inspection failed(sqlite3* db, int rc) {
-    return {isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}};
+    return {
+        isDamageCode(rc) ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db), false, {}, rc};
+}
+
+bool isLockCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // quick_check reports many lines ("*** in database main ***", "Page 2: ...");
@@ -150,7 +160,7 @@ bool readRow(Query& q, ValueMap& out) {
     } else if (kind == kKindFloat) {
         if (ivalType == SQLITE_INTEGER) {
             if (ival < 0 || ival > UINT32_MAX) return false;
-            v = std::bit_cast<float>(static_cast<uint32_t>(ival));
+            v = port::bitCast<float>(static_cast<uint32_t>(ival));
         } else if (ivalType == SQLITE_NULL &&
                    (fvalType == SQLITE_FLOAT || fvalType == SQLITE_INTEGER)) {
             v = static_cast<float>(sqlite3_column_double(q.st, 3));
@@ -269,26 +279,13 @@ std::string timestamp() {
     return buf;
 }
 
-// rename() that refuses to replace an existing file, so moving something
-// aside can never overwrite an earlier damaged file.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // Moves `path` to `path.<tag>-<time>` (with -2, -3... on a clash). Returns the
 // new name, or nullopt with errno set.
 std::optional<std::string> moveAside(const std::string& path, const char* tag) {
     const std::string base = path + "." + tag + "-" + timestamp();
     for (int n = 1; n < 100; ++n) {
         std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (renameNoReplace(path, target)) return target;
+        if (port::renameNoReplace(path, target)) return target;
         if (errno != EEXIST && errno != ENOTEMPTY) return std::nullopt;
     }
     errno = EEXIST;
@@ -307,7 +304,7 @@ bool moveSideFiles(const std::string& path, const std::string& aside) {
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string from = path + suffix;
         if (!exists(from)) continue;
-        if (!renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
+        if (!port::renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
     }
     return ok;
 }
@@ -343,6 +340,32 @@ std::string prefix(const std::string& path) {
 }
 constexpr const char* kNotKept = "settings this session will not be kept";
 
+// Why a save did not reach the disk, as the player reads it beside the notice.
+constexpr const char* kWhyReadOnly = "the settings file is read-only";
+constexpr const char* kWhyUnusable = "the settings file cannot be used";
+constexpr const char* kWhyInUse = "another program is using the settings file";
+
+std::string whyCommitFailed(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return kWhyInUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return "the settings file cannot be written";
+    default:
+        return "the settings file could not be written";
+    }
+}
+
+std::string inUseBy(long pid) {
+    return pid > 0 ? " is in use by another program (process " + std::to_string(pid) + ")"
+                   : std::string(" is in use by another program");
+}
+
 } // namespace
 
 std::string defaultStorePath() {
@@ -366,6 +389,29 @@ std::string defaultStorePath() {
     return (base / "castaway" / "settings.sqlite").string();
 }
 
+std::string notAStoreFile(const std::string& path) {
+    struct stat st;
+    // Nothing there, or nothing reachable: the store itself says what it can do.
+    if (stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+    if (S_ISFIFO(st.st_mode)) return "is a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "is a socket";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    // SQLite counts an empty file as an empty database, and the game leaves
+    // one behind when it is stopped while creating its file.
+    if (st.st_size == 0) return {};
+    constexpr char kHeader[] = "SQLite format 3"; // and its terminating zero: 16 bytes
+    char head[sizeof kHeader] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {}; // unreadable: opening it will say so, and leave it
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+        return "is not a settings file (it does not begin as an SQLite database)";
+    return {};
+}
+
 StoreOpenResult openStore(const std::string& path) {
     auto opened = SqliteStore::open(path);
     return {std::move(opened.store), std::move(opened.message)};
@@ -376,9 +422,59 @@ SqliteStore::SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMa
       log_(logToStderr) {}
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
-    OpenResult r = openChecked(path);
+    // Taken before the file is even looked at: two copies of the game starting
+    // together must not both move a damaged file aside or both create one.
+    // ":memory:" is SQLite's own name for a database in memory: nothing to share.
+    std::shared_ptr<StoreLock> lock;
+    std::string inUse;
+    if (!path.empty() && path != ":memory:") {
+        std::error_code ec;
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec); // failing: reported below
+        StoreLock::Result taken = StoreLock::acquire(path);
+        if (taken.heldElsewhere) inUse = inUseBy(taken.holderPid);
+        lock = std::move(taken.lock);
+    }
+    OpenResult r = inUse.empty() ? openChecked(path) : openInUse(path, inUse);
     r.message = oneLine(std::move(r.message));
+    if (r.store->backing_ == Backing::File) {
+        r.store->lock_ = std::move(lock);
+    } else if (r.store->notKeptWhy_.empty()) {
+        // Nothing of this session reaches the file, so the lock is let go at
+        // once: another copy of the game may take the file and keep its saves.
+        r.store->notKeptWhy_ =
+            r.store->backing_ == Backing::ReadOnlyFile ? kWhyReadOnly : kWhyUnusable;
+    }
     return r;
+}
+
+SqliteStore::OpenResult SqliteStore::openInUse(const std::string& path, const std::string& inUse) {
+    // Another program commits to this file: moving it aside or writing to it
+    // would lose what that program saves. Its last commit is read, if it can be.
+    auto inMemory = [&](std::string message, ValueMap values, Backing backing) -> OpenResult {
+        std::unique_ptr<SqliteStore> store(
+            new SqliteStore(path, backing, nullptr, std::move(values)));
+        store->notKeptWhy_ = kWhyInUse;
+        return {std::move(store), std::move(message)};
+    };
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        Connection ro;
+        if (sqlite3_open_v2(path.c_str(), &ro.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(ro.db, kBusyTimeoutMs);
+            sqlite3_db_config(ro.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Inspection ins = inspect(ro.db);
+            if (ins.verdict == Verdict::Ok)
+                return inMemory(
+                    prefix(path) + inUse +
+                        "; loaded its settings, but changes this session will not be kept",
+                    std::move(ins.values), Backing::ReadOnlyFile);
+        }
+    }
+    return inMemory(prefix(path) + inUse +
+                        "; left it alone, started with empty settings, and changes this session "
+                        "will not be kept",
+                    {}, Backing::Memory);
 }
 
 SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
@@ -394,8 +490,12 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
                       const std::string& movedNote) -> OpenResult {
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (int rc = prepareForWriting(conn.db, ins.hasSchema); rc != SQLITE_OK) {
-            std::string why = sqlite3_errmsg(conn.db);
+            // Not sqlite3_errmsg(): the rollback after a failed step has reset
+            // it to "not an error".
+            std::string why = sqlite3_errstr(rc);
             conn.close();
+            if (isLockCode(rc) && movedNote.empty())
+                return openInUse(path, inUseBy(lockHolderOf(path)));
             if (!movedNote.empty())
                 return inMemory(movedNote + ", but the new file cannot be written (" + why + "); " +
                                 kNotKept);
@@ -504,9 +604,18 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
                         " was written by a newer version of the game; left it untouched and " +
                         kNotKept);
     case Verdict::Unusable: {
+        conn.close();
+        // Held by a program that keeps it locked (exclusive mode): what the
+        // file holds may be older than what that program has, so it is not read.
+        if (isLockCode(ins.rc)) {
+            OpenResult r = inMemory(prefix(path) + inUseBy(lockHolderOf(path)) +
+                                    "; left it alone, started with empty settings, and changes "
+                                    "this session will not be kept");
+            r.store->notKeptWhy_ = kWhyInUse;
+            return r;
+        }
         // Typically a read-only file in a read-only folder, where SQLite cannot
         // create its WAL index: such a file can still be read as unchangeable.
-        conn.close();
         Connection ro;
         if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
@@ -642,7 +751,7 @@ int SqliteStore::writeTransaction() {
             const float f = std::get<float>(it->second);
             sqlite3_bind_int(upsert_, 2, kKindFloat);
             if (needsBits(f))
-                sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(f));
+                sqlite3_bind_int64(upsert_, 3, port::bitCast<uint32_t>(f));
             else
                 sqlite3_bind_null(upsert_, 3);
             if (std::isnan(f))
@@ -657,10 +766,10 @@ int SqliteStore::writeTransaction() {
     return rc;
 }
 
-bool SqliteStore::commit(bool durable) {
-    if (backing_ != Backing::File) return !durable;
+int SqliteStore::commit(bool durable) {
+    if (backing_ != Backing::File) return durable ? SQLITE_READONLY : SQLITE_OK;
     const bool work = clearPending_ || !dirty_.empty();
-    if (!work && !(durable && unsynced_)) return true;
+    if (!work && !(durable && unsynced_)) return SQLITE_OK;
 
     int rc = durable ? run(syncFull_) : SQLITE_OK;
     if (rc == SQLITE_OK) {
@@ -683,21 +792,25 @@ bool SqliteStore::commit(bool durable) {
                          " unsaved change(s) in memory and retrying"));
         }
         failing_ = true;
-        return false;
+        return rc;
     }
     failing_ = false;
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
-    return true;
+    return SQLITE_OK;
 }
 
 void SqliteStore::commitFrame() {
     (void)commit(false);
 }
 
-bool SqliteStore::commitDurable() {
-    return commit(true);
+DurableResult SqliteStore::commitDurable() {
+    if (backing_ != Backing::File) return {DurableResult::State::NotKept, notKeptWhy_};
+    const int rc = commit(true);
+    if (rc == SQLITE_OK) return {};
+    // The changes stay pending and every frame's commit tries them again.
+    return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
 }
 
 } // namespace cw

@@ -5,6 +5,10 @@
 //   SqliteStore::open()    the same as openStore(), typed for callers that
 //                          need the SQLite-specific extras (tests, tools)
 //
+// While a store commits to its file it holds the file's in-use lock
+// (store_lock.h): a second program on the same file is told so, reads what it
+// can, and keeps its own changes in memory.
+//
 // Reads never touch the file: every value lives in memory from the moment the
 // store opens. A write changes memory and marks its key dirty; commitFrame()
 // writes the frame's dirty keys in one transaction, so a crash leaves either
@@ -13,6 +17,7 @@
 #pragma once
 
 #include "platform/store.h"
+#include "platform/store_lock.h"
 
 #include <cstddef>
 #include <functional>
@@ -65,7 +70,7 @@ class SqliteStore final : public Store {
     void setFloat(std::string_view key, float value) override;
     void clearAll() override;
     void commitFrame() override;
-    [[nodiscard]] bool commitDurable() override;
+    [[nodiscard]] DurableResult commitDurable() override;
     [[nodiscard]] std::unordered_map<std::string, Value> snapshot() const override;
 
     [[nodiscard]] Backing backing() const { return backing_; }
@@ -89,10 +94,13 @@ class SqliteStore final : public Store {
 
     SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMap values);
     [[nodiscard]] static OpenResult openChecked(const std::string& path);
+    /// The file is another program's: read its last commit if possible, write nothing.
+    [[nodiscard]] static OpenResult openInUse(const std::string& path, const std::string& inUse);
     [[nodiscard]] bool prepareStatements();
     void set(std::string_view key, Value value);
     [[nodiscard]] int writeTransaction();
-    [[nodiscard]] bool commit(bool durable);
+    /// SQLITE_OK, or the code of the failure (the changes stay pending).
+    [[nodiscard]] int commit(bool durable);
     void finalizeAll();
 
     std::string path_;
@@ -104,6 +112,8 @@ class SqliteStore final : public Store {
     bool unsynced_ = false; // a frame commit went out without an fsync
     bool failing_ = false;  // inside a streak of failed commits (logged once)
     LogSink log_;
+    std::string notKeptWhy_;          // why a store off its file keeps nothing (player's words)
+    std::shared_ptr<StoreLock> lock_; // held while committing to the file
 
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

@@ -1,8 +1,10 @@
 // store.h — the stored settings: integers and floats under string keys.
 //
+//   DurableResult  what an explicit save came to (on disk, retried, not kept)
 //   Store          the interface the game talks to (through World::store())
 //   MemoryStore    a store that lives in memory only (unit tests, fallback)
 //   openStore()    the real store: an SQLite file (sqlite_store.cpp)
+//   notAStoreFile() whether a file named on the command line may be the store
 //
 // Contract the game relies on:
 //   * an absent key reads 0 / 0.0; a key is only ever used with one type;
@@ -11,7 +13,9 @@
 //     the frame loop calls at the end of every frame;
 //   * clearAll() removes every key and is committed as one transaction;
 //   * commitDurable() commits now and returns only once the data is on disk
-//     (used by an explicit save before the "saved" notice shows).
+//     (used by an explicit save before the "saved" notice shows); when it
+//     could not be, its answer says why and whether the store keeps trying,
+//     so the one call decides what the player is told.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,21 @@
 
 namespace cw {
 
+/// What an explicit save came to: on disk, or why not and whether it is retried.
+struct DurableResult {
+    enum class State {
+        OnDisk,    ///< committed and synced: the save outlives a crash or power cut
+        WillRetry, ///< kept in memory; the store tries again at every frame's commit
+        NotKept,   ///< this session's changes will never reach the file
+    };
+    State state = State::OnDisk;
+    /// Why it is not on disk, in the player's words ("the disk is full"); empty when it is.
+    std::string why;
+
+    [[nodiscard]] bool onDisk() const { return state == State::OnDisk; }
+    explicit operator bool() const { return onDisk(); }
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -33,8 +52,9 @@ public:
     virtual void clearAll() = 0;
     /// End of frame: commit what this frame wrote (no-op when nothing changed).
     virtual void commitFrame() {}
-    /// Commit now and wait until it is durable. Returns false when it could not be.
-    virtual bool commitDurable() { return true; }
+    /// Commit now and wait until it is durable. A store without a disk of its
+    /// own (the in-memory store of unit tests) has nothing that could fail.
+    [[nodiscard]] virtual DurableResult commitDurable() { return {}; }
     /// Every key with its value, sorted by key (for dumps and the developer overlay).
     using Value = std::variant<int32_t, float>;
     [[nodiscard]] virtual std::unordered_map<std::string, Value> snapshot() const = 0;
@@ -69,5 +89,11 @@ struct StoreOpenResult {
 
 /// `$XDG_DATA_HOME/castaway/settings.sqlite`, else `~/.local/share/castaway/settings.sqlite`.
 [[nodiscard]] std::string defaultStorePath();
+
+/// Whether a settings file named on the command line may be opened (and, when
+/// damaged, moved aside): only nothing at all, an empty file or a regular file
+/// that begins as an SQLite database. Empty when it may; otherwise what is
+/// there instead ("is a directory"), for a message that leaves it untouched.
+[[nodiscard]] std::string notAStoreFile(const std::string& path);
 
 } // namespace cw

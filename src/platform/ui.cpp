@@ -22,12 +22,19 @@ bool ActionBinding::invoke() const {
 }
 
 bool Button::click() {
-    if (!interactable || !onClick.bound()) return false;
+    if (!interactable) {
+        ++refused_;
+        return false;
+    }
+    if (!onClick.bound()) return false;
     return onClick.invoke();
 }
 
 bool Button::press() {
-    if (!interactable) return false;
+    if (!interactable) {
+        ++refused_;
+        return false;
+    }
     pressed_ = true;
     if (onPress.bound()) onPress.invoke();
     return true;

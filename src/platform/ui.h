@@ -109,9 +109,13 @@ public:
     bool press();
     bool release();
     [[nodiscard]] bool pressed() const { return pressed_; }
+    /// Presses and clicks made while not interactable: the game answers a
+    /// refused tap ("not enough wood") instead of staying silent.
+    [[nodiscard]] int refusedTaps() const { return refused_; }
 
 private:
     bool pressed_ = false;
+    int refused_ = 0;
 };
 
 class Joystick final : public Component {

@@ -182,7 +182,6 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_, startKeep_; // scratch of runStarts, reused
     std::vector<Component*> updatables_;
-    bool updatablesDirty_ = false;
     std::vector<GameObject*> toDestroy_;
     std::vector<GameObject*> dyingScratch_; // scratch of flush, reused
     std::vector<ObjectId> dyingIds_;

@@ -1,6 +1,8 @@
 // cli.cpp — command-line entry: usage, headless runs, or the desktop frontend.
 #include "runner/cli.h"
 
+#include "runner/file_checks.h"
+
 #include <iostream>
 
 namespace cw {
@@ -20,6 +22,10 @@ int runMain(int argc, char** argv) {
     if (opts.help) {
         std::cout << usageText();
         return 0;
+    }
+    if (std::string bad = checkOptionFiles(opts); !bad.empty()) {
+        std::cerr << bad << "\n";
+        return 2;
     }
     if (opts.headless) return runHeadless(opts);
     if (!desktopEntry()) {

@@ -52,7 +52,7 @@ int runHeadless(const AppOptions& o) {
         AppOptions rec;
         std::string err;
         if (!readRecordArgs(o.replayPath, rec, &err)) {
-            std::cerr << "castaway: " << err << "\n";
+            std::cerr << "castaway: " << qa::escapeBytes(err) << "\n";
             return 1;
         }
         opts.scene = rec.scene;
@@ -72,14 +72,14 @@ int runHeadless(const AppOptions& o) {
     GameSession session;
     std::string err;
     if (!session.open(opts, &err)) {
-        std::cerr << "castaway: " << err << "\n";
+        std::cerr << "castaway: " << qa::escapeBytes(err) << "\n";
         return 1;
     }
     std::unique_ptr<InputRecorder> recorder;
     if (!opts.recordPath.empty()) {
         recorder = InputRecorder::open(opts.recordPath, &err);
         if (!recorder) {
-            std::cerr << "castaway: " << err << "\n";
+            std::cerr << "castaway: " << qa::escapeBytes(err) << "\n";
             return 1;
         }
         recorder->begin(session, opts);
@@ -87,13 +87,21 @@ int runHeadless(const AppOptions& o) {
     }
     ScriptRunner runner(session, std::cout);
     if (o.frames > 0) runner.runFrames(o.frames);
-    if (!opts.scriptPath.empty()) (void)runner.runFile(opts.scriptPath);
+    if (!opts.scriptPath.empty()) {
+        const bool read = runner.runFile(opts.scriptPath);
+        // A record without its hash lines would replay "fine" having proved nothing.
+        if (read && !o.replayPath.empty() && runner.hashChecks() == 0)
+            runner.scriptError("the record '" + o.replayPath +
+                               "' holds no hash lines (expect hash == ...),"
+                               " so the replay proves nothing");
+    }
     int status = 0;
     if (recorder) {
         recorder->finish(session);
         session.setRecorder(nullptr);
         if (recorder->failed()) {
-            std::cerr << "castaway: the record '" << opts.recordPath << "' could not be written\n";
+            std::cerr << "castaway: the record '" << qa::escapeBytes(opts.recordPath)
+                      << "' could not be written\n";
             status = 1;
         }
     }

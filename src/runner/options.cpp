@@ -2,6 +2,9 @@
 #include "runner/options.h"
 
 #include "platform/ads.h"
+#include "runner/script_text.h"
+
+#include "platform/port.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,13 +19,16 @@ namespace fs = std::filesystem;
 
 template <class T> bool parseWhole(std::string_view s, T& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = port::fromChars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Quoted as typed, except for bytes a terminal would act on.
+std::string quoted(std::string_view s) { return "'" + qa::escapeBytes(s) + "'"; }
 
 } // namespace
+
+std::string frameTimeRange() { return "from 0.0001 to 1 seconds"; }
 
 std::string usageText() {
     return "usage: castaway [options]\n"
@@ -37,7 +43,8 @@ std::string usageText() {
            "  --assets DIR          assets folder (scenes/, templates/, audio.json)\n"
            "  --ad-game-id ID       advert-service game identifier\n"
            "  --screenshot FILE     desktop: save the last frame as a PNG\n"
-           "  --record FILE         record the session's input to FILE\n"
+           "  --record FILE         record the session's input to FILE (a new file)\n"
+           "  --overwrite-record    let --record replace a file that is already there\n"
            "  --replay FILE         headless: play a record back and check its hashes\n"
            "  --fullscreen          desktop: fill the screen\n"
            "  --settings-screen     desktop: start with the settings screen open\n"
@@ -70,6 +77,10 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
             out.settingsScreen = true;
             continue;
         }
+        if (opt == "--overwrite-record") {
+            out.overwriteRecord = true;
+            continue;
+        }
         static constexpr std::string_view kValued[] = {
             "--store", "--seed", "--dt", "--script", "--scene", "--assets", "--ad-game-id",
             "--screenshot", "--frames", "--record", "--replay", "--width", "--height"};
@@ -89,8 +100,9 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
                 return fail("--seed needs a whole number from 0 to 4294967295, got " + quoted(val));
         } else if (opt == "--dt") {
             float dt = 0;
-            if (!parseWhole(val, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
-                return fail("--dt needs seconds above 0 and at most 1, got " + quoted(val));
+            if (!parseWhole(val, dt) || !std::isfinite(dt) || dt < kShortestFrame ||
+                dt > kLongestFrame)
+                return fail("--dt needs a frame time " + frameTimeRange() + ", got " + quoted(val));
             out.dt = dt;
         } else if (opt == "--script") {
             if (val.empty()) return fail("--script needs a file name or -");

@@ -4,6 +4,7 @@
 //   parseAppOptions()   argv -> AppOptions, or one line saying what is wrong
 //   usageText()         the --help text
 //   resolveAssetsDir()  where a relative --assets folder really is
+//   kShortestFrame / kLongestFrame  the frame times a run accepts (--dt, `frames N dt S`)
 //
 // Parsing never exits and never prints: the caller decides (runMain prints the
 // error and exits 2).
@@ -13,6 +14,13 @@
 #include <string>
 
 namespace cw {
+
+// A frame shorter than the desktop ever runs would make `seconds` crawl (at
+// 1e-45 s it never ends); one longer than a second skips over the game's rules.
+inline constexpr float kShortestFrame = 0.0001f;
+inline constexpr float kLongestFrame = 1.0f;
+/// "from 0.0001 to 1 seconds", for messages.
+[[nodiscard]] std::string frameTimeRange();
 
 struct AppOptions {
     bool help = false;
@@ -27,6 +35,7 @@ struct AppOptions {
     std::string screenshotPath;  // desktop: write one frame to this PNG
     int64_t frames = -1;         // -1: not given
     std::string recordPath;      // write the session's input here (runner/record.h)
+    bool overwriteRecord = false; // --record may replace a file that is already there
     std::string replayPath;      // headless: play a record back, checking its hashes
     // Desktop window
     bool fullscreen = false;

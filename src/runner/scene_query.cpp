@@ -16,8 +16,10 @@ const TypeInfo& componentType(std::string_view name) {
 }
 
 Component* componentOf(const GameObject& obj, const TypeInfo& type) {
-    for (auto& c : obj.components())
-        if (c->type() == &type || std::type_index(typeid(*c)) == type.type) return c.get();
+    for (auto& c : obj.components()) {
+        const Component& comp = *c;
+        if (c->type() == &type || std::type_index(typeid(comp)) == type.type) return c.get();
+    }
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -60,7 +61,8 @@ ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out) : s_(session
 
 void ScriptRunner::error(int line, const std::string& why) {
     ++errors_;
-    out_ << "error: line " << line << ": " << why << "\n";
+    // The reason may quote the line, and the line may be any bytes at all.
+    out_ << "error: line " << line << ": " << escapeBytes(why) << "\n";
     out_.flush();
 }
 
@@ -119,9 +121,19 @@ bool ScriptRunner::runFile(const std::string& path) {
         run(std::cin);
         return true;
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error(0, "cannot read script '" + path + "': it is a folder, not a script");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error(0, "cannot read script '" + path + "': " + std::strerror(errno));
+        return false;
+    }
+    // A script that says nothing would pass having tested nothing.
+    if (in.peek() == std::ifstream::traits_type::eof()) {
+        error(0, "script '" + path + "' is empty");
         return false;
     }
     run(in);
@@ -162,7 +174,8 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         float dt = s_.dt();
         if (w.size() == 4) {
             dt = floatArg(w[3]);
-            if (!(dt > 0 && dt <= 1)) fail("bad frame time '" + w[3].text + "' (above 0 and at most 1)");
+            if (!(dt >= kShortestFrame && dt <= kLongestFrame))
+                fail("bad frame time '" + w[3].text + "' (" + frameTimeRange() + ")");
         }
         runFrames(n, dt);
     } else if (cmd == "seconds") {
@@ -232,6 +245,8 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
             int64_t i = integerArg(v);
             if (i < INT32_MIN || i > INT32_MAX) fail("bad number '" + v + "' (outside 32 bits)");
             value = double(i);
+        } else if (f->kind == FieldKind::Float) {
+            value = floatArg(w[2]); // 1e308 would be infinity in the game's float
         } else {
             value = numberArg(v);
         }
@@ -343,6 +358,7 @@ void ScriptRunner::expect(const std::vector<Token>& w, std::string_view line) {
     if (op + 2 == w.size() && w[op + 1].quoted) want = w[op + 1].text;
     std::string body = trim(line.substr(w[1].begin));
     std::vector<Token> expr(w.begin() + 1, w.begin() + long(op));
+    if (expr.size() == 1 && !expr[0].quoted && expr[0].text == "hash") ++hashChecks_;
     std::string got;
     try {
         got = evaluate(s_, expr);
@@ -355,7 +371,8 @@ void ScriptRunner::expect(const std::vector<Token>& w, std::string_view line) {
         return;
     }
     ++failed_;
-    out_ << "FAIL line " << line_ << ": " << body << " (got " << got << ")\n";
+    out_ << "FAIL line " << line_ << ": " << escapeBytes(body) << " (got " << escapeBytes(got)
+         << ")\n";
     out_.flush();
 }
 

@@ -43,6 +43,10 @@ public:
     [[nodiscard]] int failed() const { return failed_; }
     [[nodiscard]] int errors() const { return errors_; }
     [[nodiscard]] int exitStatus() const { return failed_ == 0 && errors_ == 0 ? 0 : 1; }
+    /// `expect hash ...` lines checked so far (a replay must have some).
+    [[nodiscard]] int hashChecks() const { return hashChecks_; }
+    /// An error about the script as a whole (line 0), counted like any other.
+    void scriptError(const std::string& why) { error(0, why); }
 
     /// Runs frames the way `frames N` does (pending key taps are let go after the first).
     void runFrames(int64_t n);
@@ -74,6 +78,7 @@ private:
     std::ostream& out_;
     int line_ = 0;
     int passed_ = 0, failed_ = 0, errors_ = 0;
+    int hashChecks_ = 0;
     std::vector<int> tapReleases_; // keys of `key tap`, let go after the next frame
     std::map<std::string, ObjectId> touchHelpers_;
 };

@@ -7,6 +7,8 @@
 //   CompareOp / compareValues   == != < <= > >= ~= on numbers when both sides are
 //                    numbers, else on text
 //   formatDouble     integral values as integers, others as the shortest float text
+//   escapeBytes      text fit for one line of a terminal: control bytes and bytes
+//                    that are not UTF-8 written as \xNN
 #pragma once
 
 #include <cstdint>
@@ -48,5 +50,9 @@ inline constexpr double kNearTolerance = 1e-4;
 
 [[nodiscard]] std::string formatDouble(double v);
 [[nodiscard]] std::string trim(std::string_view s);
+
+/// `s` with every control byte, DEL and byte outside a well-formed UTF-8
+/// sequence written as \xNN (a backslash itself stays as it is).
+[[nodiscard]] std::string escapeBytes(std::string_view s);
 
 } // namespace cw::qa

@@ -2,6 +2,7 @@
 #include "runner/session.h"
 
 #include "core/game_registry.h"
+#include "hints/notice_board.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
 #include "runner/record.h"
@@ -25,6 +26,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     Registry& reg = Registry::global();
     game::registerGame(reg);
     reg.resetStatics();
+    // A session is one run of the game: what the hints remember of a run starts afresh.
+    game::hints::startRun();
     dt_ = o.dt;
 
     // The advert listeners read the identifier in force for this run.
@@ -71,8 +74,9 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
 void GameSession::close() {
     if (closed_ || !store_) return;
     closed_ = true;
-    if (!store_->commitDurable() && !storeNoticeGiven_)
-        *diag_ << "castaway: the settings could not be saved\n";
+    const DurableResult last = store_->commitDurable();
+    if (!last && !storeNoticeGiven_)
+        *diag_ << "castaway: the settings could not be saved (" << last.why << ")\n";
 }
 
 bool GameSession::enterBackground() {

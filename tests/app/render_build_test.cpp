@@ -326,6 +326,48 @@ TEST_F(RenderBuildTest, ScreenCanvasLaysOutLikeLayoutRect) {
     }
 }
 
+TEST_F(RenderBuildTest, AnObjectsScaleGrowsItsRectAboutTheCentreAndItsChildrenWithIt) {
+    // A low bar's pulse scales its object: the drawn bar must grow, not only the number.
+    GameObject* root = canvas();
+    GameObject* bar = uiObject("Bar", root, 0, 0, 0, 0, 100, 100, 300, 124);
+    bar->addComponent<Image>();
+    GameObject* fill = uiObject("Fill", bar, 0, 0, 1, 1, 2, 2, -2, -2);
+    fill->addComponent<Image>();
+    build();
+    const UiRect rest = *rects()[0];
+    const UiRect restFill = *rects()[1];
+    bar->localScale = {1.2f, 1.5f, 1};
+    build();
+    const UiRect grown = *rects()[0];
+    const Rect expected = layoutRect(*bar, 1280, 720);
+    EXPECT_FLOAT_EQ(grown.w, rest.w * 1.2f);
+    EXPECT_FLOAT_EQ(grown.h, rest.h * 1.5f);
+    EXPECT_FLOAT_EQ(grown.x + grown.w / 2, rest.x + rest.w / 2) << "about the centre";
+    EXPECT_FLOAT_EQ(grown.y + grown.h / 2, rest.y + rest.h / 2);
+    EXPECT_FLOAT_EQ(grown.x, expected.x) << "as hit-tests lay it out";
+    EXPECT_FLOAT_EQ(grown.w, expected.w);
+    EXPECT_GT(rects()[1]->w, restFill.w) << "the fill inside grows with its bar";
+}
+
+TEST_F(RenderBuildTest, CameraFocusDrawsTheLookAndStepsTheEyeAside) {
+    GameObject* player = world.create("Player");
+    auto* cam = world.create("Camera")->addComponent<Camera>();
+    cam->follow = ObjRef(player);
+    cam->smooth = 0;
+    const Camera::Aim plain = cam->aim();
+    cam->focus = {0, 1, 1.5f};
+    cam->focusWeight = 0.5f;
+    cam->focusSide = 4;
+    const Camera::Aim focused = cam->aim();
+    EXPECT_NEAR(focused.target.z, (plain.target.z + 1.5f) / 2, 1e-4f) << "halfway to the focus";
+    EXPECT_NEAR(focused.eye.x, plain.eye.x + 2, 1e-4f) << "aside by the side step times the weight";
+    EXPECT_NEAR(focused.eye.y, plain.eye.y, 1e-4f);
+    cam->focusWeight = 3; // more than all is all
+    EXPECT_NEAR(cam->aim().target.z, 1.5f, 1e-4f);
+    cam->focusWeight = 0;
+    EXPECT_EQ(cam->aim().eye, plain.eye);
+}
+
 TEST_F(RenderBuildTest, ButtonsShowTheirStateAndBecomeTargetsTopmostFirst) {
     GameObject* root = canvas();
     GameObject* a = uiObject("A", root, 0.5f, 0.5f, 0.5f, 0.5f, -100, -50, 100, 50);

@@ -24,12 +24,7 @@ protected:
         ASSERT_NE(player, nullptr);
     }
     /// Runs until the player is in the game (a first visit plays an opening first).
-    void untilPlaying() {
-        frames(1); // start hooks: an opening hides the player first
-        for (int i = 0; i < 60 * 15 && !player->activeInHierarchy(); ++i) frames(1);
-        ASSERT_TRUE(player->activeInHierarchy());
-        frames(1);
-    }
+    void untilPlaying() { untilActive(player); }
     [[nodiscard]] cw::Button* button(const std::string& path) const {
         cw::GameObject* o = object(path);
         return o ? o->getComponent<cw::Button>() : nullptr;

@@ -85,9 +85,12 @@ protected:
                 R"(, "rotation": )" + vec(playerEuler) + R"(},
             {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
                 {"name": "SavedCanvas", "active": false, "components": [
-                    {"type": "RectTransform"}, {"type": "Text", "text": "Game saved"}]}]},
+                    {"type": "RectTransform"}, {"type": "Text", "text": "Game saved"}]},
+                {"name": "NotSavedCanvas", "active": false, "components": [
+                    {"type": "RectTransform"}, {"type": "Text"}]}]},
             {"name": "SaveLoad", "position": [5, 0, 5], "components": [
-                {"type": "SaveLoad", "savedCanvas": "HUD/SavedCanvas", "player": "Player")" +
+                {"type": "SaveLoad", "savedCanvas": "HUD/SavedCanvas", "player": "Player",
+                 "notSavedCanvas": "HUD/NotSavedCanvas", "notSavedText": "HUD/NotSavedCanvas")" +
                 fields + R"(}]}
         ]})";
         return text;

@@ -1,10 +1,13 @@
 // save_load_test.cpp — the save component: the camp restored at start (caps,
 // unwritten slots, restore order, an unchanged store), save and load of the
-// player's progress, the saved notice, new game, and starting before the player.
+// player's progress, the saved notice (and the not-saved notice when the disk
+// does not take the save), new game, and starting before the player.
 #include "persistence_fixture.h"
 
 #include "core/shared_state.h"
 #include "platform/registry.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -316,7 +319,8 @@ TEST_F(SaveLoadTest, SavedNoticeShowsForThreeSecondsFromTheFirstSave) {
     EXPECT_FALSE(notice->activeSelf());
 }
 
-// A store that notes what the game had done when it asked for a durable commit.
+// A store that notes what the game had done when it asked for a durable
+// commit, and answers as a disk in trouble would.
 class WatchedStore final : public cw::Store {
 public:
     explicit WatchedStore(cw::Store& inner) : inner_(inner) {}
@@ -325,42 +329,118 @@ public:
     void setInt(std::string_view k, int32_t v) override { inner_.setInt(k, v); }
     void setFloat(std::string_view k, float v) override { inner_.setFloat(k, v); }
     void clearAll() override { inner_.clearAll(); }
-    bool commitDurable() override {
+    cw::DurableResult commitDurable() override {
         ++durable;
         if (onDurable) onDurable();
         return result;
     }
     std::unordered_map<std::string, Value> snapshot() const override { return inner_.snapshot(); }
     int durable = 0;
-    bool result = true;
+    cw::DurableResult result;
     std::function<void()> onDurable;
 
 private:
     cw::Store& inner_;
 };
 
-TEST_F(SaveLoadTest, SaveIsDurableBeforeTheNoticeShows) {
-    WatchedStore watched(store);
-    world->setStore(&watched);
-    loadMainScene();
-    frames(1);
+class SaveNoticeTest : public SaveLoadTest {
+protected:
+    void SetUp() override {
+        SaveLoadTest::SetUp();
+        world->setStore(&watched);
+        loadMainScene();
+        frames(1);
+    }
+    void TearDown() override {
+        world->setStore(&store);
+        SaveLoadTest::TearDown();
+    }
+    bool savedShows() { return object("HUD/SavedCanvas")->activeSelf(); }
+    bool notSavedShows() { return object("HUD/NotSavedCanvas")->activeSelf(); }
+    std::string notSavedText() { return object("HUD/NotSavedCanvas")->getComponent<cw::Text>()->text; }
+
+    WatchedStore watched{store};
+};
+
+using State = cw::DurableResult::State;
+
+TEST_F(SaveNoticeTest, SaveIsDurableBeforeTheNoticeShows) {
     bool noticeWasOn = true;
     int doneAtCommit = -1;
     watched.onDurable = [&] {
-        noticeWasOn = object("HUD/SavedCanvas")->activeSelf();
+        noticeWasOn = savedShows();
         doneAtCommit = store.getInt("Done");
     };
     saveLoad()->SaveGame();
     EXPECT_EQ(watched.durable, 1);
     EXPECT_FALSE(noticeWasOn);
     EXPECT_EQ(doneAtCommit, 1) << "every write of the save went out with it";
+    EXPECT_TRUE(savedShows());
+    EXPECT_FALSE(notSavedShows());
+}
 
-    watched.result = false; // disk trouble: logged, the game goes on
+TEST_F(SaveNoticeTest, ASaveNotOnDiskSaysWhyAndWhetherItIsRetried) {
+    struct Case {
+        cw::DurableResult result;
+        const char* says;
+        int asksWithinTenSeconds; // durable commits: the save's own, then the retries
+    };
+    const Case cases[] = {
+        {{State::WillRetry, "the disk is full"}, "Not saved yet: the disk is full\nThe game keeps trying", 6},
+        {{State::WillRetry, "another program is using the settings file"},
+         "Not saved yet: another program is using the settings file\nThe game keeps trying", 6},
+        {{State::NotKept, "the settings file is read-only"},
+         "Not saved: the settings file is read-only\nChanges this session will not be kept", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        loadMainScene();
+        frames(1);
+        watched.durable = 0;
+        watched.result = {}; // a first save that lands
+        saveLoad()->SaveGame();
+        ASSERT_TRUE(savedShows());
+        watched.result = c.result;
+        saveLoad()->SaveGame();
+        EXPECT_FALSE(savedShows()) << "\"Game saved\" for a save that is not on disk";
+        EXPECT_TRUE(notSavedShows());
+        EXPECT_EQ(notSavedText(), c.says);
+        EXPECT_THAT(world->logLines().back(), ::testing::HasSubstr(c.result.why));
+        seconds(3.1);
+        EXPECT_FALSE(notSavedShows()) << "the notice goes after its 3 seconds";
+        EXPECT_FALSE(savedShows());
+        seconds(6.8);
+        EXPECT_EQ(watched.durable, c.asksWithinTenSeconds);
+    }
+}
+
+TEST_F(SaveNoticeTest, ARetriedSaveThatLandsShowsGameSaved) {
+    watched.result = {State::WillRetry, "the disk is full"};
     saveLoad()->SaveGame();
+    saveLoad()->SaveGame(); // a second try by the player: still one retry going
+    seconds(3);
+    EXPECT_EQ(watched.durable, 3) << "the two saves and one retry";
+    EXPECT_FALSE(savedShows());
+    watched.result = {}; // room on the disk again
+    seconds(2);
+    EXPECT_EQ(watched.durable, 4);
+    EXPECT_TRUE(savedShows());
+    EXPECT_FALSE(notSavedShows());
+    seconds(3.1);
+    EXPECT_FALSE(savedShows());
+    seconds(10);
+    EXPECT_EQ(watched.durable, 4) << "no more asking once the save is on disk";
+}
+
+TEST_F(SaveNoticeTest, AStoreThatStopsKeepingEndsTheRetries) {
+    watched.result = {State::WillRetry, "the disk is full"};
+    saveLoad()->SaveGame();
+    watched.result = {State::NotKept, "the settings file cannot be used"};
+    seconds(2.1);
+    EXPECT_TRUE(notSavedShows());
+    EXPECT_EQ(notSavedText(), "Not saved: the settings file cannot be used\nChanges this session will not be kept");
+    seconds(10);
     EXPECT_EQ(watched.durable, 2);
-    EXPECT_TRUE(object("HUD/SavedCanvas")->activeSelf());
-    EXPECT_NE(world->logLines().back().find("SaveLoad"), std::string::npos);
-    world->setStore(&store);
 }
 
 TEST_F(SaveLoadTest, NewGameClearsEveryKey) {

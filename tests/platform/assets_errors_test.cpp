@@ -242,6 +242,36 @@ TEST_F(AssetErrorsTest, EveryBrokenFileGivesItsMessage) {
         {"template in itself", {{"templates/T.json", R"({"root": {"name": "T", "children": [{"template": "T"}]}})"}},
          "template T", "@/templates/T.json: /root/children/0: objects nest too deep (or templates contain each other)"},
         {"template missing", {}, "template Nope", "no template file @/templates/Nope.json"},
+        // --- limits ----------------------------------------------------------------------------------------
+        {"nesting past 200 levels",
+         scene(c("{\"objects\": " + std::string(200, '[') + std::string(200, ']') + "}")), "scene T",
+         "@/scenes/T.json:1:212: arrays and objects nest deeper than 200 levels"},
+        {"nesting of 200 levels is read",
+         scene(c("{\"objects\": " + std::string(199, '[') + std::string(199, ']') + "}")), "scene T",
+         "@/scenes/T.json: /objects/0: expected an object entry, got an array"},
+        {"brackets in text do not nest",
+         scene(c(R"({"objects": [{"name": "\")" + std::string(300, '[') + R"(", "tag": 5}]})")), "scene T",
+         "@/scenes/T.json: /objects/0/tag: expected a string, got a number"},
+        {"a scene name too long", {}, c("scene " + std::string(201, 's')),
+         "no scene named \"ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss...\" "
+         "(a name of 201 characters; at most 200)"},
+        {"a template field naming 250 characters",
+         scene(c(comp(R"({"type": "ErrProbe", "popup": ")" + std::string(250, 't') + "\"}"))), "scene T",
+         "@/scenes/T.json: /objects/0/components/0/popup: template \"tttt*"},
+        {"a template that multiplies",
+         {{"scenes/T.json", R"({"objects": [{"template": "Ten"}]})"},
+          {"templates/Ten.json",
+           R"({"root": {"name": "Ten", "children": [{"template": "Ten2"}, {"template": "Ten2"}, {"template": "Ten2"},
+              {"template": "Ten2"}, {"template": "Ten2"}, {"template": "Ten2"}, {"template": "Ten2"}]}})"},
+          {"templates/Ten2.json", R"({"root": {"name": "T2", "children": [{"template": "Ten3"}, {"template": "Ten3"},
+              {"template": "Ten3"}, {"template": "Ten3"}, {"template": "Ten3"}, {"template": "Ten3"}, {"template": "Ten3"},
+              {"template": "Ten3"}, {"template": "Ten3"}, {"template": "Ten3"}]}})"},
+          {"templates/Ten3.json", c(R"({"root": {"name": "T3", "children": [)" + [] {
+               std::string kids;
+               for (int i = 0; i < 8000; ++i) kids += std::string(i ? "," : "") + R"({"name": "k"})";
+               return kids;
+           }() + "]}}")}},
+         "scene T", "@/templates/Ten3.json: /root/children/*"},
         // --- validating everything ---------------------------------------------------------------------------
         {"audio syntax", {{"audio.json", "{\"clips\": {\"hit\": }}"}}, "all",
          "@/audio.json:1:19: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},

@@ -277,6 +277,7 @@ struct FailureCase {
     const char* name;
     // Makes the next commits fail; the returned action lets them succeed again.
     std::function<std::function<void()>(SqliteStore&, Raw& writer)> breakIt;
+    const char* why; // what the player reads beside the notice
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -302,7 +303,9 @@ TEST_P(SqliteStoreFailure, ChangesAreKeptRetriedAndLoggedOncePerStreak) {
         store->setInt(bulky, frame);
         store->commitFrame();
     }
-    EXPECT_FALSE(store->commitDurable());
+    const cw::DurableResult save = store->commitDurable();
+    EXPECT_EQ(save.state, cw::DurableResult::State::WillRetry) << "the frames go on retrying";
+    EXPECT_EQ(save.why, GetParam().why);
     ASSERT_EQ(log.size(), 1u) << "one line per failure streak, not one per frame";
     EXPECT_NE(log[0].find(dir.file()), std::string::npos) << log[0];
     EXPECT_EQ(store->pendingCount(), 2u);
@@ -340,12 +343,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           sqlite3_exec(db, "PRAGMA max_page_count = 1000000",
                                                        nullptr, nullptr, nullptr);
                                       };
-                                  }},
+                                  },
+                                  "the disk is full"},
                       FailureCase{"LockedByAnotherWriter",
                                   [](SqliteStore&, Raw& writer) -> std::function<void()> {
                                       writer.exec("BEGIN IMMEDIATE");
                                       return [&writer] { writer.exec("ROLLBACK"); };
-                                  }}),
+                                  },
+                                  "another program is using the settings file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStoreTest, ClearAllThatFailsHalfwayLeavesTheFileAsItWas) {
@@ -495,7 +500,10 @@ TEST_P(SqliteStoreBadFile, OneMessageOriginalKeptStoreUsable) {
         EXPECT_NE(r.message.find("will not be kept"), std::string::npos) << r.message;
         EXPECT_EQ(r.store->getInt("Volume"), c.expect == Expect::ReadOnly ? 7 : 0);
         EXPECT_NE(r.store->backing(), SqliteStore::Backing::File);
-        EXPECT_FALSE(r.store->commitDurable()) << "a save that cannot be kept must say so";
+        const cw::DurableResult save = r.store->commitDurable();
+        EXPECT_EQ(save.state, cw::DurableResult::State::NotKept)
+            << "a save that cannot be kept must not promise a retry";
+        EXPECT_FALSE(save.why.empty());
         r.store.reset();
         EXPECT_EQ(contentsOf(watched), before) << "the original was changed";
         EXPECT_TRUE(movedAside(dir).empty());

@@ -43,10 +43,14 @@ TEST(ButtonTest, ClicksOnlyWhileInteractable) {
     b->interactable = false;
     EXPECT_FALSE(b->click());
     EXPECT_FALSE(b->press());
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(b->refusedTaps(), 2) << "each refused tap is counted, so the game can say why";
     b->interactable = true;
     EXPECT_TRUE(b->press());
     EXPECT_TRUE(b->pressed());
     EXPECT_TRUE(b->release());
+    EXPECT_FALSE(b->click()) << "no action bound";
+    EXPECT_EQ(b->refusedTaps(), 2) << "taps that were allowed are not refusals";
 }
 
 struct Listener : Component, AdListener {

@@ -1,8 +1,9 @@
 // damaged_store_test.cpp — the real program meets a settings file it cannot use.
 //
-//   DamagedStoreTest.UnusableFileIsKeptAsideWithOneMessage   truncated, zeroed,
-//       random bytes, a directory in its place: one line on standard error naming
-//       the file and where it went, the old bytes kept there, a fresh store used
+//   DamagedStoreTest.UnusableFileIsKeptAsideWithOneMessage   the default settings
+//       file truncated, zeroed, random bytes, a directory in its place: one line
+//       on standard error naming the file and where it went, the old bytes kept
+//       there, a fresh store used
 //   DamagedStoreTest.ReadOnlyFileIsReadAndLeftAlone          its settings load, it
 //       is not changed, one line says changes are not kept
 //   DamagedStoreTest.FullDiskAtStart / FullDiskDuringPlay    a small tmpfs (root),
@@ -26,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -34,19 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using reliability::Program;
+using reliability::lines;
 using reliability::readAll;
 using reliability::runProgram;
+using reliability::SmallDisk;
 using reliability::TempDir;
 using reliability::writeAll;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l))
-        if (!l.empty()) out.push_back(l);
-    return out;
-}
 
 void expectCleanRun(const Program& p, const std::string& what) {
     EXPECT_EQ(p.status, 0) << what << "\n" << p.out << p.err;
@@ -109,14 +102,18 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
          "is a directory"},
     };
     for (const Case& c : cases) {
+        // The game's own file at its own place: whatever is found there is its
+        // store, so it is moved aside (a file named with --store is only
+        // taken when it is a settings file; bad_input_test has those).
         TempDir dir;
-        const std::string file = dir.file("settings.sqlite");
+        const std::string file = dir.file("castaway/settings.sqlite");
+        const reliability::RunAs here{-1, -1, -1, {{"XDG_DATA_HOME", dir.path}}};
         makeGoodStore(dir, file);
         c.damage(file);
         const bool wasDir = fs::is_directory(file);
         const std::string before = wasDir ? readAll(file + "/marker") : readAll(file);
 
-        Program p = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        Program p = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
         expectCleanRun(p, c.name);
         auto err = lines(p.err);
         ASSERT_EQ(err.size(), 1u) << c.name << ": " << p.err;
@@ -130,14 +127,16 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
         EXPECT_THAT(err[0], HasSubstr(aside[0])) << c.name << ": the message names where it went";
         EXPECT_EQ(wasDir ? readAll(aside[0] + "/marker") : readAll(aside[0]), before)
             << c.name << ": the old file is not kept as it was";
-        // The fresh file took the program's writes.
-        auto fresh = cw::SqliteStore::open(file);
-        EXPECT_EQ(fresh.message, "") << c.name;
-        EXPECT_EQ(fresh.store->getInt("New"), 1) << c.name;
+        {
+            // The fresh file took the program's writes.
+            auto fresh = cw::SqliteStore::open(file);
+            EXPECT_EQ(fresh.message, "") << c.name;
+            EXPECT_EQ(fresh.store->getInt("New"), 1) << c.name;
+        }
 
         // Damaged again within the same second: the first kept file stays.
         c.damage(file);
-        Program again = runProgram({"--headless", "--store", file, "--script", checkScript(dir)}, dir.path);
+        Program again = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
         expectCleanRun(again, c.name);
         EXPECT_EQ(asideOf(file).size(), 2u) << c.name << ": a second damaged file overwrote the first";
     }
@@ -176,36 +175,6 @@ TEST(DamagedStoreTest, ReadOnlyFileIsReadAndLeftAlone) {
     EXPECT_EQ(readAll(file), before) << "the read-only file was changed";
     EXPECT_TRUE(asideOf(file).empty());
 }
-
-// A small tmpfs when this runs as root and may mount; otherwise a file size
-// limit on the program stands in for the full disk (writes past it fail with
-// EFBIG as they would with ENOSPC). Containers without the right to mount
-// take the second way.
-struct SmallDisk {
-    TempDir dir;
-    std::string mountPoint;
-    bool mounted = false;
-    explicit SmallDisk(const char* size) {
-        mountPoint = dir.file("disk");
-        fs::create_directory(mountPoint);
-        // CASTAWAY_TEST_NO_MOUNT=1 takes the size-limit way even as root.
-        mounted = geteuid() == 0 && !std::getenv("CASTAWAY_TEST_NO_MOUNT") &&
-                  mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-    // Fills the disk but `leave` bytes.
-    void fill(uintmax_t leave) {
-        const std::string filler = mountPoint + "/filler";
-        const fs::space_info sp = fs::space(mountPoint);
-        std::string chunk(4096, 'x');
-        std::ofstream out(filler, std::ios::binary);
-        for (uintmax_t left = sp.available > leave ? sp.available - leave : 0; left >= chunk.size(); left -= chunk.size())
-            out.write(chunk.data(), std::streamsize(chunk.size()));
-    }
-    void unfill() { fs::remove(mountPoint + "/filler"); }
-};
 
 std::string integrity(const std::string& file) {
     sqlite3* db = nullptr;

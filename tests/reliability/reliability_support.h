@@ -2,20 +2,27 @@
 // and running the real program.
 //
 //   TempDir      a fresh folder under the system's temporary folder, removed after
+//   lines        the non-empty lines of a program's output
 //   Program      one run of `castaway` (CASTAWAY_BINARY): exit status, output, errors
+//   SmallDisk    a disk that can be filled (a small tmpfs as root, else a file
+//                size limit on the program stands in for it)
 //   runProgram   runs it with arguments (each passed as one word, no shell),
-//                optionally as another user or with a file size limit (RunAs)
+//                optionally as another user, with a file size limit or with
+//                more environment (RunAs)
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +58,16 @@ inline std::string readAll(const std::string& file) {
     return s.str();
 }
 
+// The lines of a program's output that are not empty.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        if (!l.empty()) out.push_back(l);
+    return out;
+}
+
 inline void writeAll(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
@@ -66,6 +83,7 @@ struct Program {
 struct RunAs {
     int uid = -1, gid = -1;       // -1: as we are
     long long maxFileBytes = -1;  // -1: no limit
+    std::vector<std::pair<std::string, std::string>> env; // set in the child only
 };
 
 /// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
@@ -87,6 +105,7 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
             rlimit lim{rlim_t(as.maxFileBytes), rlim_t(as.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
+        for (const auto& [name, value] : as.env) setenv(name.c_str(), value.c_str(), 1);
         if (as.gid >= 0 && setgid(gid_t(as.gid)) != 0) _exit(125);
         if (as.uid >= 0 && setuid(uid_t(as.uid)) != 0) _exit(125);
         std::vector<char*> argv;
@@ -106,5 +125,35 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
     p.err = readAll(errFile);
     return p;
 }
+
+// A small tmpfs when this runs as root and may mount; otherwise a file size
+// limit on the program stands in for the full disk (writes past it fail with
+// EFBIG as they would with ENOSPC). Containers without the right to mount
+// take the second way.
+struct SmallDisk {
+    TempDir dir;
+    std::string mountPoint;
+    bool mounted = false;
+    explicit SmallDisk(const char* size) {
+        mountPoint = dir.file("disk");
+        std::filesystem::create_directory(mountPoint);
+        // CASTAWAY_TEST_NO_MOUNT=1 takes the size-limit way even as root.
+        mounted = geteuid() == 0 && !std::getenv("CASTAWAY_TEST_NO_MOUNT") &&
+                  mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    // Fills the disk but `leave` bytes.
+    void fill(uintmax_t leave) {
+        const std::string filler = mountPoint + "/filler";
+        const std::filesystem::space_info sp = std::filesystem::space(mountPoint);
+        std::string chunk(4096, 'x');
+        std::ofstream out(filler, std::ios::binary);
+        for (uintmax_t left = sp.available > leave ? sp.available - leave : 0; left >= chunk.size(); left -= chunk.size())
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+    }
+    void unfill() { std::filesystem::remove(mountPoint + "/filler"); }
+};
 
 } // namespace reliability

@@ -594,6 +594,23 @@ TEST(ScriptText, ComparesAsNumbersWhenBothSidesAreNumbers) {
             << c.got << " op " << int(c.op) << " " << c.want;
 }
 
+TEST(ScriptText, EscapedBytesAreOnlyThoseATerminalWouldActOn) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain words 1.5 \\ \"q\"", "plain words 1.5 \\ \"q\""},
+        {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\xb4", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\xb4"}, // é → 🌴
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[2J\r\t\x7f", "\\x1b[2J\\x0d\\x09\\x7f"},
+        {"\x80 \xff", "\\x80 \\xff"},                 // a lone continuation byte, never UTF-8
+        {"\xc0\xaf \xe0\x80\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf"}, // overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate half
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},     // past U+10FFFF
+        {"\xe2\x86", "\\xe2\\x86"},                     // cut short at the end
+    };
+    for (const Case& c : cases) EXPECT_EQ(cw::qa::escapeBytes(c.in), c.out) << c.out;
+}
+
 TEST(ScriptText, TokensKeepQuotedBlanks) {
     auto t = cw::qa::tokenize(R"(  expect logcount "a \"b\" c" ==  2 )");
     ASSERT_EQ(t.size(), 5u);

@@ -5,6 +5,7 @@
 //   GameFixture::loadSceneText(json)    a small scene written in the test
 //   GameFixture::addTemplate(name, json) a template written in the test
 //   GameFixture::frames(n) / seconds(s) run the frame loop at 1/60 s
+//   GameFixture::untilActive(obj)       plays on until the object shows (an opening hides the player)
 #pragma once
 
 #include "core/game_registry.h"
@@ -59,6 +60,14 @@ protected:
     void seconds(double s, float dt = 1.0f / 60) {
         double end = world->time() + s - 1e-9;
         while (world->time() < end) world->frame(dt);
+    }
+    /// Plays on (at most 15 s) until `obj` is active in the scene, then one frame more.
+    void untilActive(const cw::GameObject* obj) {
+        ASSERT_NE(obj, nullptr);
+        frames(1); // start hooks: a first visit's opening hides the player first
+        for (int i = 0; i < 60 * 15 && !obj->activeInHierarchy(); ++i) frames(1);
+        ASSERT_TRUE(obj->activeInHierarchy());
+        frames(1);
     }
     template <class T> T* find() const { return world->findFirst<T>(); }
     cw::GameObject* object(const std::string& nameOrPath) const { return world->find(nameOrPath); }

@@ -61,12 +61,9 @@ protected:
         GameFixture::SetUp();
         loadScene("Light");
         player = object("Player");
-        ASSERT_NE(player, nullptr);
         // A first visit: the opening keeps the castaway hidden for 11.12 s.
+        untilActive(player);
         frames(1);
-        for (int i = 0; i < 60 * 15 && !player->activeInHierarchy(); ++i) frames(1);
-        ASSERT_TRUE(player->activeInHierarchy());
-        frames(2);
         body = player->getComponent<cw::CapsuleCollider>();
         ASSERT_NE(body, nullptr);
         start = player->position();
@@ -170,7 +167,10 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     nearestOf<game::TreeResource>(tree, treeD);
     ASSERT_NE(tree, nullptr);
     SCOPED_TRACE("tree " + tree->name);
-    const float rockReach = 0.62f * rock->localScale.x + body->radius;
+    // The boulder is as solid as its collider is wide, whatever size the scene gives it.
+    const cw::SphereCollider* stone = rock->getComponentInChildren<cw::SphereCollider>();
+    ASSERT_NE(stone, nullptr);
+    const float rockReach = stone->radius * rock->localScale.x + body->radius;
 
     // Straight at the boulder and on: it pushes the castaway round it, never into it.
     turnTo(rock->position());

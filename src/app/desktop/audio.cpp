@@ -284,6 +284,48 @@ std::map<std::string, Samples, std::less<>> makeClips() {
         lowpass(s, 5000);
         c["coin"] = s;
     }
+    { // a heartbeat: two low thumps, the second softer, heard while health is low
+        Samples s;
+        for (int i = 0; i < 2; ++i) {
+            Samples beat = sweep(0.16f, Wave::Sine, 95, 45);
+            envelope(beat, 0.004f, 0.16f);
+            add(s, beat, i == 0 ? 1.0f : 0.7f, 0.22f * static_cast<float>(i));
+        }
+        lowpass(s, 400);
+        c["heartbeat"] = s;
+    }
+    { // a swing through air: a short swell of breathy noise
+        Samples s = noise(0.26f, 121);
+        lowpassSweep(s, [](float t) { return 900 + 2600 * std::sin(kPi * std::min(t / 0.26f, 1.0f)); });
+        highpass(s, 300);
+        for (size_t i = 0; i < s.size(); ++i) s[i] *= std::sin(kPi * timeAt(i) / 0.26f);
+        c["miss"] = s;
+    }
+    { // danger close: two falling horn notes
+        Samples s;
+        const float notes[] = {740.0f, 554.4f};
+        for (int i = 0; i < 2; ++i) {
+            Samples n = tone(0.22f, Wave::Saw, [f = notes[i]](float) { return f; });
+            lowpass(n, 2200);
+            envelope(n, 0.01f, 0.22f);
+            add(s, n, 1, 0.2f * static_cast<float>(i));
+        }
+        c["alert"] = s;
+    }
+    { // a refused tap: a short low buzz
+        Samples s = tone(0.16f, Wave::Square, [](float) { return 150.0f; });
+        lowpass(s, 1400);
+        envelope(s, 0.004f, 0.16f);
+        c["deny"] = s;
+    }
+    { // something done: a soft rising two-note chime
+        Samples s = tone(0.12f, Wave::Sine, [](float) { return 784.0f; });
+        envelope(s, 0.003f, 0.12f);
+        Samples hi = tone(0.3f, Wave::Sine, [](float) { return 1175.0f; });
+        envelope(hi, 0.003f, 0.3f);
+        add(s, hi, 0.8f, 0.09f);
+        c["notice"] = s;
+    }
     { // waves on the shore: low noise with slow swells
         Samples s = noise(8.5f, 111);
         lowpass(s, 500);

@@ -2,8 +2,11 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   interactiveRun    real-time frames, input, adverts, the settings screen, the F1 overlay
-//   goToBackground    the one pause path: focus lost or the app sent to the background
+//   InteractiveLoop   one real-time frame: input, adverts, the settings screen, the F1 overlay
+//   goToBackground    the one pause path: focus lost, window hidden (a browser page too),
+//                     the app sent to the background
+//   App               what a running game holds (outlives runDesktop in the browser)
+//   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
@@ -21,10 +24,15 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,7 +40,11 @@ namespace cw {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr int kFrameCap = 0; // requestAnimationFrame paces the frames
+#else
 constexpr int kFrameCap = 120;
+#endif
 constexpr float kMaxFrameTime = 1.0f / 20.0f;
 
 struct Frontend {
@@ -75,103 +87,149 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
     return script ? script->exitStatus() : 0;
 }
 
-/// Everything that must happen when the player stops looking: let go of every
-/// held control, and (the session decides) save and make the store durable.
-void goToBackground(GameSession& session, desktop::InputMap& input, bool& focused) {
-    if (!focused) return;
-    focused = false;
-    input.releaseAll(session.world());
-    (void)session.enterBackground();
-}
+// One real-time frame: events, the game, the picture. The desktop calls it in a
+// loop; the browser calls it from requestAnimationFrame, which also paces it.
+class InteractiveLoop {
+public:
+    InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio)
+        : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {
+        desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
+    }
 
-int interactiveRun(GameSession& session, Frontend& fe, desktop::Audio& audio) {
-    World& world = session.world();
-    desktop::InputMap input;
-    desktop::AdvertOverlay advert;
-    desktop::DevOverlay dev;
-    desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, &input);
-    bool focused = true;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    while (running) {
-        const int viewW = fe.window.width(), viewH = fe.window.height();
-        running = fe.window.pollEvents([&](const SDL_Event& e) {
+    /// False once the window was closed.
+    bool frame() {
+        World& world = session_.world();
+        const int viewW = fe_.window.width(), viewH = fe_.window.height();
+        const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
             if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    goToBackground(session, input, focused);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    focused = true;
+                const auto w = e.window.event;
+                if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN) {
+                    goToBackground();
+                } else if (w == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focused_ = true;
                 }
             }
-            if (e.type == SDL_APP_WILLENTERBACKGROUND) goToBackground(session, input, focused);
-            if (e.type == SDL_APP_DIDENTERFOREGROUND) focused = true;
-            if (dev.handle(e, viewW, viewH)) return;
-            if (advert.handle(e, session.ads(), viewW, viewH)) return;
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) goToBackground();
+            if (e.type == SDL_APP_DIDENTERFOREGROUND) focused_ = true;
+            if (dev_.handle(e, viewW, viewH)) return;
+            if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
             std::optional<PlayerPrefs> changed;
-            const bool wasOpen = fe.settings.open();
-            const bool mine = fe.settings.handle(e, session.prefs().get(), viewW, viewH, changed);
+            const bool wasOpen = fe_.settings.open();
+            const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
             if (changed) {
                 std::string error;
-                if (!session.prefs().set(*changed, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-                desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, &input);
+                if (!session_.prefs().set(*changed, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+                desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
             }
-            if (!wasOpen && fe.settings.open()) input.releaseAll(world);
+            if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
             if (mine) return;
-            input.handle(e, world, fe.camera.targets, viewW, viewH);
+            input_.handle(e, world, fe_.camera.targets, viewW, viewH);
         });
         const uint64_t now = SDL_GetPerformanceCounter();
-        const float dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), kMaxFrameTime);
-        last = now;
+        const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
+        last_ = now;
 
-        advert.update(session.ads(), static_cast<double>(now) / freq, desktop::pendingAdvertReward());
-        if (focused && !fe.settings.open()) {
-            input.update(world);
+        advert_.update(session_.ads(), static_cast<double>(now) / freq_, desktop::pendingAdvertReward());
+        // The settings screen holds the game still, as an advert does.
+        if (focused_ && !fe_.settings.open()) {
+            input_.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
-            session.frame(std::max(dt, 1e-4f));
+            session_.frame(std::max(dt, 1e-4f));
         }
 
-        fe.build(session, viewW, viewH);
+        fe_.build(session_, viewW, viewH);
         // Not over an advert: the advert is the one thing on screen while it plays.
-        if (!advert.active()) fe.settings.append(fe.list, session.prefs().get());
-        advert.append(fe.list);
-        dev.update(world, &session.store());
-        dev.append(fe.list);
-        if (GameObject* p = session.player()) {
-            audio.setListener(p->position());
+        if (!advert_.active()) fe_.settings.append(fe_.list, session_.prefs().get());
+        advert_.append(fe_.list);
+        dev_.update(world, &session_.store());
+        dev_.append(fe_.list);
+        if (GameObject* p = session_.player()) {
+            audio_.setListener(p->position());
         } else {
-            audio.setListener(fe.list.cameraEye);
+            audio_.setListener(fe_.list.cameraEye);
         }
-        ambience(audio, fe.list);
+        ambience(audio_, fe_.list);
 
-        fe.window.bindTarget();
-        fe.renderer.draw(fe.list, fe.window.pixelWidth(), fe.window.pixelHeight());
-        fe.window.present();
-        // Out of focus the game holds still; there is no need to draw at full rate.
-        if (!focused) SDL_Delay(50);
+        fe_.window.bindTarget();
+        fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
+        fe_.window.present();
+        return running;
     }
-    return 0;
+
+    [[nodiscard]] bool focused() const { return focused_; }
+
+private:
+    /// Everything that must happen when the player stops looking: let go of
+    /// every held control, and (the session decides) save and make the store durable.
+    void goToBackground() {
+        if (!focused_) return;
+        focused_ = false;
+        input_.releaseAll(session_.world());
+        (void)session_.enterBackground();
+    }
+
+    GameSession& session_;
+    Frontend& fe_;
+    desktop::Audio& audio_;
+    desktop::InputMap input_;
+    desktop::AdvertOverlay advert_;
+    desktop::DevOverlay dev_;
+    bool focused_ = true;
+    uint64_t last_;
+    double freq_;
+};
+
+// Everything a running game holds. In the browser it outlives runDesktop:
+// the page keeps calling the frame function after main has returned.
+struct App {
+    GameSession session;
+    Frontend fe;
+    desktop::Audio audio;
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<InteractiveLoop> loop;
+
+    void close() {
+        if (script) script->finish();
+        session.world().audio().setBackend(nullptr);
+        session.close();
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* arg) {
+    auto* app = static_cast<App*>(arg);
+    if (app->loop->frame()) return;
+    emscripten_cancel_main_loop();
+    app->close();
+    delete app;
 }
+#endif
 
 } // namespace
 
 int runDesktop(const AppOptions& options) {
     const bool screenshot = !options.screenshotPath.empty();
+#ifdef __EMSCRIPTEN__
+    const bool haveDisplay = true; // the page's canvas
+#else
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+#endif
     if (!haveDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "castaway: no display found (set DISPLAY, or run with --headless)\n");
         return 2;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
-    GameSession session;
+    auto app = std::make_unique<App>();
+    GameSession& session = app->session;
     std::string error;
     if (!session.open(options, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
 
-    Frontend fe;
+    Frontend& fe = app->fe;
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -187,28 +245,37 @@ int runDesktop(const AppOptions& options) {
         return 1;
     }
 
-    desktop::Audio audio;
-    if (!screenshot) (void)audio.open(); // silent without a device
-    session.world().audio().setBackend(&audio);
-
+    if (!screenshot) (void)app->audio.open(); // silent without a device
+    session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
-    desktop::applyPrefs(session.prefs().get(), fe.camera, &audio, nullptr);
+    desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
 
-    std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
-        script = std::make_unique<ScriptRunner>(session, std::cout);
-        if (!script->runFile(options.scriptPath)) {
+        app->script = std::make_unique<ScriptRunner>(session, std::cout);
+        if (!app->script->runFile(options.scriptPath)) {
             session.world().audio().setBackend(nullptr);
             return 1;
         }
     }
 
-    const int status = screenshot ? screenshotRun(options, session, script.get(), fe)
-                                  : interactiveRun(session, fe, audio);
-    if (script) script->finish();
-    session.world().audio().setBackend(nullptr);
-    session.close();
-    return status;
+    if (screenshot) {
+        const int status = screenshotRun(options, session, app->script.get(), fe);
+        app->close();
+        return status;
+    }
+    app->loop = std::make_unique<InteractiveLoop>(session, fe, app->audio);
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: one frame per animation frame, from now on.
+    emscripten_set_main_loop_arg(browserFrame, app.release(), 0, 0);
+    return 0;
+#else
+    while (app->loop->frame()) {
+        // Out of focus the game holds still; there is no need to draw at full rate.
+        if (!app->loop->focused()) SDL_Delay(50);
+    }
+    app->close();
+    return 0;
+#endif
 }
 
 } // namespace cw

@@ -3,6 +3,8 @@
 // The one implementation of stb_truetype in the program lives here.
 #include "app/desktop/font.h"
 
+#include "platform/port.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -189,7 +191,7 @@ bool Font::load(const std::string& regularPath, const std::string& boldPath) {
             stbtt_FreeSDF(sdf, nullptr);
         }
     };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const unsigned threads = std::min(port::hardwareThreads(), 8u);
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();

@@ -1,14 +1,23 @@
 // gl.h — the OpenGL functions the desktop frontend uses, loaded at run time.
 //
 //   gl::load()   fills every pointer below through SDL_GL_GetProcAddress
+//                (in the browser they point straight at WebGL2's functions)
 //   gl::Xxx      one pointer per GL entry point (gl::Clear is glClear)
-//   gl::shaderHeader()  the GLSL version line for the current context
+//   gl::contextVersion()  the context to ask for: OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL2)
+//   gl::shaderHeader()    the GLSL version line for that context
 //
 // Only entry points that OpenGL ES 3.0 / WebGL2 also has are listed, so the
 // same drawing code can later run in a browser or on a phone.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+// WebGL2's functions are linked in, so each pointer takes the function's own type.
+#define CW_GL_TYPE(type, name) decltype(&::gl##name)
+#else
 #include <GL/glcorearb.h>
+#define CW_GL_TYPE(type, name) type
+#endif
 
 #include <string>
 
@@ -86,7 +95,7 @@
 
 namespace cw::gl {
 
-#define CW_GL_DECLARE(type, name) extern type name;
+#define CW_GL_DECLARE(type, name) extern CW_GL_TYPE(type, name) name;
 CW_GL_FUNCTIONS(CW_GL_DECLARE)
 #undef CW_GL_DECLARE
 
@@ -97,8 +106,18 @@ CW_GL_FUNCTIONS(CW_GL_DECLARE)
 /// True once load() has succeeded.
 [[nodiscard]] bool loaded();
 
-/// "#version 330 core" on desktop; the shader bodies are written for GLSL ES
-/// 3.00 as well, so a browser build only swaps this line for "#version 300 es".
+struct ContextVersion {
+    int profile; // SDL_GL_CONTEXT_PROFILE_*
+    int major, minor;
+    const char* name; // for messages
+};
+
+/// The one place that picks the GL flavour: 3.3 core on desktop, ES 3.0 in a
+/// browser (WebGL2) and on phones.
+[[nodiscard]] ContextVersion contextVersion();
+
+/// "#version 330 core" on desktop, "#version 300 es" for ES; the shader bodies
+/// are written for GLSL ES 3.00 and state their own float precision.
 [[nodiscard]] const char* shaderHeader();
 
 } // namespace cw::gl

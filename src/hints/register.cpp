@@ -1,0 +1,71 @@
+// register.cpp — the components that tell the player what the rules are doing:
+// notices, vital warnings, the cause of death, hurt creatures, threats, the
+// swing's target, answers to actions, the night of a sleep and one-time tips.
+#include "core/game_registry.h"
+#include "hints/action_answers.h"
+#include "hints/death_cause.h"
+#include "hints/hurt_feedback.h"
+#include "hints/notices.h"
+#include "hints/sleep_night.h"
+#include "hints/swing_target.h"
+#include "hints/threat_watch.h"
+#include "hints/tips.h"
+#include "hints/vital_watch.h"
+#include "platform/registry.h"
+
+namespace game {
+
+void registerHints(cw::Registry& reg) {
+    reg.type<Notices>("Notices")
+        .field("panel", &Notices::panel)
+        .field("text", &Notices::text)
+        .field("doneClip", &Notices::doneClip)
+        .field("refusedClip", &Notices::refusedClip)
+        .field("warningClip", &Notices::warningClip)
+        .field("showFor", &Notices::showFor)
+        .field("readAtLeast", &Notices::readAtLeast);
+    reg.type<VitalWatch>("VitalWatch")
+        .field("hintPanel", &VitalWatch::hintPanel)
+        .field("hintText", &VitalWatch::hintText)
+        .field("edge", &VitalWatch::edge)
+        .field("heartbeat", &VitalWatch::heartbeat)
+        .field("edgeAlpha", &VitalWatch::edgeAlpha);
+    reg.type<DeathCause>("DeathCause").field("causeText", &DeathCause::causeText);
+    reg.type<HurtFeedback>("HurtFeedback")
+        .field("bar", &HurtFeedback::bar)
+        .field("barFill", &HurtFeedback::barFill)
+        .field("flashColor", &HurtFeedback::flashColor)
+        .field("flashFor", &HurtFeedback::flashFor);
+    reg.type<ThreatWatch>("ThreatWatch")
+        .field("player", &ThreatWatch::player)
+        .field("marker", &ThreatWatch::marker)
+        .field("markerText", &ThreatWatch::markerText)
+        .field("alert", &ThreatWatch::alert)
+        .field("quietFor", &ThreatWatch::quietFor);
+    reg.type<SwingTarget>("SwingTarget")
+        .field("ring", &SwingTarget::ring)
+        .field("label", &SwingTarget::label)
+        .field("labelText", &SwingTarget::labelText)
+        .field("attackText", &SwingTarget::attackText)
+        .field("woodAttackText", &SwingTarget::woodAttackText)
+        .field("ironStoneAttackText", &SwingTarget::ironStoneAttackText)
+        .field("camera", &SwingTarget::camera)
+        .field("miss", &SwingTarget::miss)
+        .field("reach", &SwingTarget::reach)
+        .field("halfArc", &SwingTarget::halfArc)
+        .field("lookWeight", &SwingTarget::lookWeight);
+    reg.type<ActionAnswers>("ActionAnswers");
+    reg.type<SleepNight>("SleepNight")
+        .field("sleepAnim", &SleepNight::sleepAnim)
+        .field("overlay", &SleepNight::overlay)
+        .field("clockText", &SleepNight::clockText)
+        .field("darkest", &SleepNight::darkest);
+    reg.type<Tips>("Tips")
+        .field("panel", &Tips::panel)
+        .field("text", &Tips::text)
+        .field("player", &Tips::player)
+        .field("sleepOverlay", &Tips::sleepOverlay)
+        .field("showFor", &Tips::showFor);
+}
+
+} // namespace game
