@@ -2,9 +2,9 @@
 #include "platform/player_prefs.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,9 +138,11 @@ bool parsePrefs(std::string_view text, PlayerPrefs& out, std::string* why) {
         for (const FloatKey& k : kFloats) {
             if (key != k.name) continue;
             known = true;
-            float v = 0;
-            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (ec != std::errc() || ptr != value.data() + value.size() || !std::isfinite(v))
+            // strtof on a copy: every standard library this game is built with has it.
+            const std::string text(value);
+            char* end = nullptr;
+            const float v = text.empty() ? 0 : std::strtof(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
                 return bad(std::string(key) + " is not a number");
             // A hair of slack for values written with two decimals.
             if (v < k.lo - 1e-4f || v > k.hi + 1e-4f)
