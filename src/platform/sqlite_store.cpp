@@ -451,12 +451,13 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journ
     r.message = oneLine(std::move(r.message));
     if (r.store->backing_ == Backing::File) {
         r.store->lock_ = std::move(lock);
-    } else if (r.store->notKeptWhy_.empty()) {
-        // Nothing of this session reaches the file, so the lock is let go at
-        // once: another copy of the game may take the file and keep its saves.
+        return r;
+    }
+    // Nothing of this session reaches the file, so the lock goes with this
+    // call: another copy of the game may take the file and keep its saves.
+    if (r.store->notKeptWhy_.empty())
         r.store->notKeptWhy_ =
             r.store->backing_ == Backing::ReadOnlyFile ? kWhyReadOnly : kWhyUnusable;
-    }
     return r;
 }
 

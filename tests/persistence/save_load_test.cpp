@@ -75,7 +75,7 @@ TEST_F(SaveLoadTest, SlotNeverWrittenComesBackAtTheOriginAndRemovesItself) {
                        x[slot - 1]);
     loadMainScene();
     frames(1);
-    EXPECT_EQ(test::BuildingStartLog::names().size(), 4u) << "four walls cloned by the restore";
+    EXPECT_EQ(test::BuildingStartLog::clones(), 4) << "four walls cloned by the restore";
     auto walls = live(BuildKind::WoodWall);
     ASSERT_EQ(walls.size(), 3u);
     for (cw::GameObject* w : walls) EXPECT_NE(w->position(), (cw::Vec3{}));
