@@ -88,12 +88,20 @@ function(web_link_browser target)
     "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web)
-    set(_page ${CMAKE_SOURCE_DIR}/src/web)
+  # The phone page keeps the store in IndexedDB and calls into the game.
+  target_link_options(${target} PRIVATE -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']")
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs)
+    # The static site a phone downloads: page, program, icons, offline copy.
+    find_program(CASTAWAY_NODE_FOR_SITE node REQUIRED)
+    file(GLOB _page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_page_files})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CASTAWAY_NODE_FOR_SITE} ${CMAKE_SOURCE_DIR}/src/web/build_site.mjs ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+      COMMENT "The site for phones in ${CMAKE_BINARY_DIR}/site")
   else()
-    set(_page ${CMAKE_SOURCE_DIR}/cmake/web-page)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/cmake/web-page ${CMAKE_BINARY_DIR}
+      COMMENT "Page files from cmake/web-page")
   endif()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_page} ${CMAKE_BINARY_DIR}
-    COMMENT "Page files from ${_page}")
 endfunction()

@@ -2,6 +2,7 @@
 #include "runner/cli.h"
 
 #ifdef CASTAWAY_DESKTOP
+#include "app/desktop/browser.h"
 #include "app/desktop/desktop_main.h"
 #endif
 
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
 #ifdef CASTAWAY_DESKTOP
     cw::desktopEntry() = [](const cw::AppOptions& opts) { return cw::runDesktop(opts); };
+    // In a browser a store's file lives in memory until the page writes it out.
+    cw::platformStoreFlusher() = cw::desktop::browser::storeFlusher();
 #endif
 #ifdef CASTAWAY_PACKED_ASSETS
     // The browser game carries its assets in its data file, unpacked at this

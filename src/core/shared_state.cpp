@@ -1,83 +1,108 @@
-// shared_state.cpp — the table of class-wide fields for the registry.
+// shared_state.cpp — the table of class-wide fields: their start values, the
+// reset to them, and their registration for the registry.
 #include "core/shared_state.h"
 
 #include "platform/registry.h"
 
 namespace game::shared {
 
-void registerSharedState(cw::Registry& reg) {
-#define CW_STATIC(owner, field) reg.statics(#owner, #field, &owner::field)
-    CW_STATIC(PlayerController, playerLVL);
-    CW_STATIC(PlayerController, healthCount);
-    CW_STATIC(PlayerController, foodCount);
-    CW_STATIC(PlayerController, energyCount);
-    CW_STATIC(PlayerController, waterCount);
-    CW_STATIC(PlayerController, xpCount);
-    CW_STATIC(PlayerController, inTreeZone);
-    CW_STATIC(PlayerController, buildingMode);
-    CW_STATIC(PlayerController, takeCocos);
-    CW_STATIC(PlayerController, fishing);
-    CW_STATIC(PlayerController, reclamInt);
+namespace {
 
-    CW_STATIC(Resources, woodResource);
-    CW_STATIC(Resources, stoneResource);
-    CW_STATIC(Resources, ironResource);
-    CW_STATIC(Resources, meatResource);
-    CW_STATIC(Resources, fishResource);
-    CW_STATIC(Resources, bobsResource);
-    CW_STATIC(Resources, cocosResource);
-    CW_STATIC(Resources, worldCocosNumber);
+// Every class-wide field, once, in the order dumps list them.
+#define CW_SHARED_FIELDS(X) \
+    X(PlayerController, playerLVL) \
+    X(PlayerController, healthCount) \
+    X(PlayerController, foodCount) \
+    X(PlayerController, energyCount) \
+    X(PlayerController, waterCount) \
+    X(PlayerController, xpCount) \
+    X(PlayerController, inTreeZone) \
+    X(PlayerController, buildingMode) \
+    X(PlayerController, takeCocos) \
+    X(PlayerController, fishing) \
+    X(PlayerController, reclamInt) \
+    X(Resources, woodResource) \
+    X(Resources, stoneResource) \
+    X(Resources, ironResource) \
+    X(Resources, meatResource) \
+    X(Resources, fishResource) \
+    X(Resources, bobsResource) \
+    X(Resources, cocosResource) \
+    X(Resources, worldCocosNumber) \
+    X(ToolsChoys, dubina) \
+    X(ToolsChoys, dubina2) \
+    X(ToolsChoys, dubina3) \
+    X(ToolsChoys, dubina4) \
+    X(ToolsChoys, axe) \
+    X(ToolsChoys, axe2) \
+    X(ToolsChoys, kirka) \
+    X(ToolsChoys, kirka2) \
+    X(ToolsChoys, craftBool) \
+    X(ToolsChoys, weaponBool) \
+    X(ToolsChoys, axeBool) \
+    X(ToolsChoys, kirkaBool) \
+    X(ToolsChoys, weapons) \
+    X(ToolsChoys, axes) \
+    X(ToolsChoys, kirkes) \
+    X(SaveLoad, buildingsNumber) \
+    X(SaveLoad, kosterBuildNum) \
+    X(SaveLoad, house1BuildNum) \
+    X(SaveLoad, house2BuildNum) \
+    X(SaveLoad, house3BuildNum) \
+    X(SaveLoad, house4BuildNum) \
+    X(SaveLoad, workshopBuildNum) \
+    X(SaveLoad, waterCollectorBuildNum) \
+    X(SaveLoad, towerBuildNum) \
+    X(SaveLoad, platformBuildNum) \
+    X(SaveLoad, woodWallBuildNum) \
+    X(SaveLoad, woodWall2BuildNum) \
+    X(SaveLoad, stoneWallBuildNum) \
+    X(SaveLoad, stoneWall2BuildNum) \
+    X(SaveLoad, bigWoodWall2BuildNum) \
+    X(SaveLoad, bigWoodWallBuildNum) \
+    X(SaveLoad, isPlayerSavedInt) \
+    X(CanvasContoller, dieBool) \
+    X(CanvasContoller, boostBool) \
+    X(Buildings, buildingMode) \
+    X(CanBuild, onTrigger) \
+    X(LvlCount, newLvl) \
+    X(OnVerstackEnter, onVerstackEnter) \
+    X(SleepSave, inSleepTregger) \
+    X(BoostCanv, exitBool) \
+    X(Tutorial, build) \
+    X(AdsBoostRes, reumeButtBool) \
+    X(AdsRevord, reumeButtBool) \
+    X(TreeRes, closeCanvasBool) \
+    X(TreeResource, closeCanvasBool) \
+    X(StoneRes, closeCanvasBool) \
+    X(IronRes, closeCanvasBool)
 
-    CW_STATIC(ToolsChoys, dubina);
-    CW_STATIC(ToolsChoys, dubina2);
-    CW_STATIC(ToolsChoys, dubina3);
-    CW_STATIC(ToolsChoys, dubina4);
-    CW_STATIC(ToolsChoys, axe);
-    CW_STATIC(ToolsChoys, axe2);
-    CW_STATIC(ToolsChoys, kirka);
-    CW_STATIC(ToolsChoys, kirka2);
-    CW_STATIC(ToolsChoys, craftBool);
-    CW_STATIC(ToolsChoys, weaponBool);
-    CW_STATIC(ToolsChoys, axeBool);
-    CW_STATIC(ToolsChoys, kirkaBool);
-    CW_STATIC(ToolsChoys, weapons);
-    CW_STATIC(ToolsChoys, axes);
-    CW_STATIC(ToolsChoys, kirkes);
+// The fields are constant-initialised, so this copy, made while the program
+// starts and before any game code runs, holds exactly a fresh launch's values.
+struct StartValues {
+#define CW_START_VALUE(owner, field) decltype(owner::field) owner##_##field = owner::field;
+    CW_SHARED_FIELDS(CW_START_VALUE)
+#undef CW_START_VALUE
+};
+const StartValues kStart{};
 
-    CW_STATIC(SaveLoad, buildingsNumber);
-    CW_STATIC(SaveLoad, kosterBuildNum);
-    CW_STATIC(SaveLoad, house1BuildNum);
-    CW_STATIC(SaveLoad, house2BuildNum);
-    CW_STATIC(SaveLoad, house3BuildNum);
-    CW_STATIC(SaveLoad, house4BuildNum);
-    CW_STATIC(SaveLoad, workshopBuildNum);
-    CW_STATIC(SaveLoad, waterCollectorBuildNum);
-    CW_STATIC(SaveLoad, towerBuildNum);
-    CW_STATIC(SaveLoad, platformBuildNum);
-    CW_STATIC(SaveLoad, woodWallBuildNum);
-    CW_STATIC(SaveLoad, woodWall2BuildNum);
-    CW_STATIC(SaveLoad, stoneWallBuildNum);
-    CW_STATIC(SaveLoad, stoneWall2BuildNum);
-    CW_STATIC(SaveLoad, bigWoodWall2BuildNum);
-    CW_STATIC(SaveLoad, bigWoodWallBuildNum);
-    CW_STATIC(SaveLoad, isPlayerSavedInt);
+} // namespace
 
-    CW_STATIC(CanvasContoller, dieBool);
-    CW_STATIC(CanvasContoller, boostBool);
-    CW_STATIC(Buildings, buildingMode);
-    CW_STATIC(CanBuild, onTrigger);
-    CW_STATIC(LvlCount, newLvl);
-    CW_STATIC(OnVerstackEnter, onVerstackEnter);
-    CW_STATIC(SleepSave, inSleepTregger);
-    CW_STATIC(BoostCanv, exitBool);
-    CW_STATIC(Tutorial, build);
-    CW_STATIC(AdsBoostRes, reumeButtBool);
-    CW_STATIC(AdsRevord, reumeButtBool);
-    CW_STATIC(TreeRes, closeCanvasBool);
-    CW_STATIC(TreeResource, closeCanvasBool);
-    CW_STATIC(StoneRes, closeCanvasBool);
-    CW_STATIC(IronRes, closeCanvasBool);
-#undef CW_STATIC
+void resetSharedState() {
+#define CW_RESET(owner, field) owner::field = kStart.owner##_##field;
+    CW_SHARED_FIELDS(CW_RESET)
+#undef CW_RESET
 }
+
+void registerSharedState(cw::Registry& reg) {
+    // The registry keeps the start value too (the runner's reset, tests), so it
+    // is taken from the launch copy, not from whatever the field holds now.
+#define CW_REGISTER(owner, field) \
+    reg.statics(#owner, #field, &owner::field, kStart.owner##_##field);
+    CW_SHARED_FIELDS(CW_REGISTER)
+#undef CW_REGISTER
+}
+
+#undef CW_SHARED_FIELDS
 
 } // namespace game::shared

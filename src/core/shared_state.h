@@ -14,8 +14,10 @@
 //                      OnVerstackEnter, SleepSave, BoostCanv, Tutorial,
 //                      AdsBoostRes, AdsRevord, the four resource-node classes
 //
+// resetSharedState() puts every field back to its value at program start (a new
+// game from the in-game menu starts as a fresh launch does);
 // registerSharedState() makes every field reachable by "Owner.field" (runner,
-// dumps) and resettable to its initial value (tests).
+// dumps) with that same start value.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +119,9 @@ struct StoneRes {
 struct IronRes {
     inline static bool closeCanvasBool = false;
 };
+
+/// Every field above back to its value at program start.
+void resetSharedState();
 
 /// Registers every field above under "Owner.field" with its initial value.
 void registerSharedState(cw::Registry& reg);

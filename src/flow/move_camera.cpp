@@ -20,6 +20,10 @@ void MoveCamera::update() {
 }
 
 void MoveCamera::Metod() {
+    // A scene that gives the camera nothing to drop (the ship's opening) makes E
+    // do nothing, as a player pressing it out of habit from the island expects,
+    // rather than logging a missing template on every press.
+    if (!instantietObject) return;
     cw::GameObject* holder = cubePlays.get();
     if (!holder) return;
     cw::GameObject* clone = world().clone(instantietObject, holder->localPosition + cw::Vec3{0, 0, 1},

@@ -54,17 +54,6 @@ std::string_view kindName(BuildKind kind) {
 
 } // namespace hints
 
-namespace {
-
-uint8_t toolBits() {
-    uint8_t bits = 0;
-    for (size_t i = 0; i < kToolCount; ++i)
-        if (*kTools[i].flag) bits = uint8_t(bits | (1u << i));
-    return bits;
-}
-
-} // namespace
-
 void ActionAnswers::collect() {
     collected_ = true;
     using R = shared::Resources;
@@ -87,18 +76,17 @@ void ActionAnswers::collect() {
                                                {"iron", e->iron, R::ironResource}});
                 });
             } else if (auto* f = dynamic_cast<FoodButtons*>(c.get())) {
-                watch(f->meatButton, [] { return std::string("No meat: the crocodile gives meat"); });
-                watch(f->fishButton, [] { return std::string("No fish: catch some at a fishing spot on the shore"); });
-                watch(f->bobbiesButton, [] { return std::string("No berries: pick them at a berry bush"); });
-                watch(f->cocosButton, [] { return std::string("No coconuts: pick them up under a palm"); });
+                watch(f->meatButton, [] { return std::string(hints::kNoMeat); });
+                watch(f->fishButton, [] { return std::string(hints::kNoFish); });
+                watch(f->bobbiesButton, [] { return std::string(hints::kNoBerries); });
+                watch(f->cocosButton, [] { return std::string(hints::kNoCoconuts); });
             } else if (auto* cc = dynamic_cast<CanvasContoller*>(c.get())) {
                 watch(cc->okBuildButton, [] {
-                    return std::string(shared::CanBuild::onTrigger ? "Can't build here: something is in the way"
-                                                                   : "Too tired to build: sleep first");
+                    return std::string(shared::CanBuild::onTrigger ? hints::kInTheWay : hints::kTooTiredToBuild);
                 });
                 for (const cw::ObjRef& a : {cc->attackButton, cc->woodAttackButton, cc->ironStonAttackButton})
                     if (cw::GameObject* ao = a.get())
-                        watch(ao->ref<cw::Button>(), [] { return std::string("Too tired to swing: sleep in a bed"); });
+                        watch(ao->ref<cw::Button>(), [] { return std::string(hints::kTooTiredToSwing); });
             }
         }
     });
@@ -117,16 +105,16 @@ void ActionAnswers::answerRefusals() {
 
 void ActionAnswers::answerCraft() {
     using R = shared::Resources;
-    const uint8_t bits = toolBits();
+    const bool atBench = shared::OnVerstackEnter::onVerstackEnter;
     const bool spent = R::woodResource + R::stoneResource + R::ironResource < wood_ + stone_ + iron_;
-    // A craft puts the new tool in hand and spends in the same action; taking a
-    // tool from the bag spends nothing.
-    if (bits != tools_ && spent && !shared::PlayerController::buildingMode && !building_) {
+    // A craft spends, puts the new tool in hand and closes the workbench in one
+    // action; closing it by hand spends nothing, and taking a tool from the bag
+    // neither spends nor closes it. The same tool made twice still counts.
+    if (atBench_ && !atBench && spent && !shared::PlayerController::buildingMode)
         for (const ToolSpec& t : kTools)
-            if (*t.flag) hints::post("Crafted: " + std::string(hints::toolName(t.name)) + ", now in your hand",
-                                     hints::Tone::Done);
-    }
-    tools_ = bits;
+            if (*t.flag)
+                hints::post("Crafted: " + std::string(hints::toolName(t.name)) + ", now in your hand", hints::Tone::Done);
+    atBench_ = atBench;
 }
 
 void ActionAnswers::answerBuild() {
@@ -152,7 +140,7 @@ void ActionAnswers::update() {
     using R = shared::Resources;
     if (!collected_) {
         collect();
-        tools_ = toolBits();
+        atBench_ = shared::OnVerstackEnter::onVerstackEnter;
         building_ = shared::Buildings::buildingMode;
         const auto kinds = buildingKinds();
         for (size_t i = 0; i < kinds.size(); ++i) counts_[i] = *kinds[i].countField;

@@ -33,6 +33,17 @@ struct Need {
 [[nodiscard]] std::string missingLine(int32_t levelNeeded, int32_t level, const std::vector<Need>& needs);
 [[nodiscard]] std::string_view toolName(std::string_view tag);
 [[nodiscard]] std::string_view kindName(BuildKind kind);
+
+// Refusals whose reason is always the same.
+inline constexpr std::string_view kNoMeat = "No meat: the crocodile gives meat";
+inline constexpr std::string_view kNoFish = "No fish: catch some at a fishing spot on the shore";
+inline constexpr std::string_view kNoBerries = "No berries: pick them at a berry bush";
+inline constexpr std::string_view kNoCoconuts = "No coconuts: pick them up under a palm";
+inline constexpr std::string_view kInTheWay = "Can't build here: something is in the way";
+inline constexpr std::string_view kTooTiredToBuild = "Too tired to build: sleep first";
+inline constexpr std::string_view kTooTiredToSwing = "Too tired to swing: sleep in a bed";
+inline constexpr std::string_view kFixedRefusals[] = {kNoMeat,    kNoFish,          kNoBerries,      kNoCoconuts,
+                                                      kInTheWay, kTooTiredToBuild, kTooTiredToSwing};
 } // namespace hints
 
 class ActionAnswers final : public cw::Component {
@@ -54,7 +65,7 @@ private:
     std::vector<Watched> watched_;
     // Last frame's state, to tell what an action changed.
     int32_t wood_ = 0, stone_ = 0, iron_ = 0;
-    uint8_t tools_ = 0;
+    bool atBench_ = false;
     bool building_ = false;
     int32_t buildSpend_ = 0; // wood and stone when build mode began
     int kind_ = -1;          // the kind whose count rose when build mode began

@@ -29,7 +29,8 @@ void registerHints(cw::Registry& reg) {
         .field("hintText", &VitalWatch::hintText)
         .field("edge", &VitalWatch::edge)
         .field("heartbeat", &VitalWatch::heartbeat)
-        .field("edgeAlpha", &VitalWatch::edgeAlpha);
+        .field("edgeAlpha", &VitalWatch::edgeAlpha)
+        .field("blowFlash", &VitalWatch::blowFlash);
     reg.type<DeathCause>("DeathCause").field("causeText", &DeathCause::causeText);
     reg.type<HurtFeedback>("HurtFeedback")
         .field("bar", &HurtFeedback::bar)

@@ -187,7 +187,7 @@ void SwingTarget::watchSwing(float dt) {
             if (const cw::GameObject* o = world().get(c.id); o && cw::distance(o->position(), pos) < kWatchRadius)
                 before_.push_back({&c, *c.hp});
         if (target_.isNull() && misses_ < 2)
-            hints::post("Nothing in reach: walk up close to a tree, stone or native", hints::Tone::Warning);
+            hints::post(std::string(hints::kNothingInReach), hints::Tone::Warning);
         return;
     }
     swingAge_ += dt;

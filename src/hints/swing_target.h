@@ -36,6 +36,7 @@ enum class SwingKind { Tree, Stone, Iron, Native, Crocodile };
 [[nodiscard]] bool swingWorks(SwingKind kind, std::string_view tag);
 [[nodiscard]] std::string_view swingVerb(SwingKind kind);
 [[nodiscard]] std::string targetName(SwingKind kind, std::string_view tag);
+inline constexpr std::string_view kNothingInReach = "Nothing in reach: walk up to a tree, stone or native";
 } // namespace hints
 
 class SwingTarget final : public cw::Component {

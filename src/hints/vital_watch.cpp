@@ -56,22 +56,31 @@ void VitalWatch::update() {
     if (cw::Text* t = hintText.get(); t && !line.empty()) t->text = line;
     if (cw::GameObject* p = hintPanel.get()) p->setActive(!line.empty());
 
+    // The lightest blow takes a tenth of the bar; the drain of hunger never takes
+    // that much in one frame. A game loaded hurt is not a blow.
+    if (!seen_) lastHealth_ = pc::healthCount, seen_ = true;
+    if (alive && lastHealth_ - pc::healthCount >= 0.05f) flash_ = blowFlash;
+    lastHealth_ = pc::healthCount;
+    flash_ = alive ? std::max(0.0f, flash_ - world().deltaTime()) : 0;
+
     const bool hurt = alive && status::low(pc::healthCount);
     cw::GameObject* e = edge.get();
-    if (e) e->setActive(hurt);
+    if (e) e->setActive(hurt || flash_ > 0);
+    float alpha = edgeAlpha * (blowFlash > 0 ? flash_ / blowFlash : 0);
     if (!hurt) {
         phase_ = 0;
-        return;
+    } else {
+        // A beat at the start of every period: the frame flares and fades with it.
+        if (phase_ == 0) {
+            ++beats_;
+            if (auto* src = getComponent<cw::AudioSource>(); src && heartbeat) src->playOneShot(heartbeat);
+        }
+        phase_ += world().deltaTime() / hints::heartbeatPeriod(pc::healthCount);
+        const float flare = std::exp(-4.0f * std::min(phase_, 1.0f));
+        alpha = std::max(alpha, edgeAlpha * (0.35f + 0.65f * flare));
+        if (phase_ >= 1) phase_ = 0;
     }
-    // A beat at the start of every period: the frame flares and fades with it.
-    if (phase_ == 0) {
-        ++beats_;
-        if (auto* src = getComponent<cw::AudioSource>(); src && heartbeat) src->playOneShot(heartbeat);
-    }
-    phase_ += world().deltaTime() / hints::heartbeatPeriod(pc::healthCount);
-    const float flare = std::exp(-4.0f * std::min(phase_, 1.0f));
-    if (e) setAlpha(*e, edgeAlpha * (0.35f + 0.65f * flare));
-    if (phase_ >= 1) phase_ = 0;
+    if (e && (hurt || flash_ > 0)) setAlpha(*e, alpha);
 }
 
 } // namespace game

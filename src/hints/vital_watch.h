@@ -5,7 +5,9 @@
 //   VitalWatch        shows that line in `hintPanel` / `hintText`; while health
 //                     is at or below the same threshold a red frame at the
 //                     screen's edge (`edge`) beats with a heartbeat clip,
-//                     faster the lower health falls; nothing while dead
+//                     faster the lower health falls; any blow flashes the
+//                     same frame once, so a fight is felt before health is low;
+//                     nothing while dead
 #pragma once
 
 #include "platform/audio.h"
@@ -32,6 +34,7 @@ public:
     cw::ObjRef edge; // its images' alpha beats
     cw::ClipRef heartbeat;
     float edgeAlpha = 0.55f; // alpha of the edge at the top of a beat
+    float blowFlash = 0.35f; // seconds the edge flashes after a blow
 
     void update() override;
 
@@ -40,6 +43,9 @@ public:
 private:
     float phase_ = 0;
     int beats_ = 0;
+    float lastHealth_ = 1;
+    bool seen_ = false;
+    float flash_ = 0;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 // game_menu.cpp — the in-game menu's actions and its load button.
 #include "persistence/game_menu.h"
 
+#include "core/shared_state.h"
 #include "persistence/stored_keys.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -40,12 +41,20 @@ void GameMenu::AskNewGame() { show(confirmPanel, true); }
 void GameMenu::CancelNewGame() { show(confirmPanel, false); }
 
 void GameMenu::ConfirmNewGame() {
-    if (!newGameAction.invoke()) {
+    if (!newGameAction.bound() || !newGameAction.target) {
         world().log("GameMenu: the new-game action is not bound");
         return;
     }
     Close();
-    world().loadScene(newGameScene);
+    // A new game starts as a fresh launch does: an empty store and every shared
+    // value at its start, not the old game's inventory, tools, level and vitals.
+    // Both happen as the old scene's last frame ends, so none of its hooks (the
+    // tutorial marking itself done, the vitals' decay) writes into the new game.
+    cw::World* w = &world();
+    world().loadScene(newGameScene, [w, clearStore = newGameAction] {
+        if (!clearStore.invoke()) w->log("GameMenu: the new-game action's object is gone");
+        shared::resetSharedState();
+    });
 }
 
 } // namespace game

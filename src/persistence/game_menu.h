@@ -5,8 +5,10 @@
 //                                       and tools (loadAction), then the main
 //                                       scene again so the saved place comes back
 //   GameMenu::AskNewGame                shows the Yes/No confirmation
-//   GameMenu::ConfirmNewGame            clears the store (newGameAction) and
-//                                       plays the opening (newGameScene)
+//   GameMenu::ConfirmNewGame            plays the opening (newGameScene); as the
+//                                       old scene ends the store is cleared
+//                                       (newGameAction) and the shared state is
+//                                       put back to its start values
 //   GameMenu::CancelNewGame             hides the confirmation
 //   GameMenu::update                    the load button is usable only while a
 //                                       save exists ("Done" above 0)

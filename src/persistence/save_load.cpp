@@ -82,9 +82,22 @@ void SaveLoad::SaveGame() {
     ++doneInt;
     store.setInt(keys::Done, doneInt);
 
-    // The saved notice promises the save survives a crash from here on, so
-    // it waits for the store's word; anything else tells the player why not.
-    const cw::DurableResult result = store.commitDurable();
+    // The saved notice promises the save survives a crash or a killed browser
+    // from here on, so it waits for the store's word (a while, where the
+    // platform still writes the file out); anything else tells the player why not.
+    askDurable(&SaveLoad::saveAnswered);
+}
+
+void SaveLoad::askDurable(void (SaveLoad::*answer)(const cw::DurableResult&)) {
+    // By the time the answer comes a scene change may have taken this
+    // component away, which its object's handle tells.
+    world().store().commitDurableThen([self = cw::ObjRef(&gameObject()), answer](const cw::DurableResult& r) {
+        if (cw::GameObject* o = self.get())
+            if (SaveLoad* s = o->getComponent<SaveLoad>()) (s->*answer)(r);
+    });
+}
+
+void SaveLoad::saveAnswered(const cw::DurableResult& result) {
     if (result.onDisk()) {
         showSaved();
         return;
@@ -130,18 +143,23 @@ cw::Routine SaveLoad::HideNotSaved(int shown) {
 }
 
 cw::Routine SaveLoad::RetrySave() {
-    for (;;) {
+    while (retrying_) {
         co_await cw::wait(kRetrySeconds);
-        const cw::DurableResult result = world().store().commitDurable();
-        if (result.state == cw::DurableResult::State::WillRetry) continue;
-        retrying_ = false;
-        if (result.onDisk()) {
-            world().log("SaveLoad: the save is on disk now");
-            showSaved();
-        } else {
-            showNotSaved(result);
-        }
-        co_return;
+        if (retryAsked_) continue; // the last ask's answer is still on its way
+        retryAsked_ = true;
+        askDurable(&SaveLoad::retryAnswered);
+    }
+}
+
+void SaveLoad::retryAnswered(const cw::DurableResult& result) {
+    retryAsked_ = false;
+    if (result.state == cw::DurableResult::State::WillRetry) return;
+    retrying_ = false;
+    if (result.onDisk()) {
+        world().log("SaveLoad: the save is on disk now");
+        showSaved();
+    } else {
+        showNotSaved(result);
     }
 }
 

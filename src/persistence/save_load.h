@@ -6,7 +6,8 @@
 //                             capped at three right after their slots)
 //   SaveLoad::update          inspection mirrors
 //   SaveLoad::SaveGame        vitals, level, inventory, the player's place, "Done";
-//                             committed durably, then the saved notice for 3 s,
+//                             committed durably; once the store says the save is
+//                             in persistent storage, the saved notice for 3 s,
 //                             or the not-saved notice saying why and whether
 //                             the game keeps trying
 //   SaveLoad::LoadGame        vitals, level, inventory and crafted tools back
@@ -88,11 +89,16 @@ public:
 
 private:
     void restoreKind(const BuildingKind& kind);
+    // Asks the store for a durable commit; `answer` runs when it says how it went.
+    void askDurable(void (SaveLoad::*answer)(const cw::DurableResult&));
+    void saveAnswered(const cw::DurableResult& result);
+    void retryAnswered(const cw::DurableResult& result);
     void showSaved();
     void showNotSaved(const cw::DurableResult& result);
     cw::Routine HideNotSaved(int shown);
 
-    bool retrying_ = false; // a RetrySave routine runs
+    bool retrying_ = false;      // a RetrySave routine runs
+    bool retryAsked_ = false;    // its last ask is not answered yet
     int notSavedShown_ = 0; // times the not-saved notice was shown: only the last one hides it
 
     int32_t doneInt = 0; // saves made by this component since the scene loaded

@@ -11,14 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace cw {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 struct LoadError {
     std::string message;
@@ -592,11 +589,17 @@ json parseText(const std::string& text, const std::string& file) {
 } // namespace
 
 AssetLibrary::AssetLibrary(std::string root, Registry& registry)
-    : root_(std::move(root)), registry_(registry) {
+    : AssetLibrary(std::make_unique<FolderSource>(std::move(root)), registry) {}
+
+AssetLibrary::AssetLibrary(std::unique_ptr<AssetSource> source, Registry& registry)
+    : source_(std::move(source)), root_(source_->root()), registry_(registry) {
+    loadClipNames();
+}
+
+void AssetLibrary::loadClipNames() {
     std::string text, err;
-    std::string path = root_ + "/audio.json";
-    std::error_code ec;
-    if (fs::exists(path, ec) && readFile(path, text, &err)) {
+    const std::string path = source_->name("audio.json");
+    if (source_->exists("audio.json") && readFile("audio.json", text, &err)) {
         try {
             json j = parseText(text, path);
             if (j.contains("clips") && j["clips"].is_object())
@@ -610,18 +613,10 @@ AssetLibrary::AssetLibrary(std::string root, Registry& registry)
 
 AssetLibrary::~AssetLibrary() = default;
 
-bool AssetLibrary::readFile(const std::string& path, std::string& out, std::string* error) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return false;
-    }
-    // Whole blocks: streaming the file buffer into a string stream goes
-    // character by character, which costs a WebAssembly build most of its start.
-    out.clear();
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<size_t>(in.gcount()));
-    return true;
+bool AssetLibrary::readFile(const std::string& rel, std::string& out, std::string* error) const {
+    if (source_->read(rel, out)) return true;
+    if (error) *error = source_->name(rel) + ": cannot be read";
+    return false;
 }
 
 // The object reader is a small recursive function object so that template
@@ -791,14 +786,14 @@ const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* e
         if (error) *error = "no template named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
-    std::string file = root_ + "/templates/" + name + ".json";
+    const std::string rel = "templates/" + name + ".json";
+    const std::string file = source_->name(rel);
     std::string text;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
+    if (!source_->exists(rel)) {
         if (error) *error = "no template file " + file;
         return nullptr;
     }
-    if (!readFile(file, text, error)) return nullptr;
+    if (!readFile(rel, text, error)) return nullptr;
     auto asset = parseTemplate(name, text, file, error);
     return asset ? templates_.at(name).get() : nullptr;
 }
@@ -849,16 +844,15 @@ std::unique_ptr<TemplateAsset> AssetLibrary::parseTemplate(const std::string& na
 
 const json* AssetLibrary::templateRaw(const std::string& name, std::string* fileOut) {
     if (!plainName(name) && !templateJson_.count(name)) return nullptr;
-    std::string file = root_ + "/templates/" + name + ".json";
-    if (fileOut) *fileOut = file;
+    const std::string rel = "templates/" + name + ".json";
+    if (fileOut) *fileOut = source_->name(rel);
     if (auto it = templateJson_.find(name); it != templateJson_.end()) {
         if (auto t = templates_.find(name); t != templates_.end() && fileOut) *fileOut = t->second->file;
         return it->second.get();
     }
     std::string err;
     if (!templ(name, &err)) {
-        std::error_code ec;
-        if (!fs::exists(file, ec)) return nullptr;
+        if (!source_->exists(rel)) return nullptr;
         throw LoadError{err};
     }
     auto it = templateJson_.find(name);
@@ -871,14 +865,14 @@ const SceneAsset* AssetLibrary::scene(const std::string& name, std::string* erro
         if (error) *error = "no scene named \"" + shownName(name) + "\" " + why;
         return nullptr;
     }
-    std::string file = root_ + "/scenes/" + name + ".json";
+    const std::string rel = "scenes/" + name + ".json";
+    const std::string file = source_->name(rel);
     std::string text;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
+    if (!source_->exists(rel)) {
         if (error) *error = "no scene file " + file;
         return nullptr;
     }
-    if (!readFile(file, text, error)) return nullptr;
+    if (!readFile(rel, text, error)) return nullptr;
     return sceneFromText(name, text, file, error);
 }
 
@@ -918,10 +912,10 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
                     fail(file, "/include/" + std::to_string(i),
                          "an include of " + std::to_string(rel.size()) + " characters (at most " +
                              std::to_string(kMaxNameLength) + ")");
-                std::string path = root_ + "/scenes/" + rel;
+                const std::string incRel = "scenes/" + rel;
+                const std::string path = source_->name(incRel);
                 std::string itext, err;
-                std::error_code ec;
-                if (!fs::exists(path, ec) || !readFile(path, itext, &err))
+                if (!source_->exists(incRel) || !readFile(incRel, itext, &err))
                     fail(file, "/include/" + std::to_string(i), "cannot read " + path);
                 json ij = parseText(itext, path);
                 if (!ij.is_object()) fail(path, "/", "an included file is an object with \"objects\"");
@@ -948,10 +942,10 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
 }
 
 bool AssetLibrary::validateAll(std::string* error) {
-    std::string audio = root_ + "/audio.json", text;
-    std::error_code ec;
-    if (fs::exists(audio, ec)) {
-        if (!readFile(audio, text, error)) return false;
+    const std::string audio = source_->name("audio.json");
+    std::string text;
+    if (source_->exists("audio.json")) {
+        if (!readFile("audio.json", text, error)) return false;
         try {
             parseText(text, audio);
         } catch (const LoadError& e) {
@@ -966,23 +960,9 @@ bool AssetLibrary::validateAll(std::string* error) {
     return true;
 }
 
-std::vector<std::string> AssetLibrary::sceneNames() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(root_ + "/scenes", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> AssetLibrary::sceneNames() const { return source_->list("scenes", ".json"); }
 
-std::vector<std::string> AssetLibrary::templateNames() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(root_ + "/templates", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> AssetLibrary::templateNames() const { return source_->list("templates", ".json"); }
 
 // --- building into a world ------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 // not loaded at all, so nothing is ever half-built.
 #pragma once
 
+#include "platform/asset_source.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -85,6 +86,8 @@ class AssetLibrary final : public SceneProvider {
 public:
     /// `root` is the assets folder (holding scenes/, templates/, audio.json).
     explicit AssetLibrary(std::string root, Registry& registry = Registry::global());
+    /// The assets from a source of the platform's own (e.g. an Android package).
+    explicit AssetLibrary(std::unique_ptr<AssetSource> source, Registry& registry = Registry::global());
     ~AssetLibrary() override;
 
     [[nodiscard]] const SceneAsset* scene(const std::string& name, std::string* error);
@@ -125,8 +128,11 @@ private:
     std::vector<ObjectId> instantiateTree(World& world, const PreparedTree& tree,
                                           GameObject* parent);
     const nlohmann::json* templateRaw(const std::string& name, std::string* fileOut);
-    bool readFile(const std::string& path, std::string& out, std::string* error) const;
+    // `rel` is under the root; an error names the file as the source names it.
+    bool readFile(const std::string& rel, std::string& out, std::string* error) const;
+    void loadClipNames();
 
+    std::unique_ptr<AssetSource> source_;
     std::string root_;
     Registry& registry_;
     std::set<std::string> clips_;

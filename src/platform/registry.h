@@ -191,11 +191,15 @@ public:
         return TypeBuilder<C>(*this, info);
     }
     template <class M> void statics(std::string owner, std::string name, M* ptr) {
+        statics(std::move(owner), std::move(name), ptr, *ptr);
+    }
+    /// The same with the value the field starts from given apart from what it holds.
+    template <class M> void statics(std::string owner, std::string name, M* ptr, M initial) {
         static_assert(std::is_same_v<M, int32_t> || std::is_same_v<M, float> ||
                           std::is_same_v<M, bool>,
                       "class-wide fields are integers, floats or booleans");
         addStatic(std::move(owner), std::move(name), detail::KindOf<M>::value, ptr,
-                  double(*ptr));
+                  double(initial));
     }
 
     [[nodiscard]] const TypeInfo* find(std::string_view name) const;

@@ -10,9 +10,10 @@
 //   * a wait of s seconds started at game time t resumes in the routine phase of
 //     the first frame whose time is >= t + s;
 //   * routines resume in the order they were started;
-//   * a routine ends with its component: when the component's object is
-//     destroyed its routines are dropped without running further; they keep
-//     running while the object is merely inactive;
+//   * a routine ends with its component: once the component's object is marked
+//     for destruction its routines are dropped without running further (the
+//     World stops them at the mark, see world.h); they keep running while the
+//     object is merely inactive;
 //   * stop(id) cancels one routine; a cancelled wait never resumes.
 #pragma once
 

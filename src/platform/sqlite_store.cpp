@@ -6,6 +6,7 @@
 //   SqliteStore::open()     open flow: check the file, move a bad one aside,
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
+//   commitDurableThen/pump  a durable save that completes once the flusher is done
 //
 // File layout (format version 1, application_id 'CAST'):
 //   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
@@ -252,10 +253,11 @@ Inspection inspect(sqlite3* db) {
     return result;
 }
 
-// WAL mode, frame-commit durability and (for a new file) the schema.
-int prepareForWriting(sqlite3* db, bool hasSchema) {
+// The journal, frame-commit durability and (for a new file) the schema.
+int prepareForWriting(sqlite3* db, bool hasSchema, SqliteStore::Journal journal) {
     {
-        Query q(db, "PRAGMA journal_mode=WAL");
+        Query q(db, journal == SqliteStore::Journal::Wal ? "PRAGMA journal_mode=WAL"
+                                                         : "PRAGMA journal_mode=DELETE");
         if (!q.ok()) return q.rc;
         if (q.step() != SQLITE_ROW) return q.rc;
     }
@@ -345,6 +347,7 @@ constexpr const char* kNotKept = "settings this session will not be kept";
 constexpr const char* kWhyReadOnly = "the settings file is read-only";
 constexpr const char* kWhyUnusable = "the settings file cannot be used";
 constexpr const char* kWhyInUse = "another program is using the settings file";
+constexpr const char* kWhyStorageRefused = "the browser did not take it into its storage";
 
 std::string whyCommitFailed(int rc) {
     switch (rc & 0xff) {
@@ -415,6 +418,7 @@ std::string notAStoreFile(const std::string& path) {
 
 StoreOpenResult openStore(const std::string& path) {
     auto opened = SqliteStore::open(path);
+    if (opened.store->backing() == SqliteStore::Backing::File) opened.store->setFlusher(platformStoreFlusher());
     return {std::move(opened.store), std::move(opened.message)};
 }
 
@@ -422,7 +426,15 @@ SqliteStore::SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMa
     : path_(std::move(path)), backing_(backing), db_(db), values_(std::move(values)),
       log_(logToStderr) {}
 
-SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
+SqliteStore::Journal SqliteStore::defaultJournal() {
+#ifdef __EMSCRIPTEN__
+    return Journal::Rollback;
+#else
+    return Journal::Wal;
+#endif
+}
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journal) {
     // Taken before the file is even looked at: two copies of the game starting
     // together must not both move a damaged file aside or both create one.
     // ":memory:" is SQLite's own name for a database in memory: nothing to share.
@@ -436,16 +448,17 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
         if (taken.heldElsewhere) inUse = inUseBy(taken.holderPid);
         lock = std::move(taken.lock);
     }
-    OpenResult r = inUse.empty() ? openChecked(path) : openInUse(path, inUse);
+    OpenResult r = inUse.empty() ? openChecked(path, journal) : openInUse(path, inUse);
     r.message = oneLine(std::move(r.message));
     if (r.store->backing_ == Backing::File) {
         r.store->lock_ = std::move(lock);
-    } else if (r.store->notKeptWhy_.empty()) {
-        // Nothing of this session reaches the file, so the lock is let go at
-        // once: another copy of the game may take the file and keep its saves.
+        return r;
+    }
+    // Nothing of this session reaches the file, so the lock goes with this
+    // call: another copy of the game may take the file and keep its saves.
+    if (r.store->notKeptWhy_.empty())
         r.store->notKeptWhy_ =
             r.store->backing_ == Backing::ReadOnlyFile ? kWhyReadOnly : kWhyUnusable;
-    }
     return r;
 }
 
@@ -478,7 +491,7 @@ SqliteStore::OpenResult SqliteStore::openInUse(const std::string& path, const st
                     {}, Backing::Memory);
 }
 
-SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
+SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journal journal) {
     auto inMemory = [&](std::string message, ValueMap values = {},
                         Backing backing = Backing::Memory) -> OpenResult {
         return {std::unique_ptr<SqliteStore>(
@@ -490,7 +503,7 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path) {
     auto onFile = [&](Connection& conn, Inspection& ins,
                       const std::string& movedNote) -> OpenResult {
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        if (int rc = prepareForWriting(conn.db, ins.hasSchema); rc != SQLITE_OK) {
+        if (int rc = prepareForWriting(conn.db, ins.hasSchema, journal); rc != SQLITE_OK) {
             // Not sqlite3_errmsg(): the rollback after a failed step has reset
             // it to "not an error".
             std::string why = sqlite3_errstr(rc);
@@ -799,6 +812,7 @@ int SqliteStore::commit(bool durable) {
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
+    if (work && !durable && flusher_) flusher_->changed();
     return SQLITE_OK;
 }
 
@@ -809,9 +823,49 @@ void SqliteStore::commitFrame() {
 DurableResult SqliteStore::commitDurable() {
     if (backing_ != Backing::File) return {DurableResult::State::NotKept, notKeptWhy_};
     const int rc = commit(true);
-    if (rc == SQLITE_OK) return {};
-    // The changes stay pending and every frame's commit tries them again.
-    return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
+    if (rc != SQLITE_OK) {
+        // The changes stay pending and every frame's commit tries them again.
+        return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
+    }
+    // Closing cannot wait for the flusher: it gets the file, and the commit is as
+    // durable as this platform can make it before the program goes.
+    if (flusher_) flusher_->flush([](bool) {});
+    return {};
+}
+
+void SqliteStore::commitDurableThen(DurableDone done) {
+    assert(done && "a durable commit needs someone to tell");
+    if (backing_ != Backing::File || !flusher_) {
+        done(commitDurable());
+        return;
+    }
+    const int rc = commit(true);
+    if (rc != SQLITE_OK) {
+        done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
+        return;
+    }
+    auto w = std::make_shared<Waiting>();
+    w->done = std::move(done);
+    waiting_.push_back(w);
+    flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
+        if (auto p = weak.lock()) {
+            p->finished = true;
+            // The file holds the save; only the write-out failed, and the next
+            // durable commit writes it out again.
+            if (!flushed) p->result = {DurableResult::State::WillRetry, kWhyStorageRefused};
+        }
+    });
+}
+
+void SqliteStore::pump() {
+    // In order: a later save never reports before an earlier one.
+    size_t n = 0;
+    while (n < waiting_.size() && waiting_[n]->finished) ++n;
+    if (n == 0) return;
+    std::vector<std::shared_ptr<Waiting>> ready(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    // A callback may save again, which appends to waiting_: it runs from the copy.
+    for (const auto& w : ready) w->done(w->result);
 }
 
 } // namespace cw

@@ -1,7 +1,9 @@
 // sqlite_store.h — the settings store kept in an SQLite file.
 //
-//   SqliteStore            Store backed by one SQLite database in WAL mode
+//   SqliteStore            Store backed by one SQLite database
 //   SqliteStore::Backing   where writes end up (the file, or memory only)
+//   SqliteStore::Journal   how a commit stays atomic: WAL, or a rollback journal
+//                          where the file system has no shared memory (a browser)
 //   SqliteStore::open()    the same as openStore(), typed for callers that
 //                          need the SQLite-specific extras (tests, tools)
 //
@@ -14,6 +16,9 @@
 // writes the frame's dirty keys in one transaction, so a crash leaves either
 // the whole frame or none of it. A failed commit keeps the dirty keys and is
 // retried by the next one. Single-threaded, like the frame loop that owns it.
+//
+// With a flusher set, a durable commit is complete only once the flusher says
+// the file reached persistent storage; its callback waits for the next pump().
 #pragma once
 
 #include "platform/store.h"
@@ -26,6 +31,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,13 +58,20 @@ class SqliteStore final : public Store {
         Memory,       ///< the file could not be used at all; memory only
     };
 
+    enum class Journal {
+        Wal,      ///< readers never wait for the writer; needs a shared-memory index file
+        Rollback, ///< a journal file deleted at each commit; plain files only
+    };
+    /// WAL natively; a rollback journal in the browser, whose file system cannot share memory.
+    [[nodiscard]] static Journal defaultJournal();
+
     struct OpenResult {
         std::unique_ptr<SqliteStore> store;
         std::string message; ///< empty when the file opened cleanly
     };
 
     /// See openStore(): never throws, never deletes or overwrites a file.
-    [[nodiscard]] static OpenResult open(const std::string& path);
+    [[nodiscard]] static OpenResult open(const std::string& path, Journal journal = defaultJournal());
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -71,6 +84,9 @@ class SqliteStore final : public Store {
     void clearAll() override;
     void commitFrame() override;
     [[nodiscard]] DurableResult commitDurable() override;
+    void commitDurableThen(DurableDone done) override;
+    void pump() override;
+    void setFlusher(StoreFlusher* flusher) override { flusher_ = flusher; }
     [[nodiscard]] std::unordered_map<std::string, Value> snapshot() const override;
 
     [[nodiscard]] Backing backing() const { return backing_; }
@@ -93,7 +109,7 @@ class SqliteStore final : public Store {
     using KeySet = store_detail::KeySet;
 
     SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMap values);
-    [[nodiscard]] static OpenResult openChecked(const std::string& path);
+    [[nodiscard]] static OpenResult openChecked(const std::string& path, Journal journal);
     /// The file is another program's: read its last commit if possible, write nothing.
     [[nodiscard]] static OpenResult openInUse(const std::string& path, const std::string& inUse);
     [[nodiscard]] bool prepareStatements();
@@ -114,6 +130,15 @@ class SqliteStore final : public Store {
     LogSink log_;
     std::string notKeptWhy_;          // why a store off its file keeps nothing (player's words)
     std::shared_ptr<StoreLock> lock_; // held while committing to the file
+    StoreFlusher* flusher_ = nullptr;
+    // Durable commits waiting for the flusher, in the order they were asked for.
+    // Shared with the flusher's callbacks, which may outlive the store.
+    struct Waiting {
+        DurableDone done;
+        bool finished = false;
+        DurableResult result;
+    };
+    std::vector<std::shared_ptr<Waiting>> waiting_;
 
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

@@ -18,6 +18,11 @@ float MemoryStore::getFloat(std::string_view key) const {
 }
 
 void MemoryStore::setInt(std::string_view key, int32_t value) { values_[std::string(key)] = value; }
+StoreFlusher*& platformStoreFlusher() {
+    static StoreFlusher* flusher = nullptr;
+    return flusher;
+}
+
 void MemoryStore::setFloat(std::string_view key, float value) { values_[std::string(key)] = value; }
 
 } // namespace cw

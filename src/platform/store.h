@@ -2,6 +2,8 @@
 //
 //   DurableResult  what an explicit save came to (on disk, retried, not kept)
 //   Store          the interface the game talks to (through World::store())
+//   StoreFlusher   the platform's extra step before a committed file survives
+//                  the program being killed (set by a frontend, never by the game)
 //   MemoryStore    a store that lives in memory only (unit tests, fallback)
 //   openStore()    the real store: an SQLite file (sqlite_store.cpp)
 //   notAStoreFile() whether a file named on the command line may be the store
@@ -13,12 +15,18 @@
 //     the frame loop calls at the end of every frame;
 //   * clearAll() removes every key and is committed as one transaction;
 //   * commitDurable() commits now and returns only once the data is on disk
-//     (used by an explicit save before the "saved" notice shows); when it
-//     could not be, its answer says why and whether the store keeps trying,
-//     so the one call decides what the player is told.
+//     (used when the program closes); when it could not be, its answer says
+//     why and whether the store keeps trying;
+//   * commitDurableThen(done) commits now and runs done(result) once the
+//     answer is known: before it returns where the file system is durable as
+//     soon as it is synced (a desktop), else in phase 1 of the first frame
+//     after the platform's flush finished (a browser, whose files live in
+//     memory until they are written out to its storage). An explicit save
+//     decides what the player is told from there.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +50,21 @@ struct DurableResult {
     explicit operator bool() const { return onDisk(); }
 };
 
+/// Where committed files need one more step to outlive the program. Its
+/// callbacks may come later, from the platform's event loop, never during a frame.
+class StoreFlusher {
+public:
+    virtual ~StoreFlusher() = default;
+    /// A frame commit changed the file: it should reach persistent storage soon.
+    virtual void changed() = 0;
+    /// Write every file out now; call done(ok) once they are in persistent storage.
+    virtual void flush(std::function<void(bool ok)> done) = 0;
+};
+
 class Store {
 public:
+    using DurableDone = std::function<void(const DurableResult& result)>;
+
     virtual ~Store() = default;
     [[nodiscard]] virtual int32_t getInt(std::string_view key) const = 0;
     [[nodiscard]] virtual float getFloat(std::string_view key) const = 0;
@@ -55,6 +76,12 @@ public:
     /// Commit now and wait until it is durable. A store without a disk of its
     /// own (the in-memory store of unit tests) has nothing that could fail.
     [[nodiscard]] virtual DurableResult commitDurable() { return {}; }
+    /// Commit now; done(result) once the answer is known (see above).
+    virtual void commitDurableThen(DurableDone done) { done(commitDurable()); }
+    /// Delivers the finished durable commits' callbacks (World::frame, phase 1).
+    virtual void pump() {}
+    /// The platform's flush step (nullptr: none; not owned, outlives the store's use).
+    virtual void setFlusher(StoreFlusher* /*flusher*/) {}
     /// Every key with its value, sorted by key (for dumps and the developer overlay).
     using Value = std::variant<int32_t, float>;
     [[nodiscard]] virtual std::unordered_map<std::string, Value> snapshot() const = 0;
@@ -86,6 +113,11 @@ struct StoreOpenResult {
 /// never deletes or overwrites a file it cannot use: such a file is moved aside
 /// and an empty store is returned with a message.
 [[nodiscard]] StoreOpenResult openStore(const std::string& path);
+
+/// The flush step of the platform the program runs on, given to every store
+/// openStore() opens on its file (nullptr, the default: none). Set once by the
+/// program before the first store opens.
+[[nodiscard]] StoreFlusher*& platformStoreFlusher();
 
 /// `$XDG_DATA_HOME/castaway/settings.sqlite`, else `~/.local/share/castaway/settings.sqlite`.
 [[nodiscard]] std::string defaultStorePath();

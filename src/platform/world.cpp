@@ -98,8 +98,21 @@ void World::destroy(GameObject* obj, float delay) {
         return;
     }
     if (obj->pendingDestroy_) return;
-    obj->pendingDestroy_ = true;
-    toDestroy_.push_back(obj);
+    markDying(obj);
+}
+
+void World::markDying(GameObject* obj) {
+    // A routine ends with its object the moment the object is doomed, not at the
+    // flush: otherwise every routine of a sinking tree that comes due in the
+    // same frame pays its yield. Each marked object is queued itself, so a child
+    // moved out from under its dying parent before the flush still goes.
+    size_t first = toDestroy_.size();
+    collectTree(obj, toDestroy_);
+    for (size_t i = first; i < toDestroy_.size(); ++i) {
+        GameObject* o = toDestroy_[i];
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_) routines_.stopAll(c.get());
+    }
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -154,7 +167,7 @@ void World::awakeTree(GameObject& obj) {
 }
 
 bool World::hooksAllowed(const Component& c) {
-    return c.enabled && c.object_ && c.object_->activeInHierarchy();
+    return c.enabled && c.object_ && !c.object_->pendingDestroy_ && c.object_->activeInHierarchy();
 }
 
 void World::registerAnimator(Animator* a) { animators_.push_back(a); }
@@ -170,8 +183,9 @@ void World::unregisterAgent(NavMeshAgent* a) {
 
 void World::frame(float dt) {
     makeCurrent();
-    // Phase 1: advert callbacks arrive between frames, on the game thread.
+    // Phase 1: advert and durable-save callbacks arrive between frames, on the game thread.
     if (ads_) ads_->pump(*this);
+    store_->pump();
     if (paused) return;
 
     inFrame_ = true;
@@ -295,6 +309,10 @@ void World::flush() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        if (auto before = std::move(beforeSceneLoad_)) {
+            beforeSceneLoad_ = nullptr;
+            before();
+        }
         std::string error;
         if (!provider_ || !provider_->loadScene(*this, name, &error))
             log("scene " + name + " could not be loaded: " + error);

@@ -6,7 +6,8 @@
 //   World::store / input / random / log / audio / physics / routines / ads / nav
 //
 // Frame phases, in order:
-//   1 adverts     callbacks of the advert service are delivered (between frames)
+//   1 adverts     callbacks of the advert service are delivered (between frames),
+//                 then those of the store's finished durable commits
 //   2 start       start hooks of components not yet started, lowest execution
 //                 order first, then creation order; objects created by a start
 //                 hook start in the same phase, after the current batch
@@ -20,6 +21,14 @@
 //                 later in the frame still see the object and nothing is freed
 //                 while a hook runs); then a requested scene load replaces
 //                 every object; key edges are cleared; the store commits
+//
+// A routine ends with its object. From the moment an object is marked for
+// destruction (destroy() without a delay, or a delayed destroy falling due) it
+// and its children are dying: none of their routines runs again, not even one
+// due later in the same routine phase, a routine started on them is dropped, and
+// their components get no further start, frame, trigger, animation or
+// navigation hooks. The objects themselves stay readable until the flush, so
+// code that still holds them in this frame sees their fields and place.
 //
 // Only one World is current at a time (handles resolve through it).
 #pragma once
@@ -97,7 +106,8 @@ public:
     GameObject* clone(const TemplateRef& tmpl, Vec3 position, Quat rotation,
                       GameObject* parent = nullptr);
     /// Destroys at the end of this frame, or at the end of the frame in which
-    /// `delay` seconds have passed. Children go with their parent.
+    /// `delay` seconds have passed. Children go with their parent. Without a
+    /// delay the object is dying at once: its routines end and its hooks stop.
     void destroy(GameObject* obj, float delay = 0);
     void destroy(ObjRef ref, float delay = 0) { destroy(ref.get(), delay); }
     /// Every live object in creation order (also inactive ones).
@@ -124,8 +134,14 @@ public:
     // --- scenes ---------------------------------------------------------------
     void setSceneProvider(SceneProvider* p) { provider_ = p; }
     [[nodiscard]] SceneProvider* sceneProvider() const { return provider_; }
-    /// Requests a scene change; carried out at the end of the frame.
-    void loadScene(std::string name) { pendingScene_ = std::move(name); }
+    /// Requests a scene change; carried out at the end of the frame. A later
+    /// request in the same frame replaces it. `beforeLoad` runs at that end,
+    /// after every hook of the old scene's last frame and just before the old
+    /// scene goes, so what it sets is not touched by that scene any more.
+    void loadScene(std::string name, std::function<void()> beforeLoad = {}) {
+        pendingScene_ = std::move(name);
+        beforeSceneLoad_ = std::move(beforeLoad);
+    }
     /// Loads a scene at once (program start, tests); false with a message on error.
     [[nodiscard]] bool loadSceneNow(const std::string& name, std::string* error);
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
@@ -172,6 +188,7 @@ private:
     void runStarts();
     void runUpdates();
     void flush();
+    void markDying(GameObject* obj);
     void destroyNow(GameObject* obj);
     void collectTree(GameObject* obj, std::vector<GameObject*>& out);
 
@@ -193,6 +210,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<NavMeshAgent*> agents_;
     std::string pendingScene_;
+    std::function<void()> beforeSceneLoad_;
     std::string sceneName_;
     SceneProvider* provider_ = nullptr;
 

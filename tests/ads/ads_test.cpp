@@ -1,7 +1,9 @@
-// ads_test.cpp — advert listeners paying revives and boosts, and the boost offer.
+// ads_test.cpp — advert listeners paying revives and boosts, the boost offer,
+// and the offer as shipped on the island.
 #include "ads/ads.h"
 #include "ads/boost_canv.h"
 #include "core/shared_state.h"
+#include "platform/render_build.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>
@@ -168,6 +170,43 @@ TEST_F(AdsTest, BoostPaidWhileTheOfferShowsClosesItAtOnceAndTheOldCycleStillExit
     at(2 * t + 1 + 2.0 / 60 + 0.05);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(rewards(), 1) << "one reward object per paid boost";
+}
+
+// --- the offer on the island ------------------------------------------------------
+
+class ShippedBoostOffer : public test::GameFixture {};
+
+TEST_F(ShippedBoostOffer, ShowsTimeSecondsAfterTheIslandStartsAndItsRewardOnTheScreen) {
+    // A first visit: the 11.12 s opening hides the player, and the offer's
+    // pause must not wait for it.
+    loadScene("Light");
+    frames(1);
+    auto* offer = find<BoostCanv>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(offer->started()) << "the offer starts with the scene";
+    cw::GameObject* panel = offer->boostCanv.get();
+    ASSERT_NE(panel, nullptr);
+    const double t = offer->time;
+    seconds(t - 1.0 / 60 - 0.05);
+    EXPECT_FALSE(panel->activeSelf());
+    seconds(0.1);
+    EXPECT_TRUE(panel->activeInHierarchy()) << "shown, and on a visible screen";
+
+    // The boost is paid: its notice is drawn on the player's screen.
+    sh::BoostCanv::exitBool = true;
+    frames(1);
+    cw::RenderList list;
+    cw::CameraState cam;
+    cw::buildRenderList(*world, list, 1280, 720, cam);
+    const cw::UiLabel* notice = nullptr;
+    for (const cw::UiItem& it : list.ui)
+        if (it.kind == cw::UiItem::Kind::Label && it.label.text == "+10 wood  +10 stone")
+            notice = &it.label;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_GE(notice->x, 0);
+    EXPECT_GE(notice->y, 0);
+    EXPECT_LE(notice->x + notice->w, 1280);
+    EXPECT_LE(notice->y + notice->h, 720);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
 
-    /// Plays the script up to "# SHOT name" and photographs the moment.
+    /// Plays the script up to "# SHOT name" (empty: all of it) and photographs the moment.
     Shot play(const std::string& name) {
         std::ifstream in(std::string(CASTAWAY_TEST_DATA) + "/../app/data/first_minutes.qa");
         std::ostringstream prefix;
@@ -85,9 +85,9 @@ protected:
                 break;
             }
         }
-        EXPECT_TRUE(found) << "no moment " << name;
+        EXPECT_TRUE(found || name.empty()) << "no moment " << name;
         const Size s = GetParam();
-        const std::string tag = name + "_" + std::to_string(s.w);
+        const std::string tag = (name.empty() ? std::string("end") : name) + "_" + std::to_string(s.w);
         const fs::path script = dir / (tag + ".qa"), png = dir / (tag + ".png"), out = dir / (tag + ".out");
         std::ofstream(script) << prefix.str();
         fs::remove(dir / (tag + ".sqlite"));
@@ -157,6 +157,14 @@ TEST_P(FirstMinutesTest, HungerSwellsTheFoodBarAndSaysWhatHelps) {
         EXPECT_LT(shot.g(px, py), 0.25f) << x << "," << y;
         EXPECT_LT(shot.b(px, py), 0.22f) << x << "," << y;
     }
+}
+
+TEST_P(FirstMinutesTest, AfterADrinkAndBerriesTheNeedLineIsGone) {
+    const Shot shot = play("");
+    const float s = GetParam().scale();
+    const int px = int(30 * s), py = int(194 * s);
+    EXPECT_FALSE(shot.r(px, py) > 0.3f && shot.g(px, py) < 0.25f && shot.b(px, py) < 0.22f)
+        << "no dark red need line once fed and watered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FirstMinutesTest, ::testing::Values(Size{1280, 720}, Size{2400, 1080}),

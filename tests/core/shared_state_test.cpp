@@ -102,13 +102,25 @@ TEST_F(SharedStateTest, EveryFieldIsReachableByNameWithItsInitialValue) {
 }
 
 TEST_F(SharedStateTest, ResetPutsEveryFieldBackToItsInitialValue) {
+    // The registry's reset (the runner, tests) and the game's own (a new game
+    // from the in-game menu) must both reach every field of the table.
     const cw::Registry& reg = cw::Registry::global();
-    for (const cw::StaticField& f : reg.staticFields()) f.write(f.initial == 0 ? 1 : 0);
-    EXPECT_EQ(s::PlayerController::healthCount, 0.0f);
-    EXPECT_FALSE(s::CanBuild::onTrigger);
-    reg.resetStatics();
-    for (const cw::StaticField& f : reg.staticFields())
-        EXPECT_EQ(f.read(), f.initial) << f.owner << "." << f.name;
+    struct Case {
+        const char* name;
+        void (*reset)();
+    } cases[] = {
+        {"registry", [] { cw::Registry::global().resetStatics(); }},
+        {"game", [] { s::resetSharedState(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const cw::StaticField& f : reg.staticFields()) f.write(f.initial == 0 ? 1 : 0);
+        EXPECT_EQ(s::PlayerController::healthCount, 0.0f);
+        EXPECT_FALSE(s::CanBuild::onTrigger);
+        c.reset();
+        for (const cw::StaticField& f : reg.staticFields())
+            EXPECT_EQ(f.read(), f.initial) << f.owner << "." << f.name;
+    }
 }
 
 TEST_F(SharedStateTest, FieldsLiveOnAcrossSceneLoads) {

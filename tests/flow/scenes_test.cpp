@@ -1,6 +1,6 @@
 // scenes_test.cpp — the start menu, the ship scene and the island's opening as
-// shipped: a fresh installation, a saved game loaded from the menu, and a new
-// game over a store that still holds a save.
+// shipped: a fresh installation, a saved game loaded from the menu, a new game
+// over a store that still holds a save, and the ship's free camera keys.
 #include "flow/tutorial.h"
 #include "persistence/building_record.h"
 #include "support/game_fixture.h"
@@ -88,6 +88,20 @@ TEST_F(ShippedFlowScenes, NewGameOverASaveKeepsTheCampAndSkipsTheOpening) {
     auto fires = world->findAll<game::BuildPositions>();
     ASSERT_EQ(fires.size(), 1u) << "the saved campfire came back";
     EXPECT_FLOAT_EQ(fires[0]->gameObject().position().x, 12);
+}
+
+TEST_F(ShippedFlowScenes, EOnTheShipDoesNothingAndLogsNothing) {
+    loadScene("ShipScene");
+    frames(1);
+    size_t objects = world->objectCount();
+    for (int i = 0; i < 3; ++i) {
+        world->input().press(cw::key::E);
+        frames(1);
+        world->input().release(cw::key::E);
+        frames(1);
+    }
+    EXPECT_EQ(world->objectCount(), objects);
+    EXPECT_TRUE(world->logLines().empty()) << world->logLines().front();
 }
 
 } // namespace

@@ -232,6 +232,18 @@ TEST_F(FishTest, TheThirdCatchRemovesTheSpotInTheNextFrame) {
     EXPECT_EQ(Resources::fishResource, 3) << "the running wait gives nothing";
 }
 
+TEST_F(FishTest, FivePressesOnConsecutiveFramesPayThreeFish) {
+    // The fourth wait comes due in the frame whose frame hook removes the spot;
+    // it must end with the spot rather than pay.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(press());
+        frames(1);
+    }
+    seconds(10);
+    EXPECT_EQ(Resources::fishResource, 3);
+    EXPECT_EQ(find<game::FishZone>(), nullptr);
+}
+
 // --- water --------------------------------------------------------------------------
 
 TEST_F(ForageTest, WaterSourceIsDrunkOnce) {

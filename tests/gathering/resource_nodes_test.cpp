@@ -13,6 +13,8 @@
 #include "platform/ui.h"
 #include "support/game_fixture.h"
 
+#include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -174,6 +176,42 @@ TEST_F(NodeTest, SinkingTreeYieldsOnceTwoSecondsAfterTheBreak) {
     EXPECT_EQ(Resources::woodResource, 1) << "the routines still waiting end with the tree";
     EXPECT_EQ(PlayerController::reclamInt, 1);
     EXPECT_EQ(plays("popup"), 1);
+}
+
+TEST_F(NodeTest, SinkingTreeYieldsOnceWhateverTheFramesAroundItsYield) {
+    // Uneven frames bring several of the waiting routines due in one frame; only
+    // the first may pay. Each case is one frame-time pattern after the break.
+    struct Case {
+        const char* name;
+        std::function<float(int frame, std::mt19937& rng)> dt;
+    } cases[] = {
+        {"one 0.1 s frame at the yield",
+         [](int f, std::mt19937&) { return f < 119 ? 1.0f / 60 : 0.1f; }},
+        {"a 50 ms hitch", [](int f, std::mt19937&) { return f == 100 ? 0.05f : 1.0f / 60; }},
+        {"steady 30 frames a second", [](int, std::mt19937&) { return 1.0f / 30; }},
+        {"mixed 60 and 30 frames a second",
+         [](int, std::mt19937& rng) { return rng() % 2 ? 1.0f / 60 : 1.0f / 30; }},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            build("Tree");
+            for (int i = 0; i < 4; ++i) hit("Axe");
+            frames(1); // the break frame
+            std::mt19937 rng(seed);
+            for (int f = 0; f < 400 && object("Node"); ++f) world->frame(c.dt(f, rng));
+            EXPECT_EQ(object("Node"), nullptr);
+            seconds(3);
+            EXPECT_EQ(Resources::woodResource, 1);
+            EXPECT_FLOAT_EQ(PlayerController::xpCount, 0.24f);
+            EXPECT_EQ(PlayerController::reclamInt, 1);
+            EXPECT_EQ(plays("popup"), 1);
+            Resources::woodResource = 0;
+            PlayerController::xpCount = 0;
+            PlayerController::reclamInt = 0;
+            world->audio() = cw::AudioSystem{};
+        }
+    }
 }
 
 TEST_F(NodeTest, FallingTreeYieldsInTheBreakFrameAndLosesItsModelThreeSecondsLater) {

@@ -1,6 +1,6 @@
 // light_hints_test.cpp — the hints in the shipped island, played frame by frame.
 //
-//   LowVitals       the need line, the beating red edge and its heartbeat
+//   LowVitals       the need line, the beating red edge and its heartbeat, a blow's flash
 //   DeathCause      the death screen names a native, the crocodile or hunger
 //   HurtNative      a struck native flashes, flinches and shows its bar
 //   Chase           a chasing guard gets an edge marker on its side and one horn
@@ -116,6 +116,14 @@ TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
     seconds(2);
     EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
     EXPECT_FALSE(shown("HUD/TopPanel/NeedHint"));
+    EXPECT_EQ(plays("heartbeat"), calm);
+
+    // A blow at full health flashes the edge once, silently, and it passes.
+    touch(player->position() + cw::Vec3{0, 0.9f, 0}, "Enemy");
+    EXPECT_LT(s::PlayerController::healthCount, 0.9f);
+    EXPECT_TRUE(shown("HUD/TopPanel/HurtEdge"));
+    seconds(0.5);
+    EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
     EXPECT_EQ(plays("heartbeat"), calm);
 }
 
@@ -233,7 +241,7 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     seconds(1);
     EXPECT_EQ(swing->misses(), 1);
     EXPECT_EQ(plays("miss"), misses + 1);
-    EXPECT_EQ(notice(), "Nothing in reach: walk up close to a tree, stone or native");
+    EXPECT_EQ(notice(), game::hints::kNothingInReach);
 }
 
 TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
@@ -285,6 +293,22 @@ TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
     frames(2);
     EXPECT_EQ(notice(), "Crafted: Axe, now in your hand");
     EXPECT_EQ(plays("notice"), chimes + 1);
+    seconds(3);
+
+    // A second axe, the same tool in hand already, is still a craft; closing the
+    // workbench by hand is not.
+    s::Resources::woodResource = 2;
+    s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    ASSERT_TRUE(craft->click());
+    frames(2);
+    EXPECT_EQ(notice(), "Crafted: Axe, now in your hand");
+    seconds(3);
+    s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    ASSERT_TRUE(buttonFor("CanvasContoller.CloseICraftCanvas")->click());
+    frames(2);
+    EXPECT_EQ(notice(), "");
 }
 
 TEST_F(LightHintsTest, AnswerIsDrawnOverTheOpenScreenAndTheTargetsNameUnderIt) {

@@ -10,10 +10,15 @@ namespace {
 
 namespace sh = game::shared;
 
+// Writes the shared state in every frame hook, as the player's vitals do.
+struct Hoarder : cw::Component {
+    void update() override { sh::Resources::woodResource += 1; }
+};
+
 class GameMenuTest : public test::PersistenceTest {
 protected:
-    void loadWithMenu() {
-        loadMainScene(R"(
+    void loadWithMenu(const std::string& extra = "") {
+        loadMainScene(extra + R"(
             {"name": "Menu", "components": [{"type": "RectTransform"}], "children": [
                 {"name": "Load", "components": [{"type": "Image"},
                     {"type": "Button", "onClick": "GameMenu.Load"}]},
@@ -78,10 +83,30 @@ TEST_F(GameMenuTest, NewGameAsksFirstAndClearsOnlyOnYes) {
 
     menu()->AskNewGame();
     menu()->ConfirmNewGame();
-    EXPECT_TRUE(store.snapshot().empty());
     EXPECT_FALSE(object("Menu")->activeSelf());
-    frames(2);
+    frames(1); // cleared as the old scene's last frame ends
+    EXPECT_TRUE(store.snapshot().empty());
+    frames(1);
     EXPECT_EQ(sh::SaveLoad::isPlayerSavedInt, 0);
+}
+
+TEST_F(GameMenuTest, NewGameStartsFromEveryStartValueAsAFreshLaunchDoes) {
+    cw::Registry::global().type<Hoarder>("TestHoarder");
+    loadWithMenu(R"({"name": "Hoarder", "components": [{"type": "TestHoarder"}]},)");
+    // The old game: every class-wide field away from its start value (wood 33,
+    // level 7, the better axe, health 0.24, the tutorial's build mark ...).
+    const cw::Registry& reg = cw::Registry::global();
+    for (const cw::StaticField& f : reg.staticFields()) f.write(f.initial == 0 ? 7 : 0);
+    sh::Resources::woodResource = 33;
+    sh::ToolsChoys::axe2 = true;
+    sh::PlayerController::healthCount = 0.24f;
+    sh::Tutorial::build = 1;
+    cw::ObjRef oldMenu(&menu()->gameObject());
+    menu()->ConfirmNewGame();
+    frames(1); // the old scene's last frame hooks still run, then the new scene loads
+    ASSERT_FALSE(oldMenu) << "the new game's scene is in";
+    for (const cw::StaticField& f : reg.staticFields())
+        EXPECT_EQ(f.read(), f.initial) << f.owner << "." << f.name;
 }
 
 TEST_F(GameMenuTest, OpenAndCloseShowTheMenuWithoutTheConfirmation) {

@@ -8,6 +8,8 @@
 //   PersistenceTest::live(kind)                buildings of a kind still standing
 //   PersistenceTest::stored(key)               whether the store holds the key
 //   BuildingStartLog::names()                  test buildings in the order they started
+//   BuildingStartLog::clones()                 test buildings made (a slot that removes
+//                                              itself at its start never starts its log)
 #pragma once
 
 #include "persistence/building_kinds.h"
@@ -29,6 +31,11 @@ struct BuildingStartLog : cw::Component {
         static std::vector<std::string> n;
         return n;
     }
+    static int& clones() {
+        static int n = 0;
+        return n;
+    }
+    void awake() override { ++clones(); }
     void start() override { names().push_back(gameObject().name); }
 };
 
@@ -38,6 +45,7 @@ protected:
         GameFixture::SetUp();
         cw::Registry::global().type<BuildingStartLog>("TestBuildingStartLog");
         BuildingStartLog::names().clear();
+        BuildingStartLog::clones() = 0;
         for (const game::BuildingKind& k : game::buildingKinds()) {
             std::string text = R"({"root": {"name": ")" + std::string(k.kind) +
                                R"(", "components": [{"type": ")" + std::string(k.recorder) +

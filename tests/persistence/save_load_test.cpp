@@ -1,11 +1,16 @@
 // save_load_test.cpp — the save component: the camp restored at start (caps,
 // unwritten slots, restore order, an unchanged store), save and load of the
 // player's progress, the saved notice (and the not-saved notice when the disk
-// does not take the save), new game, and starting before the player.
+// does not take the save, also where storage is slow to say a save is safe),
+// new game, and starting before the player.
 #include "persistence_fixture.h"
 
 #include "core/shared_state.h"
 #include "platform/registry.h"
+#include "platform/sqlite_store.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gmock/gmock.h>
 
@@ -70,7 +75,7 @@ TEST_F(SaveLoadTest, SlotNeverWrittenComesBackAtTheOriginAndRemovesItself) {
                        x[slot - 1]);
     loadMainScene();
     frames(1);
-    EXPECT_EQ(test::BuildingStartLog::names().size(), 4u) << "four walls cloned by the restore";
+    EXPECT_EQ(test::BuildingStartLog::clones(), 4) << "four walls cloned by the restore";
     auto walls = live(BuildKind::WoodWall);
     ASSERT_EQ(walls.size(), 3u);
     for (cw::GameObject* w : walls) EXPECT_NE(w->position(), (cw::Vec3{}));
@@ -441,6 +446,85 @@ TEST_F(SaveNoticeTest, AStoreThatStopsKeepingEndsTheRetries) {
     EXPECT_EQ(notSavedText(), "Not saved: the settings file cannot be used\nChanges this session will not be kept");
     seconds(10);
     EXPECT_EQ(watched.durable, 2);
+}
+
+// The real store on a file, behind a flush step that finishes when the test
+// says (a browser writing its files out to its storage).
+class SlowStorageTest : public SaveLoadTest {
+protected:
+    struct HeldFlusher final : cw::StoreFlusher {
+        std::vector<std::function<void(bool)>> flushes;
+        void changed() override {}
+        void flush(std::function<void(bool)> done) override { flushes.push_back(std::move(done)); }
+    };
+    void SetUp() override {
+        SaveLoadTest::SetUp();
+        char tmpl[] = "/tmp/castaway-slow-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        auto opened = cw::SqliteStore::open(dir + "/settings.sqlite");
+        ASSERT_EQ(opened.message, "");
+        file = std::move(opened.store);
+        file->setFlusher(&flusher);
+        world->setStore(file.get());
+        loadMainScene();
+        frames(1);
+    }
+    void TearDown() override {
+        world->setStore(&store);
+        file.reset();
+        std::filesystem::remove_all(dir);
+        SaveLoadTest::TearDown();
+    }
+    [[nodiscard]] bool noticeOn() const { return object("HUD/SavedCanvas")->activeSelf(); }
+
+    std::string dir;
+    HeldFlusher flusher;
+    std::unique_ptr<cw::SqliteStore> file;
+};
+
+TEST_F(SlowStorageTest, NoticeWaitsUntilTheSaveIsInPersistentStorage) {
+    saveLoad()->SaveGame();
+    ASSERT_EQ(flusher.flushes.size(), 1u);
+    frames(30);
+    EXPECT_FALSE(noticeOn()) << "the save is only in memory so far";
+    flusher.flushes[0](true);
+    EXPECT_FALSE(noticeOn()) << "told between frames, shown by the next frame";
+    frames(1);
+    EXPECT_TRUE(noticeOn());
+    seconds(2.9);
+    EXPECT_TRUE(noticeOn());
+    seconds(0.2);
+    EXPECT_FALSE(noticeOn()) << "3 s from when it showed";
+}
+
+TEST_F(SlowStorageTest, FailedWriteOutSaysNotYetAndIsAskedAgainUntilItTakes) {
+    saveLoad()->SaveGame();
+    flusher.flushes.at(0)(false);
+    frames(1);
+    EXPECT_FALSE(noticeOn());
+    ASSERT_TRUE(object("HUD/NotSavedCanvas")->activeSelf());
+    EXPECT_THAT(object("HUD/NotSavedCanvas")->getComponent<cw::Text>()->text,
+                ::testing::HasSubstr("Not saved yet: the browser did not take it"));
+    EXPECT_NE(world->logLines().back().find("SaveLoad"), std::string::npos);
+
+    seconds(2.1);
+    ASSERT_EQ(flusher.flushes.size(), 2u) << "asked again a little later";
+    seconds(4);
+    EXPECT_EQ(flusher.flushes.size(), 2u) << "no second ask while one is still on its way";
+    flusher.flushes[1](true);
+    frames(1);
+    EXPECT_TRUE(noticeOn());
+    EXPECT_FALSE(object("HUD/NotSavedCanvas")->activeSelf());
+}
+
+TEST_F(SlowStorageTest, FlushFinishingAfterTheSceneWentIsDropped) {
+    saveLoad()->SaveGame();
+    loadMainScene(); // e.g. the player died and the menu came back
+    frames(1);
+    flusher.flushes.at(0)(true);
+    frames(1);
+    EXPECT_FALSE(noticeOn()) << "the new scene's notice belongs to no save";
 }
 
 TEST_F(SaveLoadTest, NewGameClearsEveryKey) {

@@ -2,6 +2,8 @@
 //
 //   SqliteStoreTest.*          values, frames, clearAll, hostile keys
 //   SqliteStoreFailure.*       failed commits keep their changes and retry
+//   SqliteStoreFlush.*         a platform flush step between commit and "durable"
+//   SqliteStoreJournal.*       the rollback journal the browser uses
 //   SqliteStoreBadFile.*       damaged / foreign / unreachable files at the path
 //   SqliteStorePath.*          where the file lives by default
 //
@@ -236,6 +238,126 @@ TEST(SqliteStoreTest, DurableSaveIsCommittedAndReturnsTrue) {
     Raw raw(dir.file());
     EXPECT_EQ(raw.ival("SaveNo"), 2);
     EXPECT_TRUE(store->commitDurable());
+}
+
+// ---- the platform's flush step -------------------------------------------------
+
+// A flusher whose flushes finish when the test says, like a browser's.
+struct HeldFlusher final : StoreFlusher {
+    int changes = 0;
+    std::vector<std::function<void(bool)>> flushes;
+    void changed() override { ++changes; }
+    void flush(std::function<void(bool)> done) override { flushes.push_back(std::move(done)); }
+    void finish(size_t i, bool ok) { flushes.at(i)(ok); }
+};
+
+TEST(SqliteStoreFlush, DurableSaveReportsOnlyAtThePumpAfterItsFlushInOrder) {
+    TempDir dir;
+    auto store = openClean(dir.file());
+    HeldFlusher flusher;
+    store->setFlusher(&flusher);
+    std::vector<std::string> told;
+    store->setInt("SaveNo", 1);
+    auto tell = [&](const char* who) {
+        return [&told, who](const DurableResult& r) { told.push_back(who + std::string(r.onDisk() ? "" : " not yet: ") + r.why); };
+    };
+    store->commitDurableThen(tell("first"));
+    store->setInt("SaveNo", 2);
+    store->commitDurableThen(tell("second"));
+    ASSERT_EQ(flusher.flushes.size(), 2u);
+    EXPECT_EQ(Raw(dir.file()).ival("SaveNo"), 2) << "the file itself is written at once";
+    store->pump();
+    EXPECT_TRUE(told.empty()) << "nothing is durable before its flush finished";
+
+    flusher.finish(1, true);
+    store->pump();
+    EXPECT_TRUE(told.empty()) << "a later save waits for the earlier one";
+    flusher.finish(0, false);
+    EXPECT_TRUE(told.empty()) << "callbacks wait for the pump, never run from the flusher";
+    store->pump();
+    EXPECT_EQ(told, (std::vector<std::string>{"first not yet: the browser did not take it into its storage", "second"}));
+    store->pump();
+    EXPECT_EQ(told.size(), 2u) << "each callback runs once";
+    EXPECT_EQ(flusher.changes, 0) << "durable commits flush themselves";
+}
+
+TEST(SqliteStoreFlush, FrameCommitsThatWroteAskForAFlushAndClosingFlushes) {
+    TempDir dir;
+    auto store = openClean(dir.file());
+    HeldFlusher flusher;
+    store->setFlusher(&flusher);
+    store->commitFrame();
+    EXPECT_EQ(flusher.changes, 0) << "an idle frame";
+    store->setInt("Wood", 3);
+    store->commitFrame();
+    EXPECT_EQ(flusher.changes, 1);
+    store->setInt("Wood", 3);
+    store->commitFrame();
+    EXPECT_EQ(flusher.changes, 1) << "the same value again is no change";
+    store->clearAll();
+    store->commitFrame();
+    EXPECT_EQ(flusher.changes, 2);
+    EXPECT_TRUE(store->commitDurable().onDisk()) << "closing";
+    EXPECT_EQ(flusher.flushes.size(), 1u) << "closing cannot wait, but still flushes";
+}
+
+TEST(SqliteStoreFlush, FailedCommitReportsAtOnceAndAFlushOutlivingTheStoreIsHarmless) {
+    TempDir dir;
+    HeldFlusher flusher;
+    {
+        auto store = openClean(dir.file());
+        store->setFlusher(&flusher);
+        bool told = false;
+        store->setInt("SaveNo", 1);
+        store->commitDurableThen([&](const DurableResult&) { told = true; });
+        ASSERT_EQ(flusher.flushes.size(), 1u);
+        EXPECT_FALSE(told);
+    } // the page goes away while the browser still writes
+    flusher.finish(0, true);
+
+    auto store = openClean(dir.file());
+    store->setFlusher(&flusher);
+    store->setLogSink([](std::string_view) {});
+    Raw writer(dir.file(), SQLITE_OPEN_READWRITE);
+    writer.exec("BEGIN IMMEDIATE"); // another writer holds the file
+    std::optional<DurableResult> result;
+    store->setInt("SaveNo", 2);
+    store->commitDurableThen([&](const DurableResult& r) { result = r; });
+    ASSERT_TRUE(result) << "a commit that failed says so at once, without a flush";
+    EXPECT_EQ(result->state, DurableResult::State::WillRetry);
+    EXPECT_EQ(result->why, "another program is using the settings file");
+    writer.exec("ROLLBACK");
+    EXPECT_EQ(flusher.flushes.size(), 1u);
+}
+
+// ---- the rollback journal ------------------------------------------------------
+
+TEST(SqliteStoreJournal, RollbackJournalLeavesOnlyTheFileAndKeepsEverything) {
+    TempDir dir;
+    {
+        auto r = SqliteStore::open(dir.file(), SqliteStore::Journal::Rollback);
+        ASSERT_EQ(r.message, "");
+        ASSERT_EQ(r.store->backing(), SqliteStore::Backing::File);
+        r.store->setInt("Wood", 7);
+        r.store->commitFrame();
+        r.store->setFloat("PosX", -2.5f);
+        EXPECT_TRUE(r.store->commitDurable());
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(r.store->connection(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+        sqlite3_finalize(st);
+        for (const char* extra : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(dir.file() + extra)) << extra << " while the store is open";
+    }
+    // A file that was in WAL mode before moves over, and back again natively.
+    auto reopened = openClean(dir.file());
+    EXPECT_EQ(reopened->getInt("Wood"), 7);
+    EXPECT_EQ(reopened->getFloat("PosX"), -2.5f);
+    reopened.reset();
+    auto rollback = SqliteStore::open(dir.file(), SqliteStore::Journal::Rollback);
+    ASSERT_EQ(rollback.message, "");
+    EXPECT_EQ(rollback.store->getInt("Wood"), 7);
 }
 
 TEST(SqliteStoreTest, KeysAreDataNeverSql) {

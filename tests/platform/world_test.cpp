@@ -121,6 +121,79 @@ TEST_F(WorldTest, RoutineWaitsInGameTimeAndEndsWithItsComponent) {
     EXPECT_EQ(marks.size(), 3u) << "the destroyed component's routine never resumes";
 }
 
+// Several routines of one object that come due in the same routine phase, the
+// first of which destroys the object: the rest must end with it, as must every
+// hook of the doomed object and its children later in that frame. The counts
+// live outside the objects, which are gone when the test reads them.
+struct Counts {
+    int paid = 0;
+    int updates = 0;
+};
+
+struct Doomed : Component {
+    Counts* counts = nullptr;
+    Routine payThenDestroy(float s) {
+        co_await wait(s);
+        ++counts->paid;
+        world().destroy(&gameObject());
+    }
+    void update() override { ++counts->updates; }
+};
+
+struct Destroyer : Component {
+    GameObject* victim = nullptr;
+    void update() override {
+        if (victim) world().destroy(victim);
+        victim = nullptr;
+    }
+};
+
+Doomed* addDoomed(World& w, const char* name, Counts& counts, GameObject* parent = nullptr) {
+    auto* d = w.create(name, parent)->addComponent<Doomed>();
+    d->counts = &counts;
+    return d;
+}
+
+TEST_F(WorldTest, ARoutineEndsWithItsObjectTheMomentTheObjectIsDoomed) {
+    // Waits that all fall due in one long frame, as a desktop hitch makes them.
+    Counts tree, bar;
+    auto* d = addDoomed(world, "tree", tree);
+    auto* child = addDoomed(world, "bar", bar, &d->gameObject());
+    for (int i = 0; i < 5; ++i) d->startRoutine(d->payThenDestroy(1.0f + 0.01f * float(i)));
+    child->startRoutine(child->payThenDestroy(1.05f));
+    world.frame(1.0f / 60);
+    world.frame(1.5f);
+    EXPECT_EQ(tree.paid, 1) << "only the first routine to come due runs";
+    EXPECT_EQ(bar.paid, 0) << "the child's routine ends with its parent";
+    EXPECT_EQ(world.routines().activeCount(), 0u);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(WorldTest, ADoomedObjectGetsNoFurtherHooksInItsLastFrame) {
+    auto* killer = world.create("killer")->addComponent<Destroyer>();
+    Counts victim, late;
+    auto* v = addDoomed(world, "victim", victim);
+    addDoomed(world, "late", late, &v->gameObject());
+    world.frame(1.0f / 60);
+    ASSERT_EQ(victim.updates, 1);
+    killer->victim = &v->gameObject();
+    ObjRef ref(&v->gameObject());
+    world.frame(1.0f / 60);
+    EXPECT_EQ(victim.updates, 1) << "destroyed by an earlier frame hook of the same frame";
+    EXPECT_EQ(late.updates, 1) << "its children go quiet with it";
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, ARoutineStartedOnADoomedObjectNeverRuns) {
+    std::vector<double> marks;
+    auto* w = world.create("w")->addComponent<Waiter>();
+    w->marks = &marks;
+    world.destroy(&w->gameObject());
+    EXPECT_EQ(w->startRoutine(w->run(0.0f)), RoutineId{});
+    EXPECT_TRUE(marks.empty());
+    EXPECT_NE(world.get(w->gameObject().id()), nullptr) << "the object itself stays readable";
+}
+
 TEST_F(WorldTest, RoutineCanBeCancelledAndRunsWhileInactive) {
     std::vector<double> marks;
     auto* w = world.create("w")->addComponent<Waiter>();
@@ -157,6 +230,32 @@ TEST_F(WorldTest, SceneLoadIsCarriedOutAtTheEndOfTheFrame) {
     EXPECT_FALSE(old);
     EXPECT_EQ(world.sceneName(), "Next");
     EXPECT_NE(world.find("fresh"), nullptr);
+}
+
+TEST_F(WorldTest, BeforeLoadRunsAfterTheLastFrameHooksAndGoesWithItsRequest) {
+    struct Provider : SceneProvider {
+        bool loadScene(World& w, const std::string& name, std::string*) override {
+            gTrace.push_back("load " + name);
+            w.clearScene();
+            return true;
+        }
+        GameObject* instantiate(World&, const TemplateAsset&, Vec3, Quat, GameObject*) override {
+            return nullptr;
+        }
+    } provider;
+    world.setSceneProvider(&provider);
+    addTracer(world, "old");
+    world.frame(0.1f);
+    gTrace.clear();
+    world.loadScene("A", [] { gTrace.push_back("before A"); });
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update old", "before A", "load A"}));
+
+    gTrace.clear();
+    world.loadScene("A", [] { gTrace.push_back("before A"); });
+    world.loadScene("B");
+    world.frame(0.1f);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"load B"})) << "a later request replaces it whole";
 }
 
 TEST_F(WorldTest, KeyEdgesLastOneFrame) {

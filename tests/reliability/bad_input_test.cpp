@@ -16,7 +16,9 @@
 //   BadInputTest.ImpossibleSavedPlaceIsNoSavedPlace   NaN, infinity, 3e38, far
 //       off the island: the player starts where the scene puts it
 //   BadInputTest.SecondProgramOnOneStoreReadsAndKeepsNothing   another copy of
-//       the game, and another program holding the file in exclusive mode
+//       the game: it is told so, with the process, and plays from memory
+//   BadInputTest.TwoProgramsStartingTogetherKeepOneOfThem   never both lost
+//   BadInputTest.FileHeldInExclusiveModeIsNotReadStale   another program's lock
 //   BadInputTest.SaveNoticeTellsWhatHappenedToTheSave   on disk or read-only:
 //       "Game saved" only for the first, the reason and no retry for the other
 //   BadInputTest.SaveNoticeInASecondProgram   not saved, another program has it
@@ -498,8 +500,9 @@ struct Background {
     std::string outFile;
 
     Background(const std::vector<std::string>& args, const TempDir& scratch) {
+        // Not inherited by later programs: each must see the end of its own script.
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
         outFile = scratch.file("background.out");
         pid = fork();
         if (pid == 0) {
@@ -568,6 +571,32 @@ TEST(BadInputTest, SecondProgramOnOneStoreReadsAndKeepsNothing) {
     EXPECT_EQ(after.store->getInt("First"), 1);
 }
 
+TEST(BadInputTest, TwoProgramsStartingTogetherKeepOneOfThem) {
+    for (int round = 0; round < 6; ++round) {
+        TempDir dir, scratchA, scratchB;
+        const std::string file = dir.file("store.sqlite"); // made by whichever comes first
+        std::vector<std::string> args = {"--headless", "--assets", kRunnerAssets, "--store", file, "--script", "-"};
+        Background a(args, scratchA), b(args, scratchB);
+        a.send("store set-int Winner 1\nframes 3\n");
+        b.send("store set-int Winner 2\nframes 3\n");
+        ASSERT_EQ(a.finish(), 0);
+        ASSERT_EQ(b.finish(), 0);
+        const std::string errA = readAll(scratchA.file("background.err"));
+        const std::string errB = readAll(scratchB.file("background.err"));
+        SCOPED_TRACE(errA + errB);
+        EXPECT_THAT(errA + errB, Not(HasSubstr("not an error")));
+        const bool aOut = errA.find("in use by another program") != std::string::npos;
+        const bool bOut = errB.find("in use by another program") != std::string::npos;
+        EXPECT_FALSE(aOut && bOut) << "neither kept anything";
+        auto after = cw::SqliteStore::open(file);
+        // The one told that the file is in use kept nothing; the other, or the
+        // later of two that ran one after the other, has its value there.
+        const int winner = after.store->getInt("Winner");
+        EXPECT_TRUE(aOut ? winner == 2 : bOut ? winner == 1 : winner != 0) << winner;
+        EXPECT_EQ(errA.empty() + errB.empty() + aOut + bOut, 2) << "one line for the loser, none for the other";
+    }
+}
+
 TEST(BadInputTest, FileHeldInExclusiveModeIsNotReadStale) {
     TempDir dir, scratch;
     const std::string file = settingsFile(dir);
@@ -629,7 +658,7 @@ TEST(BadInputTest, SaveNoticeTellsWhatHappenedToTheSave) {
              done(d.file("s.sqlite"));
              chmod(d.file("s.sqlite").c_str(), 0444);
              // Root writes through permission bits: the program runs as nobody then.
-             if (geteuid() == 0) as.uid = as.gid = 65534;
+             if (geteuid() == 0) as.nobody();
              else chmod(d.path.c_str(), 0555);
              return d.file("s.sqlite");
          },

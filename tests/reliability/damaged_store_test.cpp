@@ -147,16 +147,13 @@ TEST(DamagedStoreTest, ReadOnlyFileIsReadAndLeftAlone) {
     const std::string file = dir.file("settings.sqlite");
     makeGoodStore(dir, file);
     // Root writes through any permission bits, so as root the program runs as
-    // nobody, for whom the file and its folder are read-only.
+    // nobody, for whom the file and its folder are read-only. Nobody runs a copy
+    // of the program and its assets, which it can reach wherever the checkout lies.
     reliability::RunAs as;
     chmod(dir.path.c_str(), 0755);
     chmod(file.c_str(), 0444);
-    if (geteuid() == 0) {
-        as.uid = 65534;
-        as.gid = 65534;
-    } else {
-        chmod(dir.path.c_str(), 0555);
-    }
+    if (geteuid() == 0) as.nobody();
+    else chmod(dir.path.c_str(), 0555);
     const std::string script = checkScript(dir);
     chmod(script.c_str(), 0644);
     const std::string before = readAll(file);

@@ -9,12 +9,16 @@
 //   runProgram   runs it with arguments (each passed as one word, no shell),
 //                optionally as another user, with a file size limit or with
 //                more environment (RunAs)
+//   ProgramCopy  the program and its assets in a folder every user can reach,
+//                for a run as another user wherever the checkout lies
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -78,12 +82,44 @@ struct Program {
     std::string out, err;
 };
 
+/// Another user may not reach the built program and its assets: a checkout in
+/// root's home folder is closed to everybody else. This copy lies in a fresh
+/// temporary folder that every user may read and run from.
+struct ProgramCopy {
+    TempDir dir;
+    std::string binary, assets;
+    ProgramCopy() {
+        namespace fs = std::filesystem;
+        binary = dir.file("castaway");
+        assets = dir.file("assets");
+        std::error_code ec;
+        fs::copy_file(CASTAWAY_BINARY, binary, ec);
+        fs::copy(CASTAWAY_ASSETS_DIR, assets, fs::copy_options::recursive, ec);
+        const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+        const auto open = readable | fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(dir.path, open, ec);
+        fs::permissions(binary, open, ec);
+        for (auto& e : fs::recursive_directory_iterator(assets, ec))
+            fs::permissions(e.path(), e.is_directory() ? open : readable, ec);
+        fs::permissions(assets, open, ec);
+    }
+};
+
 /// How the child runs: as another user (root can only see permissions that way),
 /// and with a file size limit (a disk that is full past a size).
 struct RunAs {
     int uid = -1, gid = -1;       // -1: as we are
     long long maxFileBytes = -1;  // -1: no limit
     std::vector<std::pair<std::string, std::string>> env; // set in the child only
+    /// Set by nobody(): the run uses this copy and its assets (unless the
+    /// arguments name assets of their own, which must then be reachable too).
+    std::shared_ptr<const ProgramCopy> copy = nullptr;
+
+    /// As the unprivileged user "nobody", from a copy it can reach.
+    void nobody() {
+        uid = gid = 65534;
+        copy = std::make_shared<const ProgramCopy>();
+    }
 };
 
 /// Runs the program with `args`; standard input from `stdinFile` (/dev/null when empty).
@@ -109,10 +145,12 @@ inline Program runProgram(const std::vector<std::string>& args, const std::strin
         if (as.gid >= 0 && setgid(gid_t(as.gid)) != 0) _exit(125);
         if (as.uid >= 0 && setuid(uid_t(as.uid)) != 0) _exit(125);
         std::vector<char*> argv;
-        std::string bin = CASTAWAY_BINARY;
+        std::string bin = as.copy ? as.copy->binary : std::string(CASTAWAY_BINARY);
         argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
+        std::vector<std::string> words = args;
+        if (as.copy && std::find(words.begin(), words.end(), "--assets") == words.end())
+            words.insert(words.end(), {"--assets", as.copy->assets});
+        for (auto& a : words) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(bin.c_str(), argv.data());
         _exit(127);

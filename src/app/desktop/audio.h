@@ -5,6 +5,7 @@
 //   Audio::play      one shot of a clip at a volume
 //   Audio::setLoop   starts or stops a looping clip (fades in and out)
 //   Audio::mix       the mixer itself (the device callback calls it; tests too)
+//   Audio::setPaused silence while the game is in the background
 //   Audio as cw::AudioBackend  the engine's plays, quieter with distance from
 //                    the listener (set each frame to the player or the camera)
 //
@@ -56,6 +57,9 @@ public:
     void setListener(Vec3 p) { listener_ = p; hasListener_ = true; }
     /// Master volume 0..1.
     void setVolume(float volume);
+    /// Paused, the device plays nothing and the game's sounds wait where they are.
+    void setPaused(bool paused);
+    [[nodiscard]] bool paused() const { return paused_; }
 
     /// Mixes `frames` stereo frames (interleaved L, R) of everything playing.
     void mix(float* out, int frames);
@@ -83,6 +87,7 @@ private:
     bool hasListener_ = false;
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
+    bool paused_ = false;
 };
 
 } // namespace cw::desktop

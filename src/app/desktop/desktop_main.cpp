@@ -2,15 +2,18 @@
 //
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
-//   InteractiveLoop   one real-time frame: input, pause on focus loss, adverts, the F1 overlay
+//   InteractiveLoop   one real-time frame: input, pause on focus loss and in the
+//                     background, adverts, the F1 overlay
 //   App               what a running game holds (outlives runDesktop in the browser)
 //   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/desktop/desktop_main.h"
 
 #include "app/desktop/advert_overlay.h"
 #include "app/desktop/audio.h"
+#include "app/desktop/browser.h"
 #include "app/desktop/dev_overlay.h"
 #include "app/desktop/input_map.h"
+#include "app/desktop/lifecycle.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
@@ -78,21 +81,19 @@ class InteractiveLoop {
 public:
     InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio)
         : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
-          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {
+        desktop::browser::attach(&life_, &session_, &fe_.camera.targets);
+    }
+    ~InteractiveLoop() { desktop::browser::attach(nullptr, nullptr, nullptr); }
+    InteractiveLoop(const InteractiveLoop&) = delete;
+    InteractiveLoop& operator=(const InteractiveLoop&) = delete;
 
     /// False once the window was closed.
     bool frame() {
         World& world = session_.world();
         const int viewW = fe_.window.width(), viewH = fe_.window.height();
         const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused_ = false;
-                    input_.releaseAll(world);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    focused_ = true;
-                }
-            }
+            life_.handle(e);
             if (dev_.handle(e, viewW, viewH)) return;
             if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
             input_.handle(e, world, fe_.camera.targets, viewW, viewH);
@@ -102,7 +103,9 @@ public:
         last_ = now;
 
         advert_.update(session_.ads(), static_cast<double>(now) / freq_);
-        if (focused_) {
+        // In the background nothing is drawn either: no one sees it, and a phone's battery pays.
+        if (!life_.draws()) return running;
+        if (life_.runsFrames()) {
             input_.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session_.frame(std::max(dt, 1e-4f));
@@ -122,10 +125,13 @@ public:
         fe_.window.bindTarget();
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
+        if (!shown_) desktop::browser::firstFrameShown();
+        shown_ = true;
         return running;
     }
 
-    [[nodiscard]] bool focused() const { return focused_; }
+    /// Out of focus or in the background: nothing moves, so frames can be rare.
+    [[nodiscard]] bool holdsStill() const { return !life_.runsFrames(); }
 
 private:
     GameSession& session_;
@@ -134,7 +140,8 @@ private:
     desktop::InputMap input_;
     desktop::AdvertOverlay advert_;
     desktop::DevOverlay dev_;
-    bool focused_ = true;
+    desktop::Lifecycle life_{session_, input_, audio_};
+    bool shown_ = false;
     uint64_t last_;
     double freq_;
 };
@@ -180,10 +187,19 @@ int runDesktop(const AppOptions& options) {
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
+    AppOptions opened = options;
+#ifdef __ANDROID__
+    // An Android app writes only below its own data folder, which SDL knows.
+    if (opened.storePath.empty())
+        if (char* dir = SDL_GetPrefPath("", "castaway")) {
+            opened.storePath = std::string(dir) + "settings.sqlite";
+            SDL_free(dir);
+        }
+#endif
     auto app = std::make_unique<App>();
     GameSession& session = app->session;
     std::string error;
-    if (!session.open(options, &error)) {
+    if (!session.open(opened, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -228,7 +244,7 @@ int runDesktop(const AppOptions& options) {
 #else
     while (app->loop->frame()) {
         // Out of focus the game holds still; there is no need to draw at full rate.
-        if (!app->loop->focused()) SDL_Delay(50);
+        if (app->loop->holdsStill()) SDL_Delay(50);
     }
     app->close();
     return 0;

@@ -1,0 +1,145 @@
+// browser.cpp — the page's calls into the game and the game's into the page.
+//
+//   Flusher                    StoreFlusher over shell.js's IndexedDB write-outs
+//   castaway_background        page hidden, frozen or left / back again
+//   castaway_back              Android's back gesture: the game's Escape key
+//   castaway_store_flushed     a write-out asked for by Flusher::flush finished
+//   castaway_qa                a runner expression's value (QA, tests)
+//   castaway_ui_targets        the touch targets of the last frame, as JSON
+#include "app/desktop/browser.h"
+
+#include "app/desktop/lifecycle.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/object.h"
+#include "runner/expressions.h"
+#include "runner/script_text.h"
+#include "runner/session.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#endif
+
+namespace cw::desktop::browser {
+
+namespace {
+Lifecycle* gLifecycle = nullptr;
+GameSession* gSession = nullptr;
+const std::vector<UiTarget>* gTargets = nullptr;
+} // namespace
+
+void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarget>* targets) {
+    gLifecycle = lifecycle;
+    gSession = session;
+    gTargets = targets;
+}
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+class Flusher final : public StoreFlusher {
+public:
+    void changed() override { EM_ASM(if (Module.castawayFlushSoon) Module.castawayFlushSoon();); }
+    void flush(std::function<void(bool ok)> done) override {
+        const int id = next_++;
+        waiting_.emplace(id, std::move(done));
+        // A page without the shell has nothing more durable to offer than the file itself.
+        if (!EM_ASM_INT(if (!Module.castawayFlush) return 0; Module.castawayFlush($0); return 1;, id))
+            finished(id, true);
+    }
+    void finished(int id, bool ok) {
+        auto it = waiting_.find(id);
+        if (it == waiting_.end()) return;
+        auto done = std::move(it->second);
+        waiting_.erase(it);
+        done(ok);
+    }
+
+private:
+    int next_ = 1;
+    std::map<int, std::function<void(bool)>> waiting_;
+};
+
+Flusher& flusher() {
+    static Flusher f;
+    return f;
+}
+
+void pushKey(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+StoreFlusher* storeFlusher() { return &flusher(); }
+
+void firstFrameShown() { EM_ASM(if (Module.castawayReady) Module.castawayReady();); }
+
+} // namespace cw::desktop::browser
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void castaway_background(int hidden) {
+    if (cw::desktop::browser::gLifecycle) cw::desktop::browser::gLifecycle->toBackground(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void castaway_back() {
+    // A press and its release reach the game in the same frame, as a quick tap of Escape.
+    cw::desktop::browser::pushKey(SDL_KEYDOWN);
+    cw::desktop::browser::pushKey(SDL_KEYUP);
+}
+
+EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int ok) {
+    cw::desktop::browser::flusher().finished(id, ok != 0);
+}
+
+// The answer lives until the next call, as the page reads it at once.
+EMSCRIPTEN_KEEPALIVE const char* castaway_qa(const char* expr) {
+    static std::string answer;
+    using namespace cw::desktop::browser;
+    if (!gSession) return (answer = "error: no game is running").c_str();
+    try {
+        answer = cw::qa::evaluate(*gSession, cw::qa::tokenize(expr ? expr : ""));
+    } catch (const cw::qa::ScriptError& e) {
+        answer = "error: " + e.message;
+    }
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
+    static std::string answer;
+    using namespace cw::desktop::browser;
+    nlohmann::json out = nlohmann::json::array();
+    if (gSession && gTargets)
+        for (const cw::UiTarget& t : *gTargets) {
+            const cw::GameObject* o = gSession->world().get(t.object);
+            out.push_back({{"name", o ? o->name : ""},
+                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick" : "button"},
+                           {"x", t.rect.x}, {"y", t.rect.y}, {"w", t.rect.w}, {"h", t.rect.h}});
+        }
+    answer = out.dump();
+    return answer.c_str();
+}
+
+} // extern "C"
+
+#else
+
+StoreFlusher* storeFlusher() { return nullptr; }
+void firstFrameShown() {}
+
+} // namespace cw::desktop::browser
+
+#endif

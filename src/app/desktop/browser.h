@@ -1,0 +1,38 @@
+// browser.h — what the desktop frontend needs from the page when it runs in a
+// browser; nothing natively.
+//
+//   browser::storeFlusher     writes the browser's in-memory files out to
+//                             IndexedDB (the page's shell.js does the writing)
+//   browser::attach           the running game the page's calls reach: its
+//                             lifecycle, its session and its touch targets
+//   browser::firstFrameShown  tells the page the game is on screen (the loading
+//                             screen goes, the time to the first frame is taken)
+//
+// The page calls in through _castaway_background(hidden), _castaway_back() and
+// _castaway_store_flushed(id, ok); shell.js documents its side. For QA and
+// tests, _castaway_qa(EXPR) answers a runner expression ("x PlayerController")
+// and _castaway_ui_targets() lists what a finger can touch, as JSON.
+#pragma once
+
+#include "platform/render_build.h"
+#include "platform/store.h"
+
+#include <vector>
+
+namespace cw {
+class GameSession;
+}
+
+namespace cw::desktop {
+class Lifecycle;
+}
+
+namespace cw::desktop::browser {
+
+/// nullptr natively: there a synced file is already durable.
+[[nodiscard]] StoreFlusher* storeFlusher();
+/// The game the page's calls reach; all nullptr: none running.
+void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarget>* targets);
+void firstFrameShown();
+
+} // namespace cw::desktop::browser

@@ -1,0 +1,38 @@
+// lifecycle.cpp — pausing for focus loss and for the background.
+#include "app/desktop/lifecycle.h"
+
+#include "app/desktop/audio.h"
+#include "app/desktop/input_map.h"
+#include "runner/session.h"
+
+namespace cw::desktop {
+
+void Lifecycle::letGo() { input_.releaseAll(session_.world()); }
+
+void Lifecycle::handle(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        letGo();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: toBackground(true); break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED: toBackground(false); break;
+    default: break;
+    }
+}
+
+void Lifecycle::toBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    audio_.setPaused(background);
+    if (!background) return;
+    letGo();
+    // Whatever the last frame wrote goes to storage now, while the program still runs.
+    (void)session_.store().commitDurable();
+}
+
+} // namespace cw::desktop

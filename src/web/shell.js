@@ -1,0 +1,297 @@
+// shell.js — the page around the game on a phone.
+//
+//   options        what the address asks for: ?scale= (render scale), ?store= (a
+//                  named store), ?script= (run a runner script, print to the console)
+//   download       castaway.wasm and castaway.data fetched with a progress bar,
+//                  then castaway.js started on them
+//   store          the game's SQLite file kept in IndexedDB: loaded before main(),
+//                  written out after every save and when the page goes away
+//   viewport       the canvas follows the visual viewport, rotation and the notch
+//   first tap      full screen, landscape lock, sound unlocked, storage kept
+//   background     hidden, frozen or left: pause, silence, write the store out;
+//                  back again: resume
+//   back gesture   Android's back acts as the game's Escape key
+//   offline        the service worker that keeps the game for offline starts
+//
+// The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady and
+// exports _castaway_background(hidden) and _castaway_back(); every call into it is
+// guarded, so the page still works with a build that lacks one of them.
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const el = (id) => document.getElementById(id);
+  const log = (...a) => console.log('[castaway]', ...a);
+
+  // ---- options ---------------------------------------------------------------
+  const script = params.get('script');
+  // A store name is one plain word: it becomes a file name in the game's folder.
+  const storeName = (params.get('store') || 'settings').replace(/[^A-Za-z0-9_-]/g, '') || 'settings';
+  const storePath = '/data/' + storeName + '.sqlite';
+  const deviceRatio = window.devicePixelRatio || 1;
+  // Full device resolution costs a phone's GPU 2-3x the pixels it can fill at
+  // 60 fps; about 1.5 pixels per CSS pixel still looks sharp on a small screen.
+  const defaultScale = Math.min(1, 1.5 / deviceRatio);
+  const asked = parseFloat(params.get('scale'));
+  const renderScale = Number.isFinite(asked) ? Math.min(1, Math.max(0.25, asked)) : defaultScale;
+  const renderRatio = deviceRatio * renderScale;
+  // SDL sizes the drawing buffer by the page's pixel ratio: it sees the scaled one.
+  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => renderRatio });
+
+  const shell = (window.castawayShell = {
+    deviceRatio, renderScale, renderRatio, storePath, script,
+    startedAt: performance.now(), readyAt: 0, flushes: 0, background: false,
+  });
+
+  // ---- failure and progress -------------------------------------------------
+  function fail(message) {
+    el('failure-note').textContent = message;
+    el('failure').classList.remove('hidden');
+    el('loading').classList.add('hidden');
+    console.error('[castaway] ' + message);
+  }
+  function progress(fraction, note) {
+    el('loading-fill').style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
+    if (note) el('loading-note').textContent = note;
+  }
+
+  if (!script) {
+    const probe = document.createElement('canvas');
+    if (!probe.getContext('webgl2')) {
+      fail('This browser cannot draw the game: it has no WebGL2. Update the browser, or turn on ' +
+           'hardware acceleration in its settings, and open the page again.');
+      return;
+    }
+  }
+
+  // ---- sound: every context the game makes, resumed by the first tap --------
+  const audioContexts = [];
+  const NativeAudio = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudio) {
+    class TrackedAudioContext extends NativeAudio {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+        if (!unlocked || shell.background) this.suspend().catch(() => {});
+      }
+    }
+    window.AudioContext = window.webkitAudioContext = TrackedAudioContext;
+  }
+  let unlocked = false;
+  function setSound(on) {
+    for (const c of audioContexts) (on ? c.resume() : c.suspend()).catch(() => {});
+  }
+
+  // ---- the store in IndexedDB -------------------------------------------------
+  // One write-out at a time: a save asked for while one runs is only safe after
+  // the next one, which has seen its file.
+  let syncing = false, again = false, waiting = [], running = [], soonTimer = 0;
+  // The program's file system (exported on Module; a global in older builds).
+  const files = () => Module.FS || window.FS;
+  function syncNow() {
+    if (syncing) { again = true; return; }
+    if (!files() || !files().syncfs) { settle(waiting.splice(0), true); return; }
+    syncing = true; again = false;
+    running = waiting.splice(0);
+    files().syncfs(false, (err) => {
+      syncing = false;
+      shell.flushes++;
+      if (err) console.error('[castaway] could not write the game\'s store to the browser storage', err);
+      settle(running.splice(0), !err);
+      if (again || waiting.length) syncNow();
+    });
+  }
+  function settle(ids, ok) {
+    for (const id of ids) if (Module._castaway_store_flushed) Module._castaway_store_flushed(id, ok ? 1 : 0);
+  }
+  function flushSoon() {
+    // Frame commits (the camp as it is built) go out within a second.
+    if (!soonTimer) soonTimer = setTimeout(() => { soonTimer = 0; syncNow(); }, 1000);
+  }
+
+  // ---- the module ---------------------------------------------------------
+  const Module = (window.Module = window.Module || {});
+  Module.canvas = el('canvas');
+  // The window's size is the canvas's, taken when the program starts.
+  const programArguments = () => (script
+    ? ['--headless', '--script', '/tmp/page.qa', '--store', storePath]
+    : ['--store', storePath, '--width', String(Module.canvas.clientWidth), '--height', String(Module.canvas.clientHeight)]);
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.error(text);
+  Module.castawayFlush = (id) => { waiting.push(id); syncNow(); };
+  Module.castawayFlushSoon = flushSoon;
+  Module.castawayReady = () => {
+    if (shell.readyAt) return;
+    shell.readyAt = performance.now();
+    el('loading').classList.add('hidden');
+    log('first frame after ' + Math.round(shell.readyAt - shell.startedAt) + ' ms');
+  };
+  Module.onAbort = (what) => fail('The game stopped: ' + what);
+  Module.onExit = (status) => log('exited with status ' + status);
+  Module.preRun = [function () {
+    const fs = files();
+    const depends = Module.addRunDependency || window.addRunDependency;
+    const resolved = Module.removeRunDependency || window.removeRunDependency;
+    fs.mkdir('/data');
+    fs.mount((fs.filesystems && fs.filesystems.IDBFS) || window.IDBFS, {}, '/data');
+    if (script) fs.writeFile('/tmp/page.qa', script);
+    depends('castaway-store');
+    fs.syncfs(true, (err) => {
+      if (err) console.error('[castaway] could not read the game\'s store from the browser storage', err);
+      resolved('castaway-store');
+    });
+  }];
+  Module.setStatus = () => {};
+
+  // ---- download -------------------------------------------------------------
+  async function fetchWithProgress(name, size, onBytes) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    if (!response.body || !response.body.getReader) {
+      const all = await response.arrayBuffer();
+      onBytes(all.byteLength);
+      return all;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      onBytes(value.length);
+    }
+    const out = new Uint8Array(got);
+    let at = 0;
+    for (const p of parts) { out.set(p, at); at += p.length; }
+    return out.buffer;
+  }
+
+  async function download() {
+    let build = { files: {} };
+    try {
+      build = await (await fetch('build.json')).json();
+    } catch (e) {
+      log('no build.json; progress is counted by file');
+    }
+    const names = ['castaway.wasm', 'castaway.data'];
+    const total = names.reduce((n, f) => n + (build.files[f] || 0), 0);
+    let got = 0;
+    const [wasm, data] = await Promise.all(names.map((name) => fetchWithProgress(name, build.files[name] || 0, (n) => {
+      got += n;
+      progress(total ? got / total * 0.9 : 0.5, 'Downloading… ' + (got / 1048576).toFixed(1) + ' MB');
+    }).catch((e) => {
+      // A build without packaged files (.data) is fine; a missing program is not.
+      if (name === 'castaway.data') return null;
+      throw e;
+    })));
+    Module.wasmBinary = wasm;
+    if (data) Module.getPreloadedPackage = (packageName) => (packageName.endsWith('castaway.data') ? data : null);
+    progress(0.92, 'Building the island…');
+    Module.arguments = programArguments();
+    const program = document.createElement('script');
+    program.src = 'castaway.js';
+    program.onerror = () => fail('castaway.js could not be loaded. Check the connection and open the page again.');
+    document.body.appendChild(program);
+  }
+  download().catch((e) => fail('The game could not be downloaded (' + e.message + '). Check the connection and open the page again.'));
+
+  // ---- viewport -------------------------------------------------------------
+  // The canvas fills the visual viewport less the notch's safe area; SDL takes
+  // its new size from the window's resize event.
+  const safe = document.createElement('div');
+  safe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+    'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+  document.documentElement.appendChild(safe);
+  let lastLayout = '';
+  function layout() {
+    const vv = window.visualViewport;
+    const cs = getComputedStyle(safe);
+    const inset = (side) => parseFloat(cs['padding' + side]) || 0;
+    const vw = vv ? vv.width : window.innerWidth, vh = vv ? vv.height : window.innerHeight;
+    const left = (vv ? vv.offsetLeft : 0) + inset('Left'), top = (vv ? vv.offsetTop : 0) + inset('Top');
+    const w = Math.max(1, Math.floor(vw - inset('Left') - inset('Right')));
+    const h = Math.max(1, Math.floor(vh - inset('Top') - inset('Bottom')));
+    const key = [left, top, w, h].join(',');
+    if (key === lastLayout) return;
+    lastLayout = key;
+    const c = Module.canvas.style;
+    c.left = left + 'px'; c.top = top + 'px'; c.width = w + 'px'; c.height = h + 'px';
+    window.dispatchEvent(new Event('resize'));
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', layout);
+    window.visualViewport.addEventListener('scroll', layout);
+  }
+  window.addEventListener('resize', () => requestAnimationFrame(layout));
+  window.addEventListener('orientationchange', () => setTimeout(layout, 100));
+  layout();
+
+  // ---- no page gestures -----------------------------------------------------
+  const stop = (e) => e.preventDefault();
+  document.addEventListener('contextmenu', stop);
+  document.addEventListener('selectstart', stop);
+  document.addEventListener('dblclick', stop, { passive: false });
+  document.addEventListener('gesturestart', stop);
+  // Pinch zoom and scrolling: the page never moves under the game's fingers.
+  document.addEventListener('touchmove', (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+
+  // ---- the first tap ------------------------------------------------------------
+  // Browsers grant full screen, orientation lock and sound only from a tap, on
+  // its lift; the tap itself still reaches the game (its Start button, most
+  // likely), so the player never taps twice.
+  function firstTap() {
+    if (unlocked) return;
+    unlocked = true;
+    setSound(!shell.background);
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then((kept) => log(kept ? 'storage is persistent' : 'storage may be cleared by the browser'));
+    }
+    const root = document.documentElement;
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (request && !document.fullscreenElement) {
+      Promise.resolve(request.call(root, { navigationUI: 'hide' }))
+        .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null)
+        .catch((e) => log('full screen or landscape lock refused: ' + e.message))
+        .finally(layout);
+    }
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown'])
+    document.addEventListener(type, firstTap, { capture: true, passive: true });
+
+  // ---- background -------------------------------------------------------------
+  function toBackground(hidden) {
+    if (shell.background === hidden) return;
+    shell.background = hidden;
+    if (Module._castaway_background) Module._castaway_background(hidden ? 1 : 0);
+    setSound(!hidden && unlocked);
+    // The game committed its store just now: write it out while the page may still run.
+    if (hidden) syncNow();
+  }
+  document.addEventListener('visibilitychange', () => toBackground(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', () => toBackground(true));
+  window.addEventListener('pageshow', () => { if (document.visibilityState === 'visible') toBackground(false); });
+  document.addEventListener('freeze', () => toBackground(true));
+  document.addEventListener('resume', () => { if (document.visibilityState === 'visible') toBackground(false); });
+
+  // ---- Android's back gesture ----------------------------------------------------
+  // A history entry of our own catches the gesture: it becomes Escape, and the
+  // trap is set again so the next back does the same instead of leaving.
+  if (!script) {
+    history.pushState({ castaway: true }, '');
+    window.addEventListener('popstate', () => {
+      if (Module._castaway_back) Module._castaway_back();
+      history.pushState({ castaway: true }, '');
+    });
+  }
+
+  // ---- offline -------------------------------------------------------------------
+  if ('serviceWorker' in navigator && !script) {
+    navigator.serviceWorker.register('sw.js').then(
+      (reg) => log('offline copy: ' + (reg.active ? 'ready' : 'being made')),
+      (e) => log('no offline copy: ' + e.message));
+    // A new build took over: it is used from the next start, never mid-game.
+    navigator.serviceWorker.addEventListener('controllerchange', () => log('a new build is ready for the next start'));
+  }
+})();

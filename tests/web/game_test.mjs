@@ -1,0 +1,183 @@
+// game_test.mjs — the whole game on a phone's browser, played with touch only:
+// headless Chromium as a 915x412 landscape phone (pixel ratio 2.625) opens the
+// built site (build/web/site, which the web preset makes), taps Start and New
+// game, waits past the ship, walks with one thumb on the joystick while the
+// other holds Hit, checks the picture (sky, ground, the bars), saves, reloads
+// and loads the save back; then, offline, a reload still starts the game.
+// Prints the time to the first interactive frame. And the QA address: a runner
+// script in ?script= prints its lines, on a named store that a reload keeps.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { consoleLines, launchPhone, repo, serve, waitForConsole } from './harness.mjs';
+
+const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
+let server, url;
+before(async () => {
+  assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
+  ({ server, url } = await serve(site));
+});
+after(() => server && server.close());
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What the page's QA calls see of the running game.
+function game(page) {
+  const api = {
+    targets: () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._castaway_ui_targets()))),
+    qa: (expr) => page.evaluate((e) => Module.ccall('castaway_qa', 'string', ['string'], [e]), expr),
+    num: async (expr) => {
+      const v = await api.qa(expr);
+      assert.ok(!v.startsWith('error'), `${expr}: ${v}`);
+      return Number(v);
+    },
+    target: async (name, timeoutMs = 150000) => {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const t = (await api.targets()).find((x) => x.name === name);
+        if (t) return { ...t, cx: t.x + t.w / 2, cy: t.y + t.h / 2 };
+        if (Date.now() > end) throw new Error(`${name} never came up; on screen: ${(await api.targets()).map((x) => x.name)}`);
+        await sleep(250);
+      }
+    },
+    tap: async (name) => {
+      const t = await api.target(name);
+      await page.touchscreen.tap(t.cx, t.cy);
+      return t;
+    },
+    until: async (what, check, timeoutMs = 20000) => {
+      const end = Date.now() + timeoutMs;
+      while (!(await check())) {
+        if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+        await sleep(100);
+      }
+    },
+  };
+  return api;
+}
+
+// The screen's pixels as the player sees them, and the share of a region that
+// matches a colour test. Regions are fractions of the screen.
+async function screenPixels(page) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    return { w: bitmap.width, h: bitmap.height, rgba: Array.from(g.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+  }, png);
+}
+function share(px, [x0, y0, x1, y1], test) {
+  let hit = 0, all = 0;
+  for (let y = Math.floor(y0 * px.h); y < Math.floor(y1 * px.h); y += 2)
+    for (let x = Math.floor(x0 * px.w); x < Math.floor(x1 * px.w); x += 2) {
+      const o = (y * px.w + x) * 4;
+      all++;
+      if (test(px.rgba[o], px.rgba[o + 1], px.rgba[o + 2])) hit++;
+    }
+  return hit / all;
+}
+
+async function startPage(page, address = url) {
+  await page.goto(address);
+  await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+  return page.evaluate(() => window.castawayShell.readyAt);
+}
+
+test('a whole visit on a phone: new game, walk and hit at once, save, reload, load, offline', { timeout: 900000 }, async () => {
+  const phone = await launchPhone();
+  const { page, context } = phone;
+  const lines = consoleLines(page);
+  try {
+    const firstFrame = await startPage(page);
+    console.log(`first interactive frame after ${Math.round(firstFrame)} ms (headless Chromium, SwiftShader, first visit)`);
+    const g = game(page);
+    assert.equal(await g.qa('scene'), 'StartScene');
+
+    await g.tap('StartButton');
+    await g.tap('NewGameButton');
+    await g.until('the ship', async () => (await g.qa('scene')) === 'ShipScene', 30000);
+    const stick = await g.target('Joystick'); // the island's HUD, past the ship
+    const hit = await g.target('AttackButton');
+    assert.equal(await g.qa('scene'), 'Light');
+
+    // The picture: sky above, ground below, the four bars in the top-left corner.
+    const px = await screenPixels(page);
+    const sky = share(px, [0.3, 0.02, 0.6, 0.08], (r, gr, b) => b > 150 && b > r + 20);
+    const ground = share(px, [0.3, 0.75, 0.55, 0.95], (r, gr, b) => !(b > 150 && b > r + 20) && r + gr > 200);
+    const bar = (test) => share(px, [0, 0, 0.22, 0.18], test);
+    assert.ok(sky > 0.8, `sky at the top: ${sky}`);
+    assert.ok(ground > 0.8, `ground below: ${ground}`);
+    assert.ok(bar((r, gr, b) => r > 180 && gr < 90 && b < 90) > 0.02, 'the red health bar');
+    assert.ok(bar((r, gr, b) => b > 170 && r < 120) > 0.02, 'the blue water bar');
+    assert.ok(bar((r, gr, b) => r > 180 && gr > 160 && b < 90) > 0.02, 'the yellow energy bar');
+
+    // One thumb pushes the stick forward while the other holds Hit.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const from = { x: await g.num('x PlayerController'), z: await g.num('z PlayerController') };
+    const thumb = (dy) => ({ x: stick.cx, y: stick.cy - dy, id: 1, radiusX: 8, radiusY: 8 });
+    const finger = { x: hit.cx, y: hit.cy, id: 2, radiusX: 8, radiusY: 8 };
+    await touch('touchStart', [thumb(0)]);
+    await touch('touchStart', [thumb(0), finger]);
+    let attacking = false;
+    for (let i = 1; i <= 30; i++) {
+      await touch('touchMove', [thumb(Math.min(i * 4, stick.h * 0.45)), finger]);
+      await sleep(100);
+      if ((await g.qa('anim PlayerController attack')) === '1') attacking = true;
+    }
+    const to = { x: await g.num('x PlayerController'), z: await g.num('z PlayerController') };
+    await touch('touchEnd', []);
+    const walked = Math.hypot(to.x - from.x, to.z - from.z);
+    assert.ok(walked > 0.5, `walked ${walked} m with the stick held`);
+    assert.ok(attacking, 'Hit was held at the same time');
+    await g.until('Hit let go', async () => (await g.qa('anim PlayerController attack')) === '0');
+
+    // Save: the notice comes once the store is in IndexedDB.
+    await g.tap('SaveButton');
+    await g.until('the saved notice', async () => (await g.qa('active SaveLoad.savedCanvas')) === '1');
+    const saved = { x: await g.num('field SaveLoad.posX'), z: await g.num('field SaveLoad.posZ') };
+    assert.ok(await page.evaluate(() => window.castawayShell.flushes) > 0, 'written out to the browser storage');
+
+    // A reload finds the save: Load is usable and puts the player back.
+    await startPage(page);
+    await g.tap('StartButton');
+    await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
+    await g.tap('LoadButton');
+    await g.target('Joystick');
+    const back = { x: await g.num('x PlayerController'), z: await g.num('z PlayerController') };
+    assert.ok(Math.hypot(back.x - saved.x, back.z - saved.z) < 0.5, `back at ${JSON.stringify(back)}, saved ${JSON.stringify(saved)}`);
+
+    // Offline after the first visit, the game still starts.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await startPage(page);
+    assert.equal(await g.qa('scene'), 'StartScene');
+    await context.setOffline(false);
+    assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.filter((l) => l.startsWith('pageerror')).join('\n'));
+  } finally {
+    await phone.close();
+  }
+});
+
+test('?script= runs a runner script in the page, printing its lines, on a ?store= that a reload keeps', { timeout: 300000 }, async () => {
+  const phone = await launchPhone();
+  const { page } = phone;
+  const lines = consoleLines(page);
+  const open = (script) => page.goto(url + '?store=qa-page&script=' + encodeURIComponent(script));
+  try {
+    await open('frames 3\nexpect scene == StartScene\nstore set-int Probe 7\nprint store int Probe\nexpect scene == Light\n');
+    assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/), '1 passed, 1 failed');
+    assert.ok(lines.includes('store int Probe = 7'), lines.join('\n'));
+    assert.ok(lines.some((l) => /^FAIL line 5: scene == Light/.test(l)), lines.join('\n'));
+    // The run's end commits the store; it is kept once the page wrote it out.
+    await page.waitForFunction(() => window.castawayShell.flushes > 0);
+    lines.length = 0;
+    await open('expect store int Probe == 7\n');
+    assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/), '1 passed, 0 failed');
+  } finally {
+    await phone.close();
+  }
+});
