@@ -153,8 +153,7 @@ public:
         fe_.window.bindTarget();
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
-        if (!shown_) desktop::browser::firstFrameShown();
-        shown_ = true;
+        desktop::browser::frameShown();
         return running;
     }
 
@@ -169,7 +168,6 @@ private:
     desktop::AdvertOverlay advert_;
     desktop::DevOverlay dev_;
     desktop::Lifecycle life_{session_, input_, audio_};
-    bool shown_ = false;
     uint64_t last_;
     double freq_;
 };
