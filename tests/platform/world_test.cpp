@@ -284,7 +284,7 @@ TEST_F(WorldTest, SeededRandomGivesTheSameNumbersOnEveryBuild) {
     for (int i = 0; i < 6; ++i) got.push_back(r.range(0, 10));
     EXPECT_EQ(got, (std::vector<int>{1, 4, 7, 5, 6, 0}));
     Random f(5);
-    EXPECT_FLOAT_EQ(f.range(0.0f, 1.0f), 0.221993f);
+    EXPECT_FLOAT_EQ(f.range(0.0f, 1.0f), 0.22199315f);
 
     Random edge(3);
     EXPECT_EQ(edge.range(4, 5), 4) << "a span of one has one value";
