@@ -273,8 +273,8 @@ bool rasterizeTerrain(const NavBuildInput& in, const Settings& s, rcHeightfield&
     rcMarkWalkableTriangles(&ctx, in.agentMaxSlope, sc.verts.data(), nx * nz, sc.tris.data(), nt,
                             sc.areas.data());
     return succeeded([&] {
-        return rcRasterizeTriangles(&ctx, sc.verts.data(), nx * nz, sc.tris.data(), sc.areas.data(), nt,
-                                    hf, s.walkableClimb);
+        return rcRasterizeTriangles(&ctx, sc.verts.data(), nx * nz, sc.tris.data(), sc.areas.data(),
+                                    nt, hf, s.walkableClimb);
     });
 }
 
@@ -313,7 +313,8 @@ bool rasterizeObstacles(const NavBuildInput& in, const Settings& s,
                                             smin + 1, RC_SPAN_MAX_HEIGHT);
                 if (!succeeded([&] {
                         return rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
-                                         static_cast<unsigned short>(smax), RC_NULL_AREA, s.walkableClimb);
+                                         static_cast<unsigned short>(smax), RC_NULL_AREA,
+                                         s.walkableClimb);
                     }))
                     return false;
             }
@@ -500,8 +501,8 @@ struct NavMesh::Impl {
         dtPolyRef ref = 0;
         float onMesh[3];
         bool over = false;
-        if (dtStatusFailed(nearestPoly(*query, p, ext, &filter, &ref, onMesh, &over)) ||
-            ref == 0 || !over)
+        if (dtStatusFailed(nearestPoly(*query, p, ext, &filter, &ref, onMesh, &over)) || ref == 0 ||
+            !over)
             return false;
         return clearLine(ref, onMesh, to, rayPath.data(), nullptr);
     }

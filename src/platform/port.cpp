@@ -5,10 +5,10 @@
 //   renameNoReplace renameat2(RENAME_NOREPLACE), or a check and rename() where it is missing
 #include "platform/port.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -57,7 +57,8 @@ std::to_chars_result shortestFloat(char* first, char* last, float v) noexcept {
         std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(std::fabs(v)));
         fixed = whole;
     } else {
-        fixed = mant.substr(0, static_cast<size_t>(exp + 1)) + "." + mant.substr(static_cast<size_t>(exp + 1));
+        fixed = mant.substr(0, static_cast<size_t>(exp + 1)) + "." +
+                mant.substr(static_cast<size_t>(exp + 1));
     }
     char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
@@ -82,7 +83,8 @@ std::from_chars_result parseDouble(const char* first, const char* last, double& 
     const double v = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE && (std::isinf(v) || v == 0.0)) return {stop, std::errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(v) || v == 0.0))
+        return {stop, std::errc::result_out_of_range};
     out = v;
     return {stop, std::errc()};
 }

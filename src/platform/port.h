@@ -70,7 +70,8 @@ template <class To, class From> [[nodiscard]] To bitCast(const From& from) noexc
 }
 
 template <class T>
-[[nodiscard]] std::from_chars_result fromChars(const char* first, const char* last, T& out) noexcept {
+[[nodiscard]] std::from_chars_result fromChars(const char* first, const char* last,
+                                               T& out) noexcept {
     if constexpr (std::is_floating_point_v<T>) {
 #if defined(__cpp_lib_to_chars)
         return std::from_chars(first, last, out);

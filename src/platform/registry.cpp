@@ -171,6 +171,10 @@ void registerPlatformTypes(Registry& reg) {
         .field("filled", &Image::filled)
         .field("rounded", &Image::rounded)
         .field("circle", &Image::circle)
+        .field("selectedWhen", &Image::selectedWhen)
+        .field("selectedLook", &Image::selectedLook)
+        .field("idleLook", &Image::idleLook)
+        .field("icon", &Image::icon)
         .field("enabled", &Image::enabled);
     reg.type<Text>("Text")
         .field("text", &Text::text)

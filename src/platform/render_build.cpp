@@ -2,9 +2,11 @@
 //
 //   meshes       every active MeshRenderer: its kept world matrix
 //   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
-//   camera       the first active Camera's aim, smoothed over world time
+//   camera       the first active Camera's aim, smoothed over world time; what
+//                stands between it and the followed castaway is faded
 //   environment  the first active Environment, lightning from world time
-//   interface    canvases by sort order then creation; each tree depth-first
+//   interface    world-space canvases, then screens by sort order then creation;
+//                each tree depth-first
 #include "platform/render_build.h"
 
 #include "platform/camera.h"
@@ -24,10 +26,13 @@ namespace {
 constexpr float kRefW = 1280, kRefH = 720;
 constexpr float kWorldBoxW = 240, kWorldBoxH = 120;
 
-Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 objScale) {
-    const float x0 = parent.x + parent.w * rt.anchorMinX + rt.offsetMinX * scale;
+Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 objScale, bool mirror = false) {
+    // Mirrored, the rect is laid out from the other side of its parent.
+    const float aMinX = mirror ? 1 - rt.anchorMaxX : rt.anchorMinX, aMaxX = mirror ? 1 - rt.anchorMinX : rt.anchorMaxX;
+    const float oMinX = mirror ? -rt.offsetMaxX : rt.offsetMinX, oMaxX = mirror ? -rt.offsetMinX : rt.offsetMaxX;
+    const float x0 = parent.x + parent.w * aMinX + oMinX * scale;
     const float y0 = parent.y + parent.h * rt.anchorMinY + rt.offsetMinY * scale;
-    const float x1 = parent.x + parent.w * rt.anchorMaxX + rt.offsetMaxX * scale;
+    const float x1 = parent.x + parent.w * aMaxX + oMaxX * scale;
     const float y1 = parent.y + parent.h * rt.anchorMaxY + rt.offsetMaxY * scale;
     Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     // As layoutRect: the object's scale grows its rect about the centre, so a
@@ -42,6 +47,19 @@ Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 ob
     return r;
 }
 
+/// The joystick resized by `k`, keeping the corner nearest the screen's edge,
+/// so a bigger stick grows into the screen and not off it.
+Rect resized(const Rect& r, const Rect& parent, float k) {
+    const float w = r.w * k, h = r.h * k;
+    const bool right = r.x + r.w * 0.5f > parent.x + parent.w * 0.5f;
+    const bool bottom = r.y + r.h * 0.5f > parent.y + parent.h * 0.5f;
+    return {right ? r.x + r.w - w : r.x, bottom ? r.y + r.h - h : r.y, w, h};
+}
+
+Color brighter(Color c) {
+    return {std::min(1.0f, c.r * 1.2f + 0.08f), std::min(1.0f, c.g * 1.2f + 0.08f), std::min(1.0f, c.b * 1.2f + 0.08f), 1};
+}
+
 Color tint(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
 
 struct UiWriter {
@@ -49,13 +67,15 @@ struct UiWriter {
     CameraState& cam;
     const Input& input;
     size_t count = 0;
+    bool screen = false; // the canvas being written is a screen, not a world label
 
     UiItem& next() {
         if (count == out.ui.size()) out.ui.emplace_back();
         return out.ui[count++];
     }
-    void rect(const Rect& r, Color c, float fill, bool rounded, bool circle) {
+    void rect(const Rect& r, Color c, float fill, bool rounded, bool circle, int icon = -1) {
         UiItem& it = next();
+        it.rect.icon = icon;
         it.kind = UiItem::Kind::Rect;
         it.rect.x = r.x, it.rect.y = r.y, it.rect.w = r.w, it.rect.h = r.h;
         it.rect.color = c;
@@ -65,18 +85,31 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
+        labelText(r, t.text, t.color, t.fontSize * scale, t.align, t.fontSize >= 36); // titles bold
+    }
+    void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();
         it.kind = UiItem::Kind::Label;
         it.label.x = r.x, it.label.y = r.y, it.label.w = r.w, it.label.h = r.h;
-        it.label.text = t.text; // reuses the slot's capacity
-        it.label.color = t.color;
-        it.label.size = t.fontSize * scale;
-        it.label.align = t.align;
-        it.label.bold = t.fontSize >= 36; // titles
+        it.label.text = text; // reuses the slot's capacity
+        it.label.color = c;
+        it.label.size = size;
+        it.label.align = align;
+        it.label.bold = bold;
+    }
+    /// A bar for players who read colours poorly: near black behind, the fill
+    /// bright and opaque, and how full it is as a number on it.
+    void contrastBar(const Rect& r, Color c, float fill, bool rounded) {
+        rect(r, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
+        rect(r, brighter(c), fill, rounded, false);
+        const Rect box{r.x + 4, r.y, std::max(0.0f, r.w - 8), r.h};
+        // The number sits at the right end: dark on the bright fill, white on the dark.
+        const Color ink = fill >= 0.8f ? Color{0.02f, 0.02f, 0.03f, 1} : Color{1, 1, 1, 1};
+        labelText(box, std::to_string(static_cast<int>(std::lround(fill * 100))), ink, r.h * 0.85f, 1, true);
     }
 
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
-    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale) {
+    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0) {
         if (!obj.activeSelf()) return;
         // One pass over the components, by the role each was given when attached.
         const RectTransform* rt = nullptr;
@@ -95,12 +128,27 @@ struct UiWriter {
             default: break;
             }
         }
-        const Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale) : parentRect;
+        // Left-handed: the screens' panels and controls (two levels under the
+        // canvas) change sides; what is inside each keeps its own order.
+        const bool mirror = screen && cam.ui.mirror && depth <= 2;
+        Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale, mirror) : parentRect;
+        if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
-            Color c = img->color;
+            Color c = img->drawnColor();
             if (button && !button->interactable) c = tint(c, button->disabledTint);
             if (button && button->pressed()) c = tint(c, {0.8f, 0.8f, 0.8f, 1});
-            rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
+            int icon = -1;
+            if (!img->icon.empty() && cam.ui.icons) {
+                const auto found = cam.ui.icons->find(img->icon);
+                if (found != cam.ui.icons->end()) icon = found->second;
+            }
+            if (icon >= 0) {
+                rect(r, c, 1, false, false, icon);
+            } else if (img->filled && cam.ui.highContrast) {
+                contrastBar(r, c, img->drawnFill(), img->rounded);
+            } else {
+                rect(r, c, img->filled ? img->drawnFill() : 1.0f, img->rounded, img->circle);
+            }
         }
         if (stick && stick->enabled) {
             // The base, unless the scene gave the joystick its own image, and the knob.
@@ -117,7 +165,7 @@ struct UiWriter {
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
         for (ObjectId c : obj.children())
-            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale);
+            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale, depth + 1);
     }
 };
 
@@ -135,7 +183,70 @@ Vec3 viewRight(Vec3 forward) {
     return cross(up, forward).normalized();
 }
 
+bool within(const GameObject* obj, const GameObject& root) {
+    for (; obj; obj = obj->parent())
+        if (obj == &root) return true;
+    return false;
+}
+
+/// Trees, roofs and rocks between the eye and the castaway are drawn
+/// see-through, so the player never loses sight of the one they steer. The
+/// last stretch before the castaway is left out: what it stands on or holds
+/// stays solid.
+void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& followed, Vec3 eye, Vec3 focus) {
+    constexpr float kKeepNear = 0.6f, kSeeThrough = 0.3f;
+    const float length = distance(eye, focus);
+    if (length <= kKeepNear) return;
+    const Vec3 end = eye + (focus - eye) * ((length - kKeepNear) / length);
+    for (size_t i = 0; i < out.instances.size(); ++i) {
+        DrawInstance& d = out.instances[i];
+        if (d.color.a <= kSeeThrough || within(cam.owners[i], followed)) continue;
+        const float* m = d.model;
+        // The unit mesh fits in a cube of ±0.5: its world box from the matrix's columns.
+        const Vec3 centre{m[12], m[13], m[14]};
+        const Vec3 half{0.5f * (std::fabs(m[0]) + std::fabs(m[4]) + std::fabs(m[8])),
+                        0.5f * (std::fabs(m[1]) + std::fabs(m[5]) + std::fabs(m[9])),
+                        0.5f * (std::fabs(m[2]) + std::fabs(m[6]) + std::fabs(m[10]))};
+        if (segmentHitsBox(eye, end, centre, half)) d.color.a = kSeeThrough;
+    }
+}
+
 } // namespace
+
+void appendMeshes(const GameObject& root, std::vector<DrawInstance>& out, bool evenInactive) {
+    if (!evenInactive && !root.activeSelf()) return;
+    for (const auto& c : root.components()) {
+        if (c->role() != EngineRole::MeshRenderer) continue;
+        const auto* mr = static_cast<const MeshRenderer*>(c.get());
+        if (!mr->enabled || !mr->visible || mr->color.a <= 0) continue;
+        DrawInstance& d = out.emplace_back();
+        d.shape = mr->shape;
+        d.color = mr->color;
+        std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
+    }
+    for (ObjectId c : root.children())
+        if (const GameObject* child = resolveObject(c)) appendMeshes(*child, out, evenInactive);
+}
+
+bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half) {
+    float t0 = 0, t1 = 1;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float lo[3] = {centre.x - half.x, centre.y - half.y, centre.z - half.z};
+    const float hi[3] = {centre.x + half.x, centre.y + half.y, centre.z + half.z};
+    for (int k = 0; k < 3; ++k) {
+        const float d = to[k] - from[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (from[k] < lo[k] || from[k] > hi[k]) return false;
+            continue;
+        }
+        float ta = (lo[k] - from[k]) / d, tb = (hi[k] - from[k]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 
 bool projectToScreen(const RenderList& list, Vec3 p, float& x, float& y, float* depth) {
     Vec3 f = (list.cameraTarget - list.cameraEye).normalized();
@@ -157,6 +268,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     out.viewportW = viewportW;
     out.viewportH = viewportH;
     out.instances.clear();
+    cam.owners.clear();
     cam.targets.clear();
     cam.canvases.clear();
     out.time = static_cast<float>(std::fmod(world.time(), 3600.0));
@@ -174,6 +286,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             const auto* mr = static_cast<const MeshRenderer*>(c);
             if (!mr->visible || mr->color.a <= 0) break;
             DrawInstance& d = out.instances.emplace_back();
+            cam.owners.push_back(&obj);
             d.shape = mr->shape;
             d.color = mr->color;
             std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
@@ -253,13 +366,20 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         cam.time = now;
         out.cameraEye = cam.eye;
         out.cameraTarget = cam.target;
+        if (const GameObject* f = camera->follow.get()) fadeBetween(out, cam, *f, cam.eye, f->position() + Vec3{0, camera->lookHeight, 0});
     } else {
         cam.valid = false;
     }
 
-    // Interface: canvases by sort order, then creation order (the walk's order).
-    for (size_t i = 0; i < cam.canvases.size(); ++i)
-        cam.canvases[i].order = (static_cast<uint64_t>(static_cast<uint32_t>(cam.canvases[i].canvas->sortOrder) ^ 0x80000000u) << 32) | i;
+    // Interface: labels pinned in the world first, whatever their sort order, so
+    // a tree's name or a grove's hint never lies over an open screen; then the
+    // screens by sort order, then creation order (the walk's order).
+    for (size_t i = 0; i < cam.canvases.size(); ++i) {
+        const Canvas& c = *cam.canvases[i].canvas;
+        cam.canvases[i].order = (static_cast<uint64_t>(c.worldSpace ? 0u : 1u) << 63) |
+                                (static_cast<uint64_t>(static_cast<uint32_t>(c.sortOrder) ^ 0x80000000u) << 31) |
+                                (i & 0x7fffffffu);
+    }
     std::sort(cam.canvases.begin(), cam.canvases.end(),
               [](const CameraState::CanvasEntry& a, const CameraState::CanvasEntry& b) { return a.order < b.order; });
     const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);
@@ -269,13 +389,14 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         const Canvas& canvas = *entry.canvas;
         const GameObject& root = canvas.gameObject();
         Rect box{0, 0, w, h};
+        ui.screen = !canvas.worldSpace;
         if (canvas.worldSpace) {
             float sx = 0, sy = 0, depth = 0;
             if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
             if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
             box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
         }
-        ui.tree(root, box, box, scale);
+        ui.tree(root, box, box, canvas.worldSpace ? scale : scale * cam.ui.hudScale);
     }
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.

@@ -2,9 +2,15 @@
 //
 //   CameraState      what persists between frames: the smoothed camera, the
 //                    terrain revision, scratch lists reused every frame
+//   UiOptions        the player's interface settings: scale, joystick size, mirrored
+//                    (left-handed) layout, high-contrast bars
 //   UiTarget         an interactive interface rect (button or joystick) as laid out
 //   buildRenderList  meshes, terrain, sea, camera, environment and every canvas
-//                    into a RenderList for a viewport of w x h interface pixels
+//                    into a RenderList for a viewport of w x h interface pixels;
+//                    whatever stands between the camera and the followed castaway
+//                    is drawn see-through
+//   segmentHitsBox   the segment test behind that fade
+//   appendMeshes     one object's meshes as draw instances (icons of models)
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
 //
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
@@ -18,12 +24,15 @@
 #include "platform/ui.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
 
 class World;
 class Canvas;
+class GameObject;
 
 struct UiTarget {
     enum class Kind : uint8_t { Button, Joystick } kind = Kind::Button;
@@ -31,7 +40,19 @@ struct UiTarget {
     Rect rect; // viewport pixels
 };
 
+/// The player's interface settings, applied to screen-space canvases only
+/// (labels pinned in the world keep their size and side).
+struct UiOptions {
+    float hudScale = 1;      // times the screen's own scale
+    float joystickScale = 1; // the joystick's size, its outer corner kept
+    bool mirror = false;     // left-handed: screens and controls swap sides
+    bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
+    /// Icon names to their cells in the frontend's icon atlas (not owned; null: none yet).
+    const std::unordered_map<std::string, int>* icons = nullptr;
+};
+
 struct CameraState {
+    UiOptions ui;            // set by the frontend from the player's settings
     bool valid = false;      // false: the next build snaps to the camera's aim
     Vec3 eye, target;        // smoothed
     double time = 0;         // world time of the last build
@@ -46,9 +67,17 @@ struct CameraState {
         uint64_t order;
     };
     std::vector<CanvasEntry> canvases;
+    std::vector<const GameObject*> owners; // the object of each instance, in order
 };
 
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& camera);
+
+/// The meshes of `root` and everything under it as draw instances, hidden
+/// objects included when `evenInactive` (a tool kept in the hand, switched off).
+void appendMeshes(const GameObject& root, std::vector<DrawInstance>& out, bool evenInactive);
+
+/// True when the segment a..b passes through the box `centre` ± `half`.
+[[nodiscard]] bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 centre, Vec3 half);
 
 /// `p` in viewport pixels (y down) through the list's camera; false when it is
 /// behind the eye. `depth` receives the distance along the view direction.

@@ -34,6 +34,7 @@ struct UiRect {
     float fill = 1;                   // 0..1, fraction drawn from the left (already clamped)
     bool rounded = false;             // button faces and bars: rounded corners
     bool circle = false;              // joystick base and knob
+    int icon = -1;                    // >= 0: a picture from the icon atlas, tinted by `color`
 };
 
 struct UiLabel {

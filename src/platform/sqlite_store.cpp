@@ -306,7 +306,8 @@ bool moveSideFiles(const std::string& path, const std::string& aside) {
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string from = path + suffix;
         if (!exists(from)) continue;
-        if (!port::renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0) ok = false;
+        if (!port::renameNoReplace(from, aside + suffix) && std::strcmp(suffix, "-wal") == 0)
+            ok = false;
     }
     return ok;
 }

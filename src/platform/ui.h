@@ -5,7 +5,8 @@
 //                   world position (hit-point bars, zone buttons)
 //   RectTransform   anchors (0..1 of the parent rect, origin top-left) + offsets
 //                   in reference pixels of a 1280x720 screen
-//   Image           colour, fill amount (clamped to 0..1 when drawn), shape
+//   Image           colour, fill amount (clamped to 0..1 when drawn), shape, and
+//                   the looks of a state the game shows by colour (tabs)
 //   Text            a label
 //   Button          interactable flag, its image colour, click / press / release
 //   Joystick        the on-screen joystick area; reads Input::joystickH/V
@@ -66,6 +67,21 @@ public:
     bool filled = false; // draws only `fillAmount` of the width
     bool rounded = false;
     bool circle = false;
+    // A state shown by colour (a tab the game marks by turning it one colour):
+    // while `color` is `selectedWhen` the image is drawn in `selectedLook`, else
+    // in `idleLook`. The game keeps its colour; only what the player sees is
+    // the look. Unused while `selectedWhen` is fully transparent.
+    Color selectedWhen{0, 0, 0, 0};
+    Color selectedLook = Color::white();
+    Color idleLook = Color::white();
+    // A picture of one of the game's own models (a template or a scene object
+    // by name), rendered once by the frontend; empty: a plain shape.
+    std::string icon;
+    /// The colour the player sees.
+    [[nodiscard]] Color drawnColor() const {
+        if (selectedWhen.a <= 0) return color;
+        return color == selectedWhen ? selectedLook : idleLook;
+    }
     [[nodiscard]] float drawnFill() const {
         return fillAmount < 0 ? 0 : (fillAmount > 1 ? 1 : fillAmount);
     }

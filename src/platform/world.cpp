@@ -25,16 +25,25 @@ World*& currentWorld() {
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
+// The draws are our own rather than the standard library's distributions: those
+// differ between standard libraries, and the same seed must give the same game on
+// the desktop and in the browser (a recording made on one replays on the other).
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(rng_);
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    // Draws above the last whole multiple of the span are thrown back so that every
+    // value is equally likely.
+    const uint64_t limit = (uint64_t{1} << 32) - (uint64_t{1} << 32) % span;
+    uint64_t r = rng_();
+    while (r >= limit) r = rng_();
+    return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(r % span));
 }
 
 float Random::range(float minInclusive, float maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
-    std::uniform_real_distribution<float> d(minInclusive, maxInclusive);
-    return d(rng_);
+    // 24 random bits: every float fraction in [0, 1) that a float can hold evenly.
+    const float unit = static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
+    return std::min(maxInclusive, minInclusive + unit * (maxInclusive - minInclusive));
 }
 
 World::World() { makeCurrent(); }

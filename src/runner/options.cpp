@@ -47,6 +47,7 @@ std::string usageText() {
            "  --overwrite-record    let --record replace a file that is already there\n"
            "  --replay FILE         headless: play a record back and check its hashes\n"
            "  --fullscreen          desktop: fill the screen\n"
+           "  --settings-screen     desktop: start with the settings screen open\n"
            "  --width N / --height N  desktop: window size (default 1280 x 720)\n"
            "  --help                this text\n";
 }
@@ -70,6 +71,10 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         }
         if (opt == "--fullscreen") {
             out.fullscreen = true;
+            continue;
+        }
+        if (opt == "--settings-screen") {
+            out.settingsScreen = true;
             continue;
         }
         if (opt == "--overwrite-record") {

@@ -39,6 +39,7 @@ struct AppOptions {
     std::string replayPath;      // headless: play a record back, checking its hashes
     // Desktop window
     bool fullscreen = false;
+    bool settingsScreen = false; // open the settings screen at start
     int width = 1280;
     int height = 720;
 };

@@ -217,6 +217,9 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         const TypeInfo& type = componentType(cls);
         Carrier c = nearestCarrier(s_, type, false);
         type.action(act)->invoke(*c.component);
+    } else if (cmd == "background") {
+        usage(w, 1, 1, "background");
+        (void)s_.enterBackground();
     } else if (cmd == "joystick") {
         usage(w, 3, 3, "joystick H V");
         float h = floatArg(w[1]), v = floatArg(w[2]);

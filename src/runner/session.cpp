@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
 #include "runner/record.h"
+#include "runner/scene_query.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -45,6 +46,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     auto* sql = dynamic_cast<SqliteStore*>(opened.store.get());
     storeNoticeGiven_ = !opened.message.empty() && sql && sql->backing() != SqliteStore::Backing::File;
     store_ = std::move(opened.store);
+    prefs_.open(prefsPathFor(o.storePath.empty() ? defaultStorePath() : o.storePath));
+    if (!prefs_.message().empty()) *diag_ << prefs_.message() << "\n";
 
     assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
     std::string err;
@@ -80,6 +83,32 @@ void GameSession::close() {
     const DurableResult last = store_->commitDurable();
     if (!last && !storeNoticeGiven_)
         *diag_ << "castaway: the settings could not be saved (" << last.why << ")\n";
+}
+
+bool GameSession::enterBackground() {
+    bool saved = false;
+    if (world_ && prefs_.get().saveOnBackground) {
+        const Registry& reg = Registry::global();
+        const TypeInfo* type = reg.find("SaveLoad");
+        const ActionInfo* save = type ? type->action("SaveGame") : nullptr;
+        const StaticField* health = reg.findStatic("PlayerController.healthCount");
+        // A dead castaway is not saved: loading it would end the game at once.
+        const bool alive = health && health->read() > 0 && player();
+        if (save && alive) {
+            world_->forEachObject([&](GameObject& o) {
+                if (saved || !o.activeInHierarchy()) return;
+                if (Component* c = qa::componentOf(o, *type)) {
+                    save->invoke(*c);
+                    saved = true;
+                }
+            });
+        }
+    }
+    if (store_ && !store_->commitDurable() && !storeNoticeGiven_) {
+        *diag_ << "castaway: the settings could not be saved\n";
+        storeNoticeGiven_ = true;
+    }
+    return saved;
 }
 
 void GameSession::frame() { frame(dt_); }

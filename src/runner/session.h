@@ -6,6 +6,8 @@
 //   GameSession::player   the object tagged "Player" (first created)
 //   GameSession::playerStart  where the current scene placed the player
 //   GameSession::close    final durable commit of the store
+//   GameSession::prefs    the player's settings (their own file beside the store)
+//   GameSession::enterBackground  the one pause path: the app leaves the screen
 //
 // Shared by the headless runner and the desktop frontend. A session starts from
 // the game's initial state: class-wide fields are put back to their initial
@@ -14,6 +16,7 @@
 
 #include "platform/ads.h"
 #include "platform/assets.h"
+#include "platform/player_prefs.h"
 #include "platform/store.h"
 #include "platform/world.h"
 #include "runner/options.h"
@@ -49,6 +52,15 @@ public:
     /// with the same bookkeeping as frame().
     void frame(float dt);
     [[nodiscard]] float dt() const { return dt_; }
+
+    /// The player's settings, read at open() from prefsPathFor(store file).
+    [[nodiscard]] PrefsFile& prefs() { return prefs_; }
+    /// The app is leaving the screen (focus lost, sent to the background, page
+    /// hidden): every frontend calls this one path. With "save when the game
+    /// goes to the background" on, a living castaway in the main scene is saved
+    /// as the Save button would; then the store is made durable, because the
+    /// system may end a backgrounded app without another word. True when saved.
+    bool enterBackground();
 
     [[nodiscard]] World& world() { return *world_; }
     [[nodiscard]] const World& world() const { return *world_; }
@@ -89,6 +101,7 @@ private:
     std::ostream* diag_;
     float dt_ = 1.0f / 60.0f;
     std::unique_ptr<Store> store_;
+    PrefsFile prefs_;
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<LocalAdService> ads_;
     std::unique_ptr<World> world_; // last: goes first, while the services still exist

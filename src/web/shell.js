@@ -8,8 +8,8 @@
 //                  written out after every save and when the page goes away
 //   viewport       the canvas follows the visual viewport, rotation and the notch
 //   first tap      full screen, landscape lock, sound unlocked, storage kept
-//   background     hidden, frozen or left: pause, silence, write the store out;
-//                  back again: resume
+//   background     hidden, frozen, left or held upright: pause, silence, write
+//                  the store out; back again: resume
 //   back gesture   Android's back acts as the game's Escape key
 //   offline        the service worker that keeps the game for offline starts
 //
@@ -141,10 +141,11 @@
       resolved('castaway-store');
     });
   }];
+  // The loading bar says what happens; the program's own status lines would only repeat it.
   Module.setStatus = () => {};
 
   // ---- download -------------------------------------------------------------
-  async function fetchWithProgress(name, size, onBytes) {
+  async function fetchWithProgress(name, onBytes) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
     if (!response.body || !response.body.getReader) {
@@ -178,7 +179,7 @@
     const names = ['castaway.wasm', 'castaway.data'];
     const total = names.reduce((n, f) => n + (build.files[f] || 0), 0);
     let got = 0;
-    const [wasm, data] = await Promise.all(names.map((name) => fetchWithProgress(name, build.files[name] || 0, (n) => {
+    const [wasm, data] = await Promise.all(names.map((name) => fetchWithProgress(name, (n) => {
       got += n;
       progress(total ? got / total * 0.9 : 0.5, 'Downloading… ' + (got / 1048576).toFixed(1) + ' MB');
     }).catch((e) => {
@@ -261,7 +262,12 @@
     document.addEventListener(type, firstTap, { capture: true, passive: true });
 
   // ---- background -------------------------------------------------------------
-  function toBackground(hidden) {
+  // Away for any reason (hidden, frozen, left, or a phone held upright, when the
+  // game waits behind the notice: nothing may happen to the castaway unseen).
+  const away = { hidden: false, upright: false };
+  function setAway(reason, on) {
+    away[reason] = on;
+    const hidden = away.hidden || away.upright;
     if (shell.background === hidden) return;
     shell.background = hidden;
     if (Module._castaway_background) Module._castaway_background(hidden ? 1 : 0);
@@ -269,11 +275,15 @@
     // The game committed its store just now: write it out while the page may still run.
     if (hidden) syncNow();
   }
+  const toBackground = (hidden) => setAway('hidden', hidden);
   document.addEventListener('visibilitychange', () => toBackground(document.visibilityState === 'hidden'));
   window.addEventListener('pagehide', () => toBackground(true));
   window.addEventListener('pageshow', () => { if (document.visibilityState === 'visible') toBackground(false); });
   document.addEventListener('freeze', () => toBackground(true));
   document.addEventListener('resume', () => { if (document.visibilityState === 'visible') toBackground(false); });
+  const upright = matchMedia('(orientation: portrait) and (pointer: coarse)');
+  upright.addEventListener('change', () => setAway('upright', upright.matches));
+  if (upright.matches) setAway('upright', true);
 
   // ---- Android's back gesture ----------------------------------------------------
   // A history entry of our own catches the gesture: it becomes Escape, and the

@@ -2,11 +2,21 @@
 //
 //   DesktopProgramTest  start menu, ship and island rendered through runDesktop
 //                       into PNGs, checked by pixel (sky, ground, bars, labels)
+//   DesktopScreensShotTest  scripted screenshots of the island: no world label over
+//                       an open screen; the settings screen shows every setting as the
+//                       file says, and a damaged file gives one message and the defaults
 //
 // Needs a display (xvfb-run in CI); skipped without DISPLAY. Scenes are filled
 // by the game's own files, so the checks find their rects from the scene's
 // layout instead of assuming them.
 #include "app/desktop/desktop_main.h"
+
+#include "app/desktop/screenshot.h"
+#include "app/desktop/settings_screen.h"
+#include "platform/player_prefs.h"
+#include "platform/render_build.h"
+#include "runner/script.h"
+#include "runner/session.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,6 +25,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace cw {
@@ -106,6 +118,175 @@ TEST(DesktopProgramTest, InteractiveRunEndsAfterTheFramesAskedFor) {
     EXPECT_EQ(runDesktop(o), 0);
     SDL_RemoveTimer(timer);
     EXPECT_FALSE(closedFromOutside) << "--frames did not end the run";
+}
+
+class DesktopScreensShotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("castaway_screens_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    AppOptions options(const std::string& script, int w, int h) {
+        const std::string scriptPath = (dir / "first_minutes.qa").string();
+        std::ofstream(scriptPath) << script;
+        AppOptions o;
+        o.scene = "Light";
+        o.storePath = (dir / "castaway.sqlite").string();
+        o.screenshotPath = (dir / "shot.png").string();
+        o.scriptPath = scriptPath;
+        o.frames = 1;
+        o.width = w;
+        o.height = h;
+        return o;
+    }
+    /// The program's own screenshot of `o`, read back from its PNG.
+    desktop::Image shoot(const AppOptions& o) {
+        testing::internal::CaptureStdout();
+        const int status = runDesktop(o);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 0) << out;
+        desktop::Image img = desktop::readPng(o.screenshotPath);
+        EXPECT_EQ(img.width, o.width);
+        if (const char* keep = std::getenv("CASTAWAY_TEST_SHOTS"))
+            std::filesystem::copy_file(
+                o.screenshotPath,
+                std::string(keep) + "/" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                    std::to_string(o.width) + ".png",
+                std::filesystem::copy_options::overwrite_existing);
+        return img;
+    }
+    /// The same script played in-process, and the first frame's list as the
+    /// screenshot run builds it (a fresh camera, the world as the script left it).
+    RenderList listOf(const AppOptions& o) {
+        GameSession s(&diag);
+        AppOptions in = o;
+        in.storePath = (dir / "inprocess.sqlite").string();
+        std::string err;
+        EXPECT_TRUE(s.open(in, &err)) << err;
+        std::ostringstream out;
+        ScriptRunner r(s, out);
+        EXPECT_TRUE(r.runFile(in.scriptPath));
+        RenderList list;
+        CameraState cam;
+        buildRenderList(s.world(), list, o.width, o.height, cam);
+        return list;
+    }
+    static int brightPixels(const desktop::Image& img, float x, float y, float w, float h) {
+        int n = 0;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y + h) && py < img.height; ++py)
+            for (int px = static_cast<int>(x); px < static_cast<int>(x + w) && px < img.width;
+                 ++px) {
+                const uint8_t* p = img.at(std::max(px, 0), std::max(py, 0));
+                if (p[0] > 220 && p[1] > 220 && p[2] > 220) ++n;
+            }
+        return n;
+    }
+
+    std::filesystem::path dir;
+    std::ostringstream diag;
+};
+
+TEST_F(DesktopScreensShotTest, NoWorldLabelOverAnOpenScreen) {
+    // A newcomer at the first tree opens the Bag, then the Build window.
+    for (const char* screen : {"InventoryCanvasOn", "BuildCanvasOn"}) {
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+            const AppOptions o = options(
+                std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 30\n") +
+                    "tap CanvasContoller." + screen + "\nframes 2\n",
+                w, h);
+            const RenderList list = listOf(o);
+            // The tree's name, and the first opaque panel drawn over it.
+            size_t label = list.ui.size();
+            for (size_t i = 0; i < list.ui.size() && label == list.ui.size(); ++i)
+                if (list.ui[i].kind == UiItem::Kind::Label && list.ui[i].label.text == "Tree")
+                    label = i;
+            ASSERT_LT(label, list.ui.size()) << screen << ": the tree's label is in the frame";
+            const UiLabel& l = list.ui[label].label;
+            bool covered = false;
+            for (size_t i = label + 1; i < list.ui.size() && !covered; ++i) {
+                const UiRect& r = list.ui[i].rect;
+                covered = list.ui[i].kind == UiItem::Kind::Rect && r.color.a > 0.85f &&
+                          r.x <= l.x && r.y <= l.y && r.x + r.w >= l.x + l.w &&
+                          r.y + r.h >= l.y + l.h;
+            }
+            EXPECT_TRUE(covered) << screen << " " << w << ": the screen is drawn over the label";
+            // By pixels: the white letters do not show through the panel (the
+            // screen's own text, drawn later, may be white where it stands).
+            const desktop::Image img = shoot(o);
+            int through = 0;
+            for (int py = static_cast<int>(l.y); py < static_cast<int>(l.y + l.h); ++py)
+                for (int px = static_cast<int>(l.x); px < static_cast<int>(l.x + l.w); ++px) {
+                    bool ownText = false;
+                    for (size_t i = label + 1; i < list.ui.size() && !ownText; ++i) {
+                        const UiLabel& t = list.ui[i].label;
+                        ownText = list.ui[i].kind == UiItem::Kind::Label && px >= t.x - 4 &&
+                                  py >= t.y - 4 && px < t.x + t.w + 4 && py < t.y + t.h + 4;
+                    }
+                    if (!ownText)
+                        through +=
+                            brightPixels(img, static_cast<float>(px), static_cast<float>(py), 1, 1);
+                }
+            EXPECT_EQ(through, 0) << screen << " " << w;
+        }
+    }
+}
+
+TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
+    PlayerPrefs p;
+    p.leftHanded = true;
+    p.saveOnBackground = true;
+    p.soundVolume = 0.4f;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        AppOptions o = options("store set-int Done 1\nframes 3\n", w, h);
+        o.settingsScreen = true;
+        const std::string prefsPath = prefsPathFor(o.storePath);
+        std::ofstream(prefsPath) << formatPrefs(p);
+        const desktop::Image img = shoot(o);
+        desktop::SettingsScreen screen;
+        for (int row = 0; row < desktop::SettingsScreen::kRows; ++row) {
+            const desktop::SettingsScreen::Row r = screen.rowRect(row, w, h);
+            EXPECT_GT(brightPixels(img, r.label.x, r.label.y, r.label.w, r.label.h), 20)
+                << "row " << row << " is named";
+            if (!r.toggle) continue;
+            // Its switch, away from the On/Off letters: green when on.
+            const uint8_t* px =
+                img.at(static_cast<int>(r.plus.x + 6), static_cast<int>(r.plus.y + r.plus.h / 2));
+            const bool on = row == 5 || row == 7;
+            EXPECT_EQ(px[1] > px[0] + 40, on) << "row " << row << " at " << w;
+        }
+        std::ifstream in(prefsPath);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, formatPrefs(p)) << "looking at the settings writes nothing";
+    }
+}
+
+TEST_F(DesktopScreensShotTest, DamagedSettingsGiveOneMessageTheDefaultsAndKeepTheFile) {
+    AppOptions o = options("store set-int Done 1\nframes 3\n", 1280, 720);
+    o.settingsScreen = true;
+    const std::string prefsPath = prefsPathFor(o.storePath);
+    const std::string damaged = std::string("left_handed = 1\n") + std::string(40, '\0');
+    std::ofstream(prefsPath, std::ios::binary) << damaged;
+    testing::internal::CaptureStderr();
+    const desktop::Image img = shoot(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "castaway: the settings file " + prefsPath +
+                       " is damaged (line 2: not 'name = value'); using the default settings, the "
+                       "file is kept\n");
+    desktop::SettingsScreen screen;
+    const desktop::SettingsScreen::Row left = screen.rowRect(5, 1280, 720);
+    const uint8_t* px =
+        img.at(static_cast<int>(left.plus.x + 6), static_cast<int>(left.plus.y + left.plus.h / 2));
+    EXPECT_FALSE(px[1] > px[0] + 40) << "left-handed is off: the defaults, not half the file";
+    std::ifstream in(prefsPath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              damaged);
 }
 
 } // namespace

@@ -9,16 +9,9 @@
 //                      need line on screen
 //
 // Needs a display (xvfb-run in CI); skipped without.
-#include <gtest/gtest.h>
+#include "app/desktop/screenshot.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,13 +94,13 @@ protected:
         EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << said;
         EXPECT_NE(said.find(" passed, 0 failed"), std::string::npos) << said;
         Shot shot;
-        int n = 0;
-        unsigned char* data = stbi_load(png.string().c_str(), &shot.width, &shot.height, &n, 3);
-        EXPECT_NE(data, nullptr) << png;
-        if (data) {
-            shot.rgb.assign(data, data + size_t(shot.width) * size_t(shot.height) * 3);
-            stbi_image_free(data);
-        }
+        // The program's own PNG reader; the checks below look at RGB only.
+        const cw::desktop::Image img = cw::desktop::readPng(png.string());
+        EXPECT_FALSE(img.rgba.empty()) << png;
+        shot.width = img.width;
+        shot.height = img.height;
+        shot.rgb.reserve(img.rgba.size() / 4 * 3);
+        for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) shot.rgb.insert(shot.rgb.end(), {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]});
         if (const char* keep = std::getenv("CASTAWAY_TEST_SHOTS")) fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
         return shot;
     }

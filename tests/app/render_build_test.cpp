@@ -153,6 +153,128 @@ TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
 }
 
+TEST(RenderBuildSegmentTest, SegmentAgainstABox) {
+    const Vec3 c{0, 0, 0}, half{1, 1, 1};
+    struct Case {
+        const char* name;
+        Vec3 a, b;
+        bool hit;
+    } cases[] = {
+        {"straight through", {-5, 0, 0}, {5, 0, 0}, true},
+        {"stops short", {-5, 0, 0}, {-1.5f, 0, 0}, false},
+        {"starts inside", {0.5f, 0.5f, 0}, {9, 9, 9}, true},
+        {"passes above", {-5, 2, 0}, {5, 2, 0}, false},
+        {"diagonal past a corner", {-3, 0, 2.2f}, {0, 0, 3.5f}, false},
+        {"parallel to a face, inside its slab", {-5, 0.9f, 0.9f}, {5, 0.9f, 0.9f}, true},
+    };
+    for (const Case& k : cases) EXPECT_EQ(segmentHitsBox(k.a, k.b, c, half), k.hit) << k.name;
+}
+
+TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
+    GameObject* player = world.create("Player");
+    player->addComponent<MeshRenderer>()->size = {0.6f, 1.8f, 0.6f};
+    GameObject* hand = world.create("Hand", player);
+    hand->localPosition = {0.4f, 1, 0.2f};
+    hand->addComponent<MeshRenderer>();
+    auto* cam = world.create("Camera")->addComponent<Camera>();
+    cam->follow = ObjRef(player);
+    cam->smooth = 0;
+    // The camera sits at (0, 6, -9) looking at the castaway's chest.
+    const auto thing = [&](const char* name, Vec3 at, Vec3 size) {
+        GameObject* o = world.create(name);
+        o->localPosition = at;
+        o->addComponent<MeshRenderer>()->size = size;
+        return o;
+    };
+    thing("TreeInTheWay", {0, 3.5f, -5}, {1, 3, 1});
+    thing("RockAside", {4, 0.5f, -4}, {1, 1, 1});
+    thing("Ground", {0, -0.05f, 0}, {6, 0.1f, 6});
+    thing("Behind", {0, 1, 3}, {2, 2, 2});
+    build();
+    ASSERT_EQ(list.instances.size(), 6u);
+    const float want[] = {1, 1, 0.3f, 1, 1, 1};
+    const char* names[] = {"the castaway", "its hand", "a tree in the way", "a rock aside", "the ground it stands on",
+                           "what is behind it"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(list.instances[i].color.a, want[i]) << names[i];
+}
+
+TEST_F(RenderBuildTest, ThePlayersInterfaceSettingsShapeTheScreenNotTheWorld) {
+    // A left-anchored bar with a fill, a joystick at the bottom left, a button
+    // inside a panel inside a panel (three levels down), and a tree's label.
+    GameObject* hud = canvas("HUD");
+    GameObject* bar = uiObject("Bar", hud, 0, 0, 0, 0, 20, 10, 220, 40);
+    bar->addComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
+    auto* fill = uiObject("Fill", bar, 0, 0, 1, 1)->addComponent<Image>();
+    fill->filled = true;
+    fill->fillAmount = 0.42f;
+    fill->color = {0.8f, 0.2f, 0.2f, 1};
+    uiObject("Stick", hud, 0, 1, 0, 1, 40, -270, 270, -40)->addComponent<Joystick>();
+    GameObject* window = uiObject("Window", hud, 0, 0, 1, 1);
+    GameObject* row = uiObject("Row", window, 0, 0, 1, 1);
+    uiObject("Button", row, 0, 0, 0, 0, 10, 10, 110, 60)->addComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* camObj = world.create("Camera");
+    camObj->localPosition = {0, 2, -10};
+    camObj->addComponent<Camera>()->smooth = 0;
+    GameObject* tree = world.create("Tree");
+    tree->addComponent<Canvas>()->worldSpace = true;
+    uiObject("HP", tree, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 1, 0, 1};
+
+    const auto rectOf = [&](Color c) -> const UiRect* {
+        for (const UiRect* r : rects())
+            if (r->color == c) return r;
+        return nullptr;
+    };
+    build();
+    const UiRect plainHp = *rectOf({0, 1, 0, 1});
+    const Rect plainStick = state.targets.back().rect;
+    ASSERT_EQ(state.targets.back().kind, UiTarget::Kind::Joystick);
+
+    struct Case {
+        const char* name;
+        UiOptions ui;
+    } cases[] = {
+        {"left-handed", {1, 1, true, false, nullptr}},
+        {"smaller interface", {0.8f, 1, false, false, nullptr}},
+        {"bigger joystick", {1, 1.3f, false, false, nullptr}},
+        {"high contrast", {1, 1, false, true, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ui = c.ui;
+        build();
+        const UiRect* hp = rectOf({0, 1, 0, 1});
+        ASSERT_NE(hp, nullptr);
+        EXPECT_FLOAT_EQ(hp->x, plainHp.x) << "a label in the world keeps its place and size";
+        EXPECT_FLOAT_EQ(hp->w, plainHp.w);
+        size_t at = 0;
+        while (at < rects().size() && !(rects()[at]->color == Color{0.3f, 0.3f, 0.3f, 1})) ++at;
+        ASSERT_LT(at + 2, rects().size());
+        const UiRect& barRect = *rects()[at];
+        const Rect stick = state.targets.back().rect;
+        if (c.ui.mirror) {
+            EXPECT_FLOAT_EQ(barRect.x, 1280 - 220) << "the bar moves to the right edge";
+            EXPECT_FLOAT_EQ(stick.x, 1280 - 270) << "the joystick to the right";
+            EXPECT_FLOAT_EQ(rectOf({0, 0, 1, 1})->x, 10) << "deep inside a window, its own layout is kept";
+        } else {
+            EXPECT_FLOAT_EQ(barRect.x, 20 * c.ui.hudScale);
+            EXPECT_FLOAT_EQ(barRect.w, 200 * c.ui.hudScale);
+        }
+        if (c.ui.joystickScale != 1) {
+            EXPECT_FLOAT_EQ(stick.w, plainStick.w * c.ui.joystickScale);
+            EXPECT_FLOAT_EQ(stick.x, plainStick.x) << "grows from its corner at the screen's edge";
+            EXPECT_FLOAT_EQ(stick.y + stick.h, plainStick.y + plainStick.h);
+        }
+        bool number = false;
+        for (const UiItem& it : list.ui) number = number || (it.kind == UiItem::Kind::Label && it.label.text == "42");
+        EXPECT_EQ(number, c.ui.highContrast) << "the bar's percentage, only in high contrast";
+        if (c.ui.highContrast) {
+            EXPECT_EQ(rects()[at + 1]->color, (Color{0.02f, 0.02f, 0.03f, 1})) << "dark behind the fill";
+            EXPECT_FLOAT_EQ(rects()[at + 2]->fill, 0.42f);
+            EXPECT_GT(rects()[at + 2]->color.r, fill->color.r) << "a brighter fill";
+        }
+    }
+}
+
 TEST_F(RenderBuildTest, EnvironmentSetsTheMoodAndLightning) {
     auto* env = world.create("Weather")->addComponent<Environment>();
     env->rain = 0.8f;
@@ -269,6 +391,30 @@ TEST_F(RenderBuildTest, ButtonsShowTheirStateAndBecomeTargetsTopmostFirst) {
     EXPECT_EQ(state.targets[1].object, a->id());
 }
 
+TEST_F(RenderBuildTest, AStateShownByColourIsDrawnInItsLook) {
+    // A tab the game marks by turning it pure red is drawn in a selected look.
+    GameObject* root = canvas("Craft");
+    auto* img = uiObject("Tab", root, 0, 0, 1, 1)->addComponent<Image>();
+    img->selectedWhen = Color::red();
+    img->selectedLook = {0.95f, 0.7f, 0.27f, 1};
+    img->idleLook = {0.76f, 0.79f, 0.82f, 1};
+    struct Case {
+        Color set;
+        Color drawn;
+    } cases[] = {{Color::red(), img->selectedLook}, {Color::white(), img->idleLook}};
+    for (const Case& c : cases) {
+        img->color = c.set;
+        build();
+        ASSERT_EQ(rects().size(), 1u);
+        EXPECT_EQ(rects()[0]->color, c.drawn);
+        EXPECT_EQ(img->color, c.set) << "the game's colour stays what it set";
+    }
+    img->selectedWhen = {0, 0, 0, 0};
+    img->color = Color::red();
+    build();
+    EXPECT_EQ(rects()[0]->color, Color::red()) << "without a look, the colour itself";
+}
+
 TEST_F(RenderBuildTest, CanvasesDrawBySortOrderThenCreation) {
     GameObject* top = canvas("Top");
     top->getComponent<Canvas>()->sortOrder = 5;
@@ -283,6 +429,26 @@ TEST_F(RenderBuildTest, CanvasesDrawBySortOrderThenCreation) {
     EXPECT_EQ(rects()[0]->color.g, 1);
     EXPECT_EQ(rects()[1]->color.b, 1);
     EXPECT_EQ(rects()[2]->color.r, 1);
+}
+
+TEST_F(RenderBuildTest, WorldLabelsDrawBelowEveryScreen) {
+    // A screen with the lowest sort order, made first, and a tree's label with a
+    // high one made after it: the label still goes under the screen.
+    GameObject* camObj = world.create("Camera");
+    camObj->localPosition = {0, 2, -10};
+    camObj->addComponent<Camera>()->smooth = 0;
+    GameObject* screen = canvas("Bag");
+    screen->getComponent<Canvas>()->sortOrder = -1;
+    uiObject("Panel", screen, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* tree = world.create("Tree");
+    auto* c = tree->addComponent<Canvas>();
+    c->worldSpace = true;
+    c->sortOrder = 5;
+    uiObject("HP", tree, 0, 0, 1, 1)->addComponent<Image>()->color = {0, 1, 0, 1};
+    build();
+    ASSERT_EQ(rects().size(), 2u);
+    EXPECT_EQ(rects()[0]->color.g, 1) << "the world label first";
+    EXPECT_EQ(rects()[1]->color.b, 1) << "the screen over it";
 }
 
 TEST_F(RenderBuildTest, WorldSpaceCanvasFollowsItsObjectOnScreen) {

@@ -3,7 +3,9 @@
 //   RenderSceneTest  start menu, ship and island through a real game session,
 //                    checked against what the frame's own RenderList says is there:
 //                    the sky at the top, the ground under the camera's aim, every
-//                    opaque bar in its colour (filled part only), labels' text
+//                    opaque bar in its colour (filled part only), labels' text;
+//                    every screen's text readable in its box at every supported
+//                    size and interface scale
 //
 // The scenes are the game's data and change as it grows, so nothing here assumes
 // a layout: sample points come from the list, and points that a later interface
@@ -12,7 +14,9 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
+#include "runner/script.h"
 #include "runner/session.h"
+#include "app/desktop/settings_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,20 @@ bool coveredAfter(const RenderList& l, size_t index, float x, float y) {
 }
 
 bool coveredByUi(const RenderList& l, float x, float y) { return coveredAfter(l, static_cast<size_t>(-1), x, y); }
+
+/// Opens the island in `session` and plays `script` on it; the runner's output.
+std::string playIsland(GameSession& session, const std::string& script) {
+    AppOptions o;
+    o.scene = "Light";
+    o.storePath = ::testing::TempDir() + "castaway_island_screens.sqlite";
+    std::string err;
+    EXPECT_TRUE(session.open(o, &err)) << err;
+    std::ostringstream out;
+    ScriptRunner runner(session, out);
+    std::istringstream in(script);
+    runner.run(in);
+    return out.str();
+}
 
 class RenderSceneTest : public ::testing::Test {
 protected:
@@ -239,6 +257,108 @@ TEST_F(RenderSceneTest, IslandWithStatusDisplay) {
     const int bars = expectRects();
     if (bars == 0) GTEST_SKIP() << "the status display is not in the scene yet";
     expectLabels();
+}
+
+TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
+    // Each screen a newcomer meets, opened the way the player opens it.
+    struct Screen {
+        const char* name;
+        const char* script;
+    } screens[] = {
+        {"island", ""},
+        {"bag", "tap CanvasContoller.InventoryCanvasOn\nframes 2\n"},
+        {"build", "tap CanvasContoller.BuildCanvasOn\nframes 2\n"},
+        {"workbench", "goto OnVerstackEnter\nframes 3\n"},
+        {"menu", "tap GameMenu.Open\nframes 2\n"},
+        {"death", "set PlayerController.healthCount -2\nframes 3\n"},
+        {"settings", ""},
+    };
+    const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
+    const Font& font = renderer_->font();
+    if (!font.ok()) GTEST_SKIP() << font.error();
+    for (const Screen& sc : screens) {
+        GameSession session(&diag_);
+        const std::string out =
+            playIsland(session, std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 20\n") + sc.script);
+        ASSERT_EQ(out.find("error"), std::string::npos) << sc.name << ": " << out;
+        for (const auto& wh : sizes) {
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
+                CameraState cam;
+                cam.ui.hudScale = hud;
+                RenderList list;
+                buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                if (std::string(sc.name) == "settings") {
+                    SettingsScreen settings;
+                    settings.setOpen(true);
+                    settings.append(list, PlayerPrefs{});
+                }
+                for (const UiItem& it : list.ui) {
+                    if (it.kind != UiItem::Kind::Label || it.label.text.empty()) continue;
+                    const UiLabel& l = it.label;
+                    const FittedText f = font.fit(l.text, l.w, l.h, l.size, l.bold);
+                    // Wrapping is fine; shrinking past two thirds, or under 10 px, is not.
+                    EXPECT_GE(f.size, std::max(10.0f, l.size * 0.66f))
+                        << sc.name << " " << wh[0] << "x" << wh[1] << " at " << hud << ": '" << l.text << "' in a "
+                        << l.w << "x" << l.h << " box at " << l.size << " px";
+                }
+            }
+        }
+    }
+}
+
+TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
+    // The island's controls while the boost offer is up and the castaway stands
+    // at the bed (its sleep button shows), on a saved game and on a first visit
+    // (with the tutorial's panel): every button and the joystick apart.
+    for (const char* start :
+         {"store set-int Done 1\nframes 5\n", "store clear\nframes 5\nseconds 12\n"}) {
+        std::ostringstream diag;
+        GameSession session(&diag);
+        (void)playIsland(session, std::string(start) + "goto SleepSave\nframes 3\n");
+        GameObject* offer = nullptr;
+        session.world().forEachObject([&](GameObject& g) {
+            if (g.name == "BoostPanel") offer = &g;
+        });
+        ASSERT_NE(offer, nullptr);
+        for (int i = 0; i < 60 * 125 && !offer->activeSelf(); ++i)
+            session.frame();
+        ASSERT_TRUE(offer->activeSelf()) << "the offer came up";
+        const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
+        for (const auto& wh : sizes)
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale})
+                for (bool mirror : {false, true})
+                    for (float stick : {PlayerPrefs::kMinJoystick, PlayerPrefs::kMaxJoystick}) {
+                        CameraState cam;
+                        cam.ui.hudScale = hud;
+                        cam.ui.mirror = mirror;
+                        cam.ui.joystickScale = stick;
+                        RenderList list;
+                        buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                        const auto nameOf = [](const UiTarget& t) {
+                            const GameObject* g = resolveObject(t.object);
+                            return g ? g->path() : std::string("?");
+                        };
+                        for (size_t i = 0; i < cam.targets.size(); ++i) {
+                            const Rect& a = cam.targets[i].rect;
+                            EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.w <= wh[0] + 0.5f &&
+                                        a.y + a.h <= wh[1] + 0.5f)
+                                << nameOf(cam.targets[i]) << " leaves the screen at " << wh[0]
+                                << "x" << wh[1];
+                            for (size_t j = i + 1; j < cam.targets.size(); ++j) {
+                                const Rect& b = cam.targets[j].rect;
+                                const float ow =
+                                    std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+                                const float oh =
+                                    std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+                                EXPECT_FALSE(ow > 1 && oh > 1)
+                                    << nameOf(cam.targets[i]) << " and " << nameOf(cam.targets[j])
+                                    << " overlap at " << wh[0] << "x" << wh[1] << ", interface "
+                                    << hud << (mirror ? ", left-handed" : "") << ", joystick "
+                                    << stick << " after " << start;
+                            }
+                        }
+                    }
+    }
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "crafting/craft_resources.h"
 #include "crafting/player_tools_controller.h"
 #include "crafting/tool_table.h"
+#include "building/build_resurces.h"
 #include "flow/canvas_contoller.h"
 #include "platform/physics.h"
 #include "support/game_fixture.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
+#include <vector>
 #include <string>
 
 namespace {
@@ -53,6 +57,30 @@ TEST_F(LightCraftingTest, EachEntryShowsWhatItsCraftActionSpends) {
     EXPECT_LT(lvl("Dubina3"), lvl("Dubina4"));
     EXPECT_GT(lvl("Axe2"), lvl("Axe"));
     EXPECT_GT(lvl("Kirka2"), lvl("Kirka"));
+}
+
+TEST_F(LightCraftingTest, CraftAndBuildListsReadInUnlockOrder) {
+    // Read as a player reads a grid: panel by panel, row by row, left to right.
+    struct Entry {
+        const cw::GameObject* panel;
+        float y, x;
+        int level;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    const auto add = [&](const cw::Component& c, int level) {
+        const cw::Rect r = cw::layoutRect(c.gameObject(), 1280, 720);
+        entries.push_back({c.gameObject().parent(), std::round(r.y), r.x, level, c.gameObject().path()});
+    };
+    for (auto* e : world->findAll<game::CraftResources>()) add(*e, e->craftLVL);
+    for (auto* e : world->findAll<game::BuildResurces>()) add(*e, e->buildLVL);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.panel, a.y, a.x) < std::tie(b.panel, b.y, b.x);
+    });
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].panel != entries[i - 1].panel) continue;
+        EXPECT_LE(entries[i - 1].level, entries[i].level) << entries[i - 1].name << " comes before " << entries[i].name;
+    }
 }
 
 TEST_F(LightCraftingTest, ToolModelsHangFromTheHandWithTheirTagsAtTheHead) {

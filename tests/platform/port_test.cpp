@@ -31,12 +31,35 @@ std::string viaPort(float v) {
 }
 
 TEST(ShortestFloat, MatchesToCharsOnAwkwardValues) {
-    const float cases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 1.0f / 60.0f, 1.0f / 3.0f, 100.0f, 1e5f,
-                           1e6f, 1234567.0f, 123456792.0f, 1e10f, 3.4028235e38f, 1e-5f, 1e-4f, 0.001f,
-                           1.17549435e-38f, 1e-45f, 16777216.0f, 16777217.0f, 0.30000001f, 360.0f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
-    for (float v : cases) EXPECT_EQ(viaPort(v), viaStd(v)) << "bits " << bitCast<uint32_t>(v);
+    const float cases[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.0f,
+                           0.1f,
+                           1.0f / 60.0f,
+                           1.0f / 3.0f,
+                           100.0f,
+                           1e5f,
+                           1e6f,
+                           1234567.0f,
+                           123456792.0f,
+                           1e10f,
+                           3.4028235e38f,
+                           1e-5f,
+                           1e-4f,
+                           0.001f,
+                           1.17549435e-38f,
+                           1e-45f,
+                           16777216.0f,
+                           16777217.0f,
+                           0.30000001f,
+                           360.0f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN()};
+    for (float v : cases)
+        EXPECT_EQ(viaPort(v), viaStd(v)) << "bits " << bitCast<uint32_t>(v);
 }
 
 TEST(ShortestFloat, MatchesToCharsOverRandomBitPatterns) {
@@ -46,7 +69,8 @@ TEST(ShortestFloat, MatchesToCharsOverRandomBitPatterns) {
         const float v = bitCast<float>(static_cast<uint32_t>(rng()));
         if (viaPort(v) != viaStd(v)) {
             ++mismatches;
-            ADD_FAILURE() << "bits " << bitCast<uint32_t>(v) << ": " << viaPort(v) << " vs " << viaStd(v);
+            ADD_FAILURE() << "bits " << bitCast<uint32_t>(v) << ": " << viaPort(v) << " vs "
+                          << viaStd(v);
         }
     }
 }
@@ -57,10 +81,33 @@ TEST(ShortestFloat, ReportsTooSmallBuffer) {
 }
 
 TEST(ParseDouble, MatchesFromCharsOnValidAndInvalidText) {
-    const char* cases[] = {"0",     "-0",   "1.5",    "-2.25e3", "1e",    "1e+",  ".5",    "5.",
-                           "1.5abc", "+1",  " 1",     "",        "-",     "abc",  "0x10",  "-0x1p3",
-                           "inf",   "-INF", "nan",    "1e400",   "-1e400", "1e-400", "4.9e-324",
-                           "0.016666666666666666", "123456789012345678901234567890", "1..2", "e5"};
+    const char* cases[] = {"0",
+                           "-0",
+                           "1.5",
+                           "-2.25e3",
+                           "1e",
+                           "1e+",
+                           ".5",
+                           "5.",
+                           "1.5abc",
+                           "+1",
+                           " 1",
+                           "",
+                           "-",
+                           "abc",
+                           "0x10",
+                           "-0x1p3",
+                           "inf",
+                           "-INF",
+                           "nan",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "4.9e-324",
+                           "0.016666666666666666",
+                           "123456789012345678901234567890",
+                           "1..2",
+                           "e5"};
     for (const char* text : cases) {
         const std::string s = text;
         double a = -7, b = -7;

@@ -353,6 +353,28 @@ TEST_F(WorldTest, SeededRandomRepeats) {
     }
 }
 
+// The draws are the game's own, not a standard library's distribution, so a seed
+// gives these numbers on the desktop and in the browser alike.
+TEST_F(WorldTest, SeededRandomGivesTheSameNumbersOnEveryBuild) {
+    Random r(5);
+    std::vector<int> got;
+    for (int i = 0; i < 6; ++i) got.push_back(r.range(0, 10));
+    EXPECT_EQ(got, (std::vector<int>{1, 4, 7, 5, 6, 0}));
+    Random f(5);
+    EXPECT_FLOAT_EQ(f.range(0.0f, 1.0f), 0.22199315f);
+
+    Random edge(3);
+    EXPECT_EQ(edge.range(4, 5), 4) << "a span of one has one value";
+    EXPECT_EQ(edge.range(9, 2), 9) << "an empty range gives its low end";
+    for (int i = 0; i < 100; ++i) {
+        const int wide = edge.range(INT32_MIN, INT32_MAX);
+        EXPECT_LT(wide, INT32_MAX) << "the whole int range must not overflow";
+        const float x = edge.range(-2.0f, 3.0f);
+        EXPECT_GE(x, -2.0f);
+        EXPECT_LE(x, 3.0f);
+    }
+}
+
 } // namespace
 
 namespace {

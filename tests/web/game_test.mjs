@@ -3,7 +3,8 @@
 // built site (build/web/site, which the web preset makes), taps Start and New
 // game, waits past the ship, walks with one thumb on the joystick while the
 // other holds Hit, checks the picture (sky, ground, the bars), saves, reloads
-// and loads the save back; then, offline, a reload still starts the game.
+// and loads the save back, goes back to the menu with the back gesture; then,
+// offline, a reload still starts the game.
 // Prints the time to the first interactive frame. And the QA address: a runner
 // script in ?script= prints its lines, on a named store that a reload keeps.
 import assert from 'node:assert/strict';
@@ -86,7 +87,7 @@ async function startPage(page, address = url) {
   return page.evaluate(() => window.castawayShell.readyAt);
 }
 
-test('a whole visit on a phone: new game, walk and hit at once, save, reload, load, offline', { timeout: 900000 }, async () => {
+test('a whole visit on a phone: new game, walk and hit at once, save, reload, load, back, offline', { timeout: 900000 }, async () => {
   const phone = await launchPhone();
   const { page, context } = phone;
   const lines = consoleLines(page);
@@ -149,6 +150,11 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     await g.target('Joystick');
     const back = { x: await g.num('x PlayerController'), z: await g.num('z PlayerController') };
     assert.ok(Math.hypot(back.x - saved.x, back.z - saved.z) < 0.5, `back at ${JSON.stringify(back)}, saved ${JSON.stringify(saved)}`);
+
+    // Android's back gesture is the game's Escape: from the island back to the menu.
+    await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    await g.until('the start menu after a back gesture', async () => (await g.qa('scene')) === 'StartScene');
+    assert.equal(new URL(page.url()).origin + '/', url, 'the page stays');
 
     // Offline after the first visit, the game still starts.
     await page.evaluate(() => navigator.serviceWorker.ready);

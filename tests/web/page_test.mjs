@@ -1,7 +1,8 @@
 // page_test.mjs — the phone page itself, around a stand-in program (stub/):
 //
 //   layout        the canvas fills the landscape screen; no zoom, scroll, selection
-//                 or long-press menu; the turn-your-phone notice upright
+//                 or long-press menu; held upright, the turn-your-phone notice and
+//                 the game paused behind it
 //   render scale  the drawing buffer's pixel ratio by default, by ?scale=, clamped
 //   first tap     sound unlocked, persistent storage asked
 //   background    hidden and frozen pause the game and write the store out;
@@ -89,10 +90,12 @@ describe('layout', () => {
       await page.mouse.wheel(0, 800);
       assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
 
-      await page.setViewportSize({ width: 412, height: 915 }); // held upright
+      await page.setViewportSize({ width: 412, height: 915 }); // held upright: the game waits
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      await page.waitForFunction(() => window.stub.log.at(-2) === 'background 1');
       await page.setViewportSize({ width: 915, height: 412 });
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+      await page.waitForFunction(() => window.stub.log.at(-1) === 'background 0');
       await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().width === 915,
                                  null, { timeout: 5000 });
     });

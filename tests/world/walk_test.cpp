@@ -1,6 +1,7 @@
 // walk_test.cpp — the castaway walked with the on-screen joystick over the
 // shipped island: from the landing straight at a boulder and past it, on to
-// the nearest tree and back to the landing.
+// the nearest tree and back to the landing; straight at a bush, a boulder, the bed
+// and the workbench, which stop the castaway at their sides.
 //
 //   WalkFixture::turnTo / walkFor / walkTo   joystick driving, frame by frame
 //   WalkFixture::checkFooting                         every frame: on the ground and
@@ -13,9 +14,11 @@
 #include "gathering/tree_res.h"
 #include "gathering/tree_resource.h"
 #include "platform/physics.h"
+#include "platform/render_build.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -24,6 +27,29 @@
 namespace {
 
 float flat(cw::Vec3 a, cw::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// How far the point `p` stands, across the ground, from the nearest of `meshes`
+/// (boxes as boxes, round shapes as the ellipses they stand on); below 0 inside.
+float gapTo(const std::vector<cw::DrawInstance>& meshes, cw::Vec3 p) {
+    float gap = std::numeric_limits<float>::infinity();
+    for (const cw::DrawInstance& d : meshes) {
+        const float* m = d.model;
+        // Flat things and props lying down (a hammer on the workbench) are not what one walks into.
+        if (d.shape == cw::Shape::Plane || std::hypot(m[4], m[6]) > std::fabs(m[5])) continue;
+        const cw::Vec3 cx{m[0], 0, m[2]}, cz{m[8], 0, m[10]}, at{p.x - m[12], 0, p.z - m[14]};
+        const float sx = std::max(cx.length(), 1e-4f), sz = std::max(cz.length(), 1e-4f);
+        const float lx = cw::dot(at, cx) / (sx * sx), lz = cw::dot(at, cz) / (sz * sz); // unit mesh, -0.5..0.5
+        float g = 0;
+        if (d.shape == cw::Shape::Box) {
+            const float ex = std::max(std::fabs(lx) - 0.5f, 0.0f) * sx, ez = std::max(std::fabs(lz) - 0.5f, 0.0f) * sz;
+            g = (ex > 0 || ez > 0) ? std::hypot(ex, ez) : -std::min((0.5f - std::fabs(lx)) * sx, (0.5f - std::fabs(lz)) * sz);
+        } else {
+            g = (2 * std::hypot(lx, lz) - 1) * 0.5f * std::min(sx, sz);
+        }
+        gap = std::min(gap, g);
+    }
+    return gap;
+}
 
 class WalkFixture : public test::GameFixture {
 protected:
@@ -169,6 +195,50 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     EXPECT_LT(flat(player->position(), start), 0.2f);
     EXPECT_NEAR(player->position().y, world->physics().groundHeight(start.x, start.z), 0.05f);
     EXPECT_GT(checked, 300) << "the walk was checked frame by frame";
+}
+
+TEST_F(WalkFixture, BushesBouldersTheBedAndTheWorkbenchStopTheCastawayAtTheirSides) {
+    // Scenery stands on its own: "Bush3", "BeachRock1", "SleepingPlace".
+    const auto nearestNamed = [&](const std::string& kind) {
+        cw::GameObject* best = nullptr;
+        float bestD = std::numeric_limits<float>::infinity();
+        world->forEachObject([&](cw::GameObject& o) {
+            std::string stem = o.name;
+            while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+            const bool named = stem == kind || (kind == "Rock" && stem.size() > 4 && stem.ends_with("Rock"));
+            if (named && !o.parent() && flat(o.position(), start) < bestD) bestD = flat(o.position(), start), best = &o;
+        });
+        return best;
+    };
+    struct Case {
+        const char* name;
+        bool alongItsLength; // walk in along the object's own forward axis, else along x
+    } cases[] = {{"Bush", false}, {"Rock", false}, {"SleepingPlace", true}, {"Workbench", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cw::GameObject* thing = nearestNamed(c.name);
+        ASSERT_NE(thing, nullptr);
+        // The thing as drawn, and the castaway's way straight at its middle.
+        std::vector<cw::DrawInstance> meshes;
+        cw::appendMeshes(*thing, meshes, false);
+        ASSERT_FALSE(meshes.empty());
+        cw::Vec3 centre;
+        for (const cw::DrawInstance& d : meshes) centre = centre + cw::Vec3{d.model[12], 0, d.model[14]};
+        centre = centre * (1.0f / static_cast<float>(meshes.size()));
+        cw::Vec3 dir = c.alongItsLength ? thing->forward() : cw::Vec3{1, 0, 0};
+        dir = cw::Vec3{dir.x, 0, dir.z}.normalized();
+        const cw::Vec3 from = centre - dir * 5;
+        player->setPosition({from.x, world->physics().groundHeight(from.x, from.z) + 0.05f, from.z});
+        player->setRotation(cw::Quat::euler(0, cw::yawOf(dir), 0));
+        if (auto* rb = player->getComponent<cw::RigidBody>()) rb->velocity = {};
+        step();
+        float nearest = std::numeric_limits<float>::infinity();
+        walkFor(1.6f, [&] { nearest = std::min(nearest, gapTo(meshes, player->position())); });
+        // The castaway (its capsule is 0.4 m round, its body a little less) stays out
+        // of what is drawn, and what stops it is what the player sees.
+        EXPECT_GT(nearest, 0.15f) << "walked into it";
+        EXPECT_LT(nearest, 0.6f) << "stopped by something unseen";
+    }
 }
 
 } // namespace

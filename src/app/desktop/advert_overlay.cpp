@@ -1,9 +1,12 @@
 // advert_overlay.cpp — layout, countdown and controls of the test advert.
 #include "app/desktop/advert_overlay.h"
 
+#include "platform/registry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace cw::desktop {
 
@@ -25,14 +28,37 @@ UiItem labelItem(const Rect& r, std::string text, float size, Color c, bool bold
 
 float scaleOf(int w, int h) { return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f); }
 
+bool staticTrue(std::string_view dotted) {
+    const StaticField* f = Registry::global().findStatic(dotted);
+    return f && f->read() != 0;
+}
+
+const char* rewardLine(AdvertReward r) {
+    switch (r) {
+    case AdvertReward::Revive: return "Watch to the end to come back to life";
+    case AdvertReward::Materials: return "Watch to the end for 10 wood and 10 stone";
+    case AdvertReward::ReviveAndMaterials: return "Watch to the end: back to life, 10 wood and 10 stone";
+    case AdvertReward::None: break;
+    }
+    return "";
+}
+
 } // namespace
 
-void AdvertOverlay::update(const LocalAdService& ads, double now) {
+AdvertReward pendingAdvertReward() {
+    const bool revive = staticTrue("CanvasContoller.dieBool"), boost = staticTrue("CanvasContoller.boostBool");
+    if (revive && boost) return AdvertReward::ReviveAndMaterials;
+    if (revive) return AdvertReward::Revive;
+    return boost ? AdvertReward::Materials : AdvertReward::None;
+}
+
+void AdvertOverlay::update(const LocalAdService& ads, double now, AdvertReward reward) {
     if (!ads.showing()) {
         active_ = false;
         return;
     }
-    if (!active_) startedAt_ = now;
+    // What a showing promises is decided when it starts.
+    if (!active_) startedAt_ = now, reward_ = reward;
     active_ = true;
     remaining_ = std::max(0.0f, ads.advertLength - static_cast<float>(now - startedAt_));
 }
@@ -47,22 +73,31 @@ Rect AdvertOverlay::closeRect(int w, int h) const {
     return {static_cast<float>(w) - 240 * s, static_cast<float>(h) - 110 * s, 200 * s, 70 * s};
 }
 
-void AdvertOverlay::append(RenderList& list, const LocalAdService& ads) const {
+void AdvertOverlay::append(RenderList& list) const {
     if (!active_) return;
     const int w = list.viewportW, h = list.viewportH;
     const float s = scaleOf(w, h), fw = static_cast<float>(w), fh = static_cast<float>(h);
     const Color white{1, 1, 1, 1};
     list.ui.push_back(rectItem({0, 0, fw, fh}, {0.08f, 0.1f, 0.16f, 0.97f}, false));
-    list.ui.push_back(rectItem({fw * 0.2f, fh * 0.18f, fw * 0.6f, fh * 0.5f}, {0.2f, 0.45f, 0.7f, 1}, true));
-    list.ui.push_back(labelItem({0, fh * 0.22f, fw, 90 * s}, "Test advert", 64 * s, white, true));
-    list.ui.push_back(labelItem({0, fh * 0.22f + 100 * s, fw, 40 * s}, ads.showingPlacement(), 30 * s,
-                                {0.85f, 0.9f, 1, 1}, false));
-    const std::string countdown =
-        remaining_ > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining_))) + " s" : "Thanks for watching";
-    list.ui.push_back(labelItem({0, fh * 0.22f + 160 * s, fw, 40 * s}, countdown, 30 * s, white, false));
+    const Rect box{fw * 0.2f, fh * 0.18f, fw * 0.6f, fh * 0.5f};
+    list.ui.push_back(rectItem(box, {0.2f, 0.45f, 0.7f, 1}, true));
+    list.ui.push_back(labelItem({0, fh * 0.22f, fw, 90 * s}, "Advert", 64 * s, white, true));
+    const bool paying = reward_ != AdvertReward::None;
+    const int secs = static_cast<int>(std::ceil(remaining_));
+    std::string line, countdown;
+    if (paying) {
+        line = rewardLine(reward_);
+        countdown = remaining_ > 0 ? "Reward in " + std::to_string(secs) + " s" : "Tap Close for your reward";
+    } else {
+        line = "A short break from the island";
+        countdown = remaining_ > 0 ? "You can close it in " + std::to_string(secs) + " s" : "Thanks for watching";
+    }
+    list.ui.push_back(labelItem({box.x, fh * 0.22f + 100 * s, box.w, 40 * s}, line, 30 * s, {0.85f, 0.9f, 1, 1}, false));
+    list.ui.push_back(labelItem({box.x, fh * 0.22f + 160 * s, box.w, 40 * s}, countdown, 30 * s, white, false));
     const Rect skip = skipRect(w, h);
     list.ui.push_back(rectItem(skip, {0.35f, 0.35f, 0.4f, 1}, true));
-    list.ui.push_back(labelItem(skip, "Skip", 30 * s, white, false));
+    // Skipping a paying advert gives the reward up; say so on the button.
+    list.ui.push_back(labelItem(skip, paying ? "Skip, no reward" : "Skip", (paying ? 24 : 30) * s, white, false));
     if (remaining_ <= 0) {
         const Rect close = closeRect(w, h);
         list.ui.push_back(rectItem(close, {0.2f, 0.65f, 0.3f, 1}, true));

@@ -472,6 +472,12 @@ void Audio::setVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void Audio::setVolumes(float sound, float music) {
+    std::lock_guard lock(mutex_);
+    sound_ = std::clamp(sound, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+}
+
 int Audio::activeVoices() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(voices_.size());
@@ -483,6 +489,7 @@ void Audio::mix(float* out, int frameCount) {
     const float fadeStep = 1.0f / (kLoopFadeSeconds * kRate);
     for (Voice& v : voices_) {
         const Samples& s = *v.samples;
+        const float group = v.loop ? music_ : sound_;
         for (int i = 0; i < frameCount; ++i) {
             if (v.pos >= s.size()) {
                 if (!v.loop) break;
@@ -496,7 +503,7 @@ void Audio::mix(float* out, int frameCount) {
                     break;
                 }
             }
-            const float x = s[v.pos++] * v.volume * v.gain;
+            const float x = s[v.pos++] * v.volume * v.gain * group;
             out[2 * i] += x;
             out[2 * i + 1] += x;
         }

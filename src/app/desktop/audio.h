@@ -60,6 +60,8 @@ public:
     /// Paused, the device plays nothing and the game's sounds wait where they are.
     void setPaused(bool paused);
     [[nodiscard]] bool paused() const { return paused_; }
+    /// The player's two volumes, 0..1: one-shot sounds, and the looping sea and storm.
+    void setVolumes(float sound, float music);
 
     /// Mixes `frames` stereo frames (interleaved L, R) of everything playing.
     void mix(float* out, int frames);
@@ -83,6 +85,7 @@ private:
     std::vector<Voice> voices_;
     mutable std::mutex mutex_;
     float master_ = 0.8f;
+    float sound_ = 1, music_ = 1;
     Vec3 listener_;
     bool hasListener_ = false;
     uint32_t device_ = 0;

@@ -67,6 +67,9 @@ private:
     std::map<int, std::function<void(bool)>> waiting_;
 };
 
+bool gShown = false;    // the page was told of the first frame
+int gEscapeFrames = 0;  // frames the back gesture's Escape stays down
+
 Flusher& flusher() {
     static Flusher f;
     return f;
@@ -85,7 +88,11 @@ void pushKey(Uint32 type) {
 
 StoreFlusher* storeFlusher() { return &flusher(); }
 
-void firstFrameShown() { EM_ASM(if (Module.castawayReady) Module.castawayReady();); }
+void frameShown() {
+    if (!gShown) EM_ASM(if (Module.castawayReady) Module.castawayReady(););
+    gShown = true;
+    if (gEscapeFrames > 0 && --gEscapeFrames == 0) pushKey(SDL_KEYUP);
+}
 
 } // namespace cw::desktop::browser
 
@@ -96,9 +103,12 @@ EMSCRIPTEN_KEEPALIVE void castaway_background(int hidden) {
 }
 
 EMSCRIPTEN_KEEPALIVE void castaway_back() {
-    // A press and its release reach the game in the same frame, as a quick tap of Escape.
-    cw::desktop::browser::pushKey(SDL_KEYDOWN);
-    cw::desktop::browser::pushKey(SDL_KEYUP);
+    // Held over two frames, like a finger on a key: the game asks whether Escape
+    // is down, and a press let go before the next frame would never be seen
+    // (on a slow phone that next frame may come after any fixed delay).
+    using namespace cw::desktop::browser;
+    if (gEscapeFrames == 0) pushKey(SDL_KEYDOWN);
+    gEscapeFrames = 2;
 }
 
 EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int ok) {
@@ -138,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
 #else
 
 StoreFlusher* storeFlusher() { return nullptr; }
-void firstFrameShown() {}
+void frameShown() {}
 
 } // namespace cw::desktop::browser
 

@@ -5,8 +5,10 @@
 //                             IndexedDB (the page's shell.js does the writing)
 //   browser::attach           the running game the page's calls reach: its
 //                             lifecycle, its session and its touch targets
-//   browser::firstFrameShown  tells the page the game is on screen (the loading
-//                             screen goes, the time to the first frame is taken)
+//   browser::frameShown       after every frame drawn: the first tells the page the
+//                             game is on screen (the loading screen goes, the time
+//                             to the first frame is taken); a back gesture's
+//                             Escape is let go after two
 //
 // The page calls in through _castaway_background(hidden), _castaway_back() and
 // _castaway_store_flushed(id, ok); shell.js documents its side. For QA and
@@ -33,6 +35,6 @@ namespace cw::desktop::browser {
 [[nodiscard]] StoreFlusher* storeFlusher();
 /// The game the page's calls reach; all nullptr: none running.
 void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarget>* targets);
-void firstFrameShown();
+void frameShown();
 
 } // namespace cw::desktop::browser

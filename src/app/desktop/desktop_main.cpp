@@ -3,7 +3,8 @@
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
 //   InteractiveLoop   one real-time frame: input, pause on focus loss and in the
-//                     background, adverts, the F1 overlay
+//                     background (lifecycle.h, the one pause path), adverts, the
+//                     settings screen, the F1 overlay
 //   App               what a running game holds (outlives runDesktop in the browser)
 //   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/desktop/desktop_main.h"
@@ -12,10 +13,12 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/browser.h"
 #include "app/desktop/dev_overlay.h"
+#include "app/desktop/icon_scenes.h"
 #include "app/desktop/input_map.h"
 #include "app/desktop/lifecycle.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
+#include "app/desktop/settings_screen.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
@@ -32,6 +35,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace cw {
 
@@ -49,6 +54,15 @@ struct Frontend {
     desktop::Renderer renderer;
     RenderList list;
     CameraState camera;
+    desktop::SettingsScreen settings;
+    desktop::IconBaker icons;
+
+    /// The world into the frame's list: icons baked for a new scene first.
+    void build(GameSession& session, int w, int h) {
+        icons.update(session.world(), session.assets(), renderer, session.sceneLoads());
+        camera.ui.icons = &icons.cells();
+        buildRenderList(session.world(), list, w, h, camera);
+    }
 };
 
 /// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
@@ -58,13 +72,13 @@ void ambience(desktop::Audio& audio, const RenderList& list) {
 }
 
 int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner* script, Frontend& fe) {
-    World& world = session.world();
     const int64_t frames = std::max<int64_t>(options.frames, 1);
     const int w = fe.window.pixelWidth(), h = fe.window.pixelHeight();
     for (int64_t i = 0; i < frames; ++i) {
         // The first frame shows the world as the script left it; then time runs.
         if (i > 0) session.frame();
-        buildRenderList(world, fe.list, w, h, fe.camera);
+        fe.build(session, w, h);
+        fe.settings.append(fe.list, session.prefs().get());
         fe.window.bindTarget();
         fe.renderer.draw(fe.list, w, h);
     }
@@ -83,6 +97,7 @@ public:
     InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio, int64_t frameLimit)
         : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
           freq_(static_cast<double>(SDL_GetPerformanceFrequency())), frameLimit_(frameLimit) {
+        desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
         desktop::browser::attach(&life_, &session_, &fe_.camera.targets);
     }
     ~InteractiveLoop() { desktop::browser::attach(nullptr, nullptr, nullptr); }
@@ -97,23 +112,36 @@ public:
             life_.handle(e);
             if (dev_.handle(e, viewW, viewH)) return;
             if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
+            std::optional<PlayerPrefs> changed;
+            const bool wasOpen = fe_.settings.open();
+            const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
+            if (changed) {
+                std::string error;
+                if (!session_.prefs().set(*changed, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+                desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
+            }
+            if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
+            if (mine) return;
             input_.handle(e, world, fe_.camera.targets, viewW, viewH);
         });
         const uint64_t now = SDL_GetPerformanceCounter();
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
 
-        advert_.update(session_.ads(), static_cast<double>(now) / freq_);
+        advert_.update(session_.ads(), static_cast<double>(now) / freq_, desktop::pendingAdvertReward());
         // In the background nothing is drawn either: no one sees it, and a phone's battery pays.
         if (!life_.draws()) return running;
-        if (life_.runsFrames()) {
+        // The settings screen holds the game still, as an advert does.
+        if (life_.runsFrames() && !fe_.settings.open()) {
             input_.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session_.frame(std::max(dt, 1e-4f));
         }
 
-        buildRenderList(world, fe_.list, viewW, viewH, fe_.camera);
-        advert_.append(fe_.list, session_.ads());
+        fe_.build(session_, viewW, viewH);
+        // Not over an advert: the advert is the one thing on screen while it plays.
+        if (!advert_.active()) fe_.settings.append(fe_.list, session_.prefs().get());
+        advert_.append(fe_.list);
         dev_.update(world, &session_.store());
         dev_.append(fe_.list);
         if (GameObject* p = session_.player()) {
@@ -126,8 +154,7 @@ public:
         fe_.window.bindTarget();
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
-        if (!shown_) desktop::browser::firstFrameShown();
-        shown_ = true;
+        desktop::browser::frameShown();
         if (frameLimit_ > 0 && ++drawn_ >= frameLimit_) return false;
         return running;
     }
@@ -143,7 +170,6 @@ private:
     desktop::AdvertOverlay advert_;
     desktop::DevOverlay dev_;
     desktop::Lifecycle life_{session_, input_, audio_};
-    bool shown_ = false;
     uint64_t last_;
     double freq_;
     int64_t frameLimit_;
@@ -226,6 +252,8 @@ int runDesktop(const AppOptions& options) {
 
     if (!screenshot) (void)app->audio.open(); // silent without a device
     session.world().audio().setBackend(&app->audio);
+    fe.settings.setOpen(options.settingsScreen);
+    desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
 
     if (!options.scriptPath.empty()) {
         app->script = std::make_unique<ScriptRunner>(session, std::cout);

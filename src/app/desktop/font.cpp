@@ -314,4 +314,53 @@ void Font::layout(std::string_view text, float x, float y, float w, float h, flo
     }
 }
 
+namespace {
+/// Greedy word wrap of one paragraph into lines no wider than `w`.
+std::string wrapWords(std::string_view text, float w, const std::function<float(std::string_view)>& width) {
+    std::string out, line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find(' ', i);
+        if (j == std::string_view::npos) j = text.size();
+        const std::string_view word = text.substr(i, j - i);
+        i = j + 1;
+        if (word.empty()) continue;
+        std::string tryLine = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && width(tryLine) > w) {
+            out += line + "\n";
+            line = std::string(word);
+        } else {
+            line = std::move(tryLine);
+        }
+    }
+    return out + line;
+}
+} // namespace
+
+FittedText Font::fit(std::string_view text, float w, float h, float size, bool bold) const {
+    FittedText f{std::string(text), size};
+    if (!ok_ || size <= 0 || w <= 0 || h <= 0) return f;
+    const auto blockH = [&](const std::string& t, float s) {
+        const auto lines = static_cast<float>(std::count(t.begin(), t.end(), '\n'));
+        return s + lineHeight(s) * lines;
+    };
+    const auto fits = [&](const std::string& t, float s) { return measure(t, s, bold) <= w && blockH(t, s) <= h; };
+    if (fits(f.text, size)) return f;
+    const auto shrunk = [&](const std::string& t) {
+        const float byWidth = w / std::max(measure(t, size, bold), 1e-3f);
+        const float byHeight = h / std::max(blockH(t, size), 1e-3f);
+        // A hair under the ratio, so rounding of the pen never pushes a glyph out.
+        return size * std::min(byWidth, byHeight) * 0.995f;
+    };
+    f.size = shrunk(f.text);
+    // Wrapping keeps more of the size a panel was drawn for; only a single
+    // paragraph is wrapped, text with its own line breaks keeps them.
+    if (f.text.find('\n') == std::string::npos && f.text.find(' ') != std::string::npos) {
+        std::string wrapped = wrapWords(text, w, [&](std::string_view line) { return measure(line, size, bold); });
+        if (fits(wrapped, size)) return {std::move(wrapped), size};
+        if (const float s = shrunk(wrapped); s > f.size) return {std::move(wrapped), s};
+    }
+    return f;
+}
+
 } // namespace cw::desktop

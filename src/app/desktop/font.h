@@ -6,6 +6,7 @@
 //                  Cyrillic and common symbols, measures text and lays it out
 //                  in a box; a glyph's distance field is baked into the one
 //                  single-channel atlas the first time it is laid out
+//   FittedText     a label made to fit its box (wrapped at spaces, then shrunk)
 //
 // The atlas holds distance fields baked at one size, so any label size is drawn
 // sharp from the same texture and all interface text shares one draw call.
@@ -32,6 +33,12 @@ struct GlyphQuad {
     float u0, v0, u1, v1; // atlas texture coordinates
 };
 
+struct FittedText {
+    std::string text; // the label's text, with '\n' where it was wrapped
+    float size = 0;   // pixel height that fits
+    [[nodiscard]] bool wrapped() const { return text.find('\n') != std::string::npos; }
+};
+
 class Font {
 public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -55,6 +62,11 @@ public:
     [[nodiscard]] bool hasGlyph(char32_t cp, bool bold = false) const;
     /// Width of the widest line of `text` at pixel height `size`.
     [[nodiscard]] float measure(std::string_view text, float size, bool bold = false) const;
+    /// `text` made to fit a box of w x h pixels at no more than `size`: as it is
+    /// when it fits; else wrapped at spaces onto as many lines as the box holds;
+    /// else shrunk until the widest line and the block's height fit. A label
+    /// never spills out of its panel, whatever the screen or interface scale.
+    [[nodiscard]] FittedText fit(std::string_view text, float w, float h, float size, bool bold = false) const;
     /// Distance between the baselines of two lines.
     [[nodiscard]] float lineHeight(float size) const { return size * lineFactor_; }
 

@@ -35,6 +35,17 @@ bool endsWith(std::string_view s, std::string_view tail) {
 
 } // namespace
 
+void applyDeadZone(float& h, float& v, float share) {
+    const float len = std::sqrt(h * h + v * v);
+    if (share <= 0 || len <= 0) return;
+    if (len <= share) {
+        h = v = 0;
+        return;
+    }
+    const float k = (std::min(len, 1.0f) - share) / (1 - share) / len;
+    h *= k, v *= k;
+}
+
 InputMap::~InputMap() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
@@ -196,6 +207,7 @@ void InputMap::update(World& world) {
     for (const Pointer& p : pointers_)
         if (p.grab == Grab::Joystick) {
             stickValue(p.rect, p.x, p.y, in.joystickH, in.joystickV);
+            applyDeadZone(in.joystickH, in.joystickV, deadZone_);
             return;
         }
     if (std::sqrt(padX_ * padX_ + padY_ * padY_) > kPadDeadZone) {

@@ -26,6 +26,11 @@ class Button;
 
 namespace cw::desktop {
 
+/// A knob offset (-1..1 each, length at most 1) with a dead zone: nothing
+/// inside `share` of the radius, then the rest stretched back to 0..1, so a
+/// small wobble of the thumb does not walk the castaway.
+void applyDeadZone(float& h, float& v, float share);
+
 class InputMap {
 public:
     InputMap() = default;
@@ -41,6 +46,8 @@ public:
 
     /// True while a finger or the mouse holds a button or the joystick.
     [[nodiscard]] bool pointerActive() const { return !pointers_.empty(); }
+    /// Share of the on-screen joystick's radius that does nothing (the player's setting).
+    void setDeadZone(float share) { deadZone_ = share; }
 
 private:
     enum class Grab : uint8_t { None, Button, Joystick };
@@ -64,6 +71,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     float padX_ = 0, padY_ = 0;
     ObjectId spaceHeld_, padHeld_; // attack buttons held by Space and by the pad's A
+    float deadZone_ = 0;
 };
 
 } // namespace cw::desktop

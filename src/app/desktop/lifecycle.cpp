@@ -10,6 +10,9 @@ namespace cw::desktop {
 void Lifecycle::letGo() { input_.releaseAll(session_.world()); }
 
 void Lifecycle::handle(const SDL_Event& e) {
+    // A phone's own word that the app leaves or comes back to the screen.
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) toBackground(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) toBackground(false);
     if (e.type != SDL_WINDOWEVENT) return;
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -31,8 +34,9 @@ void Lifecycle::toBackground(bool background) {
     audio_.setPaused(background);
     if (!background) return;
     letGo();
-    // Whatever the last frame wrote goes to storage now, while the program still runs.
-    (void)session_.store().commitDurable();
+    // The session saves the game where the player chose so, and whatever the last
+    // frame wrote goes to storage now, while the program still runs.
+    (void)session_.enterBackground();
 }
 
 } // namespace cw::desktop

@@ -6,8 +6,9 @@
 //   runsFrames / draws       what the frame loop does now
 //
 // Out of focus the game holds still (no frames, every finger and key let go).
-// In the background it also falls silent and its store is committed and
-// flushed at once: a phone may kill an app it has sent away without a word.
+// In the background it also falls silent, saves the game when the player chose
+// so, and its store is committed and flushed at once: a phone may kill an app it
+// has sent away without a word.
 #pragma once
 
 #include <SDL.h>

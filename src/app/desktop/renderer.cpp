@@ -152,7 +152,7 @@ struct Renderer::Impl {
     Font font;
     bool initialised = false;
 
-    Program sky, sun, flat, terrain, instance, sea, rain, uiRect, uiText;
+    Program sky, sun, flat, terrain, instance, sea, rain, uiRect, uiText, uiIcon;
     GLuint emptyVao = 0;
     GLuint terrainVao = 0, terrainVbo = 0, terrainIbo = 0;
     size_t terrainIboCapacity = 0; // indices the buffer holds
@@ -174,7 +174,11 @@ struct Renderer::Impl {
         float minX, minZ, maxX, maxZ; // grid space, -1..1 (times the radius round the eye)
     };
     std::vector<SeaChunk> seaChunks;
-    GLuint uiVao = 0, uiVbo = 0, atlasTex = 0;
+    GLuint uiVao = 0, uiVbo = 0, atlasTex = 0, iconTex = 0;
+    IconGrid iconGrid;
+    std::vector<uint8_t> iconPixels;
+    int iconW = 0, iconH = 0;
+    void bakeIcons(const std::vector<RenderList>& scenes, int cell);
     uint64_t atlasUploaded = 0; // the font atlas version in the texture
     int atlasUploadedH = 0;
     size_t uiVboCapacity = 0, instanceVboCapacity = 0; // bytes
@@ -208,7 +212,8 @@ bool Renderer::Impl::init(const RendererOptions& options) {
         !link(sea, litFs(shaders::kSeaVs), shaders::kVertexColourFs, error) ||
         !link(rain, shaders::kRainVs, shaders::kRainFs, error) ||
         !link(uiRect, shaders::kUiVs, shaders::kUiRectFs, error) ||
-        !link(uiText, shaders::kUiVs, shaders::kUiTextFs, error)) {
+        !link(uiText, shaders::kUiVs, shaders::kUiTextFs, error) ||
+        !link(uiIcon, shaders::kUiVs, shaders::kUiIconFs, error)) {
         shutdown();
         return false;
     }
@@ -386,7 +391,7 @@ void Renderer::Impl::shutdown() {
         initialised = false;
         return;
     }
-    for (Program* p : {&sky, &sun, &flat, &terrain, &instance, &sea, &rain, &uiRect, &uiText}) {
+    for (Program* p : {&sky, &sun, &flat, &terrain, &instance, &sea, &rain, &uiRect, &uiText, &uiIcon}) {
         if (p->id) gl::DeleteProgram(p->id);
         p->id = 0;
     }
@@ -400,6 +405,9 @@ void Renderer::Impl::shutdown() {
     }
     if (atlasTex) gl::DeleteTextures(1, &atlasTex);
     atlasTex = 0;
+    if (iconTex) gl::DeleteTextures(1, &iconTex);
+    iconTex = 0;
+    iconGrid = {};
     terrainIboCapacity = 0;
     uiVboCapacity = instanceVboCapacity = 0;
     terrainMesh = TerrainMesh{};
@@ -713,12 +721,13 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
     const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
     const int atlasH = font.atlasHeight();
-    uiBatch.build(list.ui, &font, sx, sy);
+    uiBatch.build(list.ui, &font, sx, sy, iconGrid);
     // Glyphs drawn for the first time were baked into the atlas while the batch
     // was built; one that made the atlas taller moved every texture coordinate
     // laid out before it, so the batch is built again (all glyphs are in now).
-    if (font.atlasHeight() != atlasH) uiBatch.build(list.ui, &font, sx, sy);
+    if (font.atlasHeight() != atlasH) uiBatch.build(list.ui, &font, sx, sy, iconGrid);
     if (font.ok() && font.atlasVersion() != atlasUploaded) {
+        gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, atlasTex);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (font.atlasHeight() != atlasUploadedH)
@@ -738,13 +747,20 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, atlasTex);
         const Program* current = nullptr;
+        if (iconTex) {
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D, iconTex);
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
         for (const UiRun& run : uiBatch.runs()) {
-            const Program& p = run.text ? uiText : uiRect;
+            if (run.kind == UiKind::Icon && !iconTex) continue;
+            const Program& p = run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect;
             if (current != &p) {
                 current = &p;
                 gl::UseProgram(p.id);
                 p.set("u_screen", static_cast<float>(w), static_cast<float>(h));
-                if (run.text) gl::Uniform1i(p.loc("u_atlas"), 0);
+                if (run.kind == UiKind::Text) gl::Uniform1i(p.loc("u_atlas"), 0);
+                if (run.kind == UiKind::Icon) gl::Uniform1i(p.loc("u_icons"), 1);
             }
             gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
             ++stats.drawCalls;
@@ -753,6 +769,72 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
+}
+
+void Renderer::Impl::bakeIcons(const std::vector<RenderList>& scenes, int cell) {
+    if (!initialised || cell <= 0) return;
+    if (scenes.empty()) {
+        iconGrid = {};
+        iconPixels.clear();
+        iconW = iconH = 0;
+        return;
+    }
+    const int n = static_cast<int>(scenes.size());
+    const int cols = std::min(n, 8), rows = (n + cols - 1) / cols;
+    iconW = cols * cell, iconH = rows * cell;
+    iconPixels.assign(static_cast<size_t>(iconW) * static_cast<size_t>(iconH) * 4, 0);
+    GLuint fbo = 0, colour = 0, depth = 0;
+    gl::GenRenderbuffers(1, &colour);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, cell, cell);
+    gl::GenRenderbuffers(1, &depth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, cell, cell);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const size_t bytes = static_cast<size_t>(cell) * static_cast<size_t>(cell) * 4;
+    std::vector<uint8_t> rawA(bytes), rawB(bytes);
+    // Drawn twice on two backgrounds: what differs is background (sky, fog and
+    // the deep colour under the horizon alike) and turns transparent; the model
+    // is the same both times.
+    const auto drawOn = [&](RenderList s, Color bg, std::vector<uint8_t>& raw) {
+        s.skyTop = s.skyHorizon = s.fogColor = s.seaColor = bg;
+        draw(s, cell, cell);
+        gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl::ReadPixels(0, 0, cell, cell, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    };
+    for (int i = 0; i < n; ++i) {
+        drawOn(scenes[static_cast<size_t>(i)], Color{1, 0, 1, 1}, rawA);
+        drawOn(scenes[static_cast<size_t>(i)], Color{0, 1, 0, 1}, rawB);
+        const int cx = (i % cols) * cell, cy = (i / cols) * cell;
+        for (int y = 0; y < cell; ++y) {
+            // GL's rows start at the bottom; the atlas's at the top.
+            const size_t row = static_cast<size_t>(cell - 1 - y) * static_cast<size_t>(cell) * 4;
+            const uint8_t* a = rawA.data() + row;
+            const uint8_t* b = rawB.data() + row;
+            uint8_t* dst = iconPixels.data() + (static_cast<size_t>(cy + y) * static_cast<size_t>(iconW) + static_cast<size_t>(cx)) * 4;
+            for (int x = 0; x < cell; ++x, a += 4, b += 4, dst += 4) {
+                const bool background = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+                dst[0] = a[0], dst[1] = a[1], dst[2] = a[2];
+                dst[3] = background ? 0 : 255;
+            }
+        }
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::DeleteFramebuffers(1, &fbo);
+    gl::DeleteRenderbuffers(1, &colour);
+    gl::DeleteRenderbuffers(1, &depth);
+    if (!iconTex) gl::GenTextures(1, &iconTex);
+    gl::BindTexture(GL_TEXTURE_2D, iconTex);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iconW, iconH, 0, GL_RGBA, GL_UNSIGNED_BYTE, iconPixels.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    iconGrid = {cols, rows};
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -766,6 +848,12 @@ void Renderer::shutdown() { impl_->shutdown(); }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::draw(const RenderList& list, int pixelW, int pixelH) { impl_->draw(list, pixelW, pixelH); }
 const RendererStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::bakeIcons(const std::vector<RenderList>& scenes, int cell) { impl_->bakeIcons(scenes, cell); }
+const std::vector<uint8_t>& Renderer::iconAtlas(int* width, int* height) const {
+    if (width) *width = impl_->iconW;
+    if (height) *height = impl_->iconH;
+    return impl_->iconPixels;
+}
 const Font& Renderer::font() const { return impl_->font; }
 
 } // namespace cw::desktop

@@ -2,7 +2,8 @@
 //
 //   RendererOptions  font files
 //   RendererStats    what the last frame cost: draw calls, instances, triangles
-//   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown
+//   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown, and
+//                    bakeIcons: small scenes drawn once into the interface's icon atlas
 //
 // A frame is drawn as: terrain (rebuilt when its revision changes; its
 // patches near to far, each at the detail its distance needs, in one call),
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cw::desktop {
 
@@ -57,6 +59,15 @@ public:
     /// Interface coordinates are in list.viewportW x list.viewportH and are
     /// scaled to the framebuffer (so a high-DPI window keeps the layout).
     void draw(const RenderList& list, int pixelW, int pixelH);
+
+    /// Draws each of `scenes` once into a `cell` x `cell` picture and keeps
+    /// them as the icon atlas that interface rects with `icon` >= 0 show (cell
+    /// i is scenes[i]). Everything but the scene's meshes (sky, fog) is made
+    /// transparent. Rebinds framebuffer 0 afterwards: bind the frame's target
+    /// again before drawing.
+    void bakeIcons(const std::vector<RenderList>& scenes, int cell = 128);
+    /// The last baked atlas, as RGBA rows (top first), and its grid.
+    [[nodiscard]] const std::vector<uint8_t>& iconAtlas(int* width = nullptr, int* height = nullptr) const;
 
     [[nodiscard]] const RendererStats& stats() const;
     [[nodiscard]] const Font& font() const;

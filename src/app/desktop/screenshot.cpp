@@ -1,12 +1,16 @@
 // screenshot.cpp — framebuffer read-back and PNG output.
 //
-// The one implementation of stb_image_write in the program lives here.
+// The one implementation of stb_image_write (and of the PNG reading half of
+// stb_image) in the program lives here.
 #include "app/desktop/screenshot.h"
 
 #include "app/desktop/gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <algorithm>
 
@@ -32,6 +36,18 @@ Image readPixels(int width, int height) {
 bool writePng(const Image& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 || image.rgba.empty()) return false;
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+Image readPng(const std::string& path) {
+    Image img;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) return img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return img;
 }
 
 bool saveScreenshot(const std::string& path, int width, int height) {

@@ -2,7 +2,7 @@
 //
 //   Image          RGBA8 pixels, row 0 at the top
 //   readPixels     the bound framebuffer's pixels (glReadPixels, flipped)
-//   writePng       an Image to a PNG file
+//   writePng       an Image to a PNG file; readPng reads one back (checks of screenshots)
 //   saveScreenshot both in one call
 #pragma once
 
@@ -25,6 +25,8 @@ struct Image {
 [[nodiscard]] Image readPixels(int width, int height);
 /// False when the file cannot be written.
 [[nodiscard]] bool writePng(const Image& image, const std::string& path);
+/// An empty Image when the file is missing or not a PNG.
+[[nodiscard]] Image readPng(const std::string& path);
 [[nodiscard]] bool saveScreenshot(const std::string& path, int width, int height);
 
 } // namespace cw::desktop

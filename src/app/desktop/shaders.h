@@ -309,4 +309,16 @@ void main() {
 }
 )";
 
+// Pictures of the game's models, baked once into an atlas (colour times the tint).
+inline constexpr const char* kUiIconFs = R"(
+precision highp float;
+uniform sampler2D u_icons;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = texture(u_icons, v_uv) * v_color;
+}
+)";
+
 } // namespace cw::desktop::shaders

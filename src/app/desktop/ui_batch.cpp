@@ -29,16 +29,30 @@ void UiBatch::quad(float x0, float y0, float x1, float y1, float u0, float v0, f
     out_->insert(out_->end(), {tl, bl, br, tl, br, tr});
 }
 
-void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx, float sy) {
+void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx, float sy, IconGrid icons) {
     vertices_.clear();
     runs_.clear();
     scratch_.clear();
     pieces_.clear();
+    // Faces first, then their labels: what a screen of buttons needs.
+    layerKinds_.assign({UiKind::Rect, UiKind::Text});
     out_ = &scratch_;
     const bool text = font && font->ok();
     for (const UiItem& item : items) {
         const size_t first = scratch_.size();
-        if (item.kind == UiItem::Kind::Rect) {
+        UiKind kind = item.kind == UiItem::Kind::Label ? UiKind::Text : UiKind::Rect;
+        if (item.kind == UiItem::Kind::Rect && item.rect.icon >= 0) {
+            const UiRect& r = item.rect;
+            if (r.w <= 0 || r.h <= 0 || toByte(r.color.a) == 0) continue;
+            kind = UiKind::Icon;
+            const int cols = std::max(icons.columns, 1), rows = std::max(icons.rows, 1);
+            const float cw = 1.0f / static_cast<float>(cols), ch = 1.0f / static_cast<float>(rows);
+            const float u0 = static_cast<float>(r.icon % cols) * cw, v0 = static_cast<float>(r.icon / cols) * ch;
+            // A square picture, as large as fits, centred in its rect.
+            const float side = std::min(r.w * sx, r.h * sy);
+            const float x0 = r.x * sx + (r.w * sx - side) * 0.5f, y0 = r.y * sy + (r.h * sy - side) * 0.5f;
+            quad(x0, y0, x0 + side, y0 + side, u0, v0, u0 + cw, v0 + ch, 0, 0, -1, 2, r.color);
+        } else if (item.kind == UiItem::Kind::Rect) {
             const UiRect& r = item.rect;
             const float fill = std::clamp(r.fill, 0.0f, 1.0f);
             // Fully transparent panels (click catchers, empty frames) cost
@@ -59,38 +73,42 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx
         } else if (text) {
             const UiLabel& l = item.label;
             if (l.text.empty() || toByte(l.color.a) == 0) continue;
-            font->layout(l.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, l.size * sy, l.align, l.bold,
+            const FittedText fitted = font->fit(l.text, l.w * sx, l.h * sy, l.size * sy, l.bold);
+            font->layout(fitted.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, fitted.size, l.align, l.bold,
                          [&](const GlyphQuad& q) {
                              quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, 0, 0, 0, 1, l.color);
                          });
         }
         if (scratch_.size() == first) continue;
-        Piece p{item.kind == UiItem::Kind::Label, 0, first, scratch_.size() - first, 1e30f, 1e30f, -1e30f, -1e30f};
+        Piece p{kind, 0, first, scratch_.size() - first, 1e30f, 1e30f, -1e30f, -1e30f};
         for (size_t i = first; i < scratch_.size(); ++i) {
             p.x0 = std::min(p.x0, scratch_[i].x), p.x1 = std::max(p.x1, scratch_[i].x);
             p.y0 = std::min(p.y0, scratch_[i].y), p.y1 = std::max(p.y1, scratch_[i].y);
         }
-        // After everything of the other kind it overlaps, at least level with
-        // everything of its own kind (a run keeps its own order).
-        int layer = p.text ? 1 : 0;
+        // After everything of another kind it overlaps, at least level with
+        // everything of its own kind (a run keeps its own order); then in the
+        // first layer of its kind from there, so runs stay few.
+        int need = 0;
         for (const Piece& q : pieces_) {
             if (q.x0 >= p.x1 || p.x0 >= q.x1 || q.y0 >= p.y1 || p.y0 >= q.y1) continue;
-            layer = std::max(layer, q.text == p.text ? q.layer : q.layer + 1);
+            need = std::max(need, q.kind == p.kind ? q.layer : q.layer + 1);
         }
+        int layer = need;
+        while (layer < static_cast<int>(layerKinds_.size()) && layerKinds_[static_cast<size_t>(layer)] != p.kind) ++layer;
+        if (layer == static_cast<int>(layerKinds_.size())) layerKinds_.push_back(p.kind);
         p.layer = layer;
         pieces_.push_back(p);
     }
     out_ = nullptr;
 
-    int top = -1;
-    for (const Piece& p : pieces_) top = std::max(top, p.layer);
-    for (int layer = 0; layer <= top; ++layer) {
+    for (size_t layer = 0; layer < layerKinds_.size(); ++layer) {
         const size_t first = vertices_.size();
         for (const Piece& p : pieces_)
-            if (p.layer == layer)
+            if (p.layer == static_cast<int>(layer))
                 vertices_.insert(vertices_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(p.first),
                                  scratch_.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
-        if (vertices_.size() > first) runs_.push_back({(layer & 1) != 0, first, vertices_.size() - first});
+        const UiKind k = layerKinds_[layer];
+        if (vertices_.size() > first) runs_.push_back({k, k == UiKind::Text, first, vertices_.size() - first});
     }
 }
 

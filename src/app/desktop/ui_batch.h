@@ -26,12 +26,21 @@ struct UiVertex {
     float u, v;             // text: atlas coordinates; rects: offset from the rect centre in pixels
     float halfW, halfH;     // rects: half size of the whole rect (not just the filled part)
     float radius;           // rects: corner radius in pixels, < 0 for sharp corners
-    float mode;             // 0 rect, 1 text
+    float mode;             // 0 rect, 1 text, 2 icon
     uint8_t r, g, b, a;
 };
 
+/// What a run draws, each with its own program and texture.
+enum class UiKind : uint8_t { Rect, Text, Icon };
+
+/// Where icon cell i sits in the icon atlas: a grid of `columns` x `rows`.
+struct IconGrid {
+    int columns = 1, rows = 1;
+};
+
 struct UiRun {
-    bool text = false;
+    UiKind kind = UiKind::Rect;
+    bool text = false; // kind == Text
     size_t first = 0, count = 0; // vertices
 };
 
@@ -40,7 +49,7 @@ public:
     /// Builds vertices for `items`, scaling interface coordinates by (sx, sy)
     /// into framebuffer pixels. Labels are skipped when `font` is null or not
     /// loaded, and items too faint to change a pixel are skipped altogether.
-    void build(const std::vector<UiItem>& items, const Font* font, float sx, float sy);
+    void build(const std::vector<UiItem>& items, const Font* font, float sx, float sy, IconGrid icons = {});
     [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
     /// Consecutive stretches of vertices() in draw order.
     [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
@@ -53,8 +62,8 @@ private:
               float halfW, float halfH, float radius, float mode, const Color& c);
 
     struct Piece {
-        bool text;
-        int layer;              // even: rects, odd: text
+        UiKind kind;
+        int layer;              // each layer holds one kind
         size_t first, count;    // in scratch_
         float x0, y0, x1, y1;   // pixel bounds of what it draws
     };
@@ -62,6 +71,7 @@ private:
     std::vector<UiRun> runs_;
     std::vector<UiVertex> scratch_; // vertices in list order
     std::vector<Piece> pieces_;
+    std::vector<UiKind> layerKinds_;
     std::vector<UiVertex>* out_ = nullptr;
 };
 

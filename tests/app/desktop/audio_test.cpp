@@ -104,6 +104,22 @@ TEST(DesktopAudioTest, MasterVolumeScalesTheMix) {
     EXPECT_LT(q, l * 0.5f);
 }
 
+TEST(DesktopAudioTest, SoundAndMusicVolumesAreSeparate) {
+    struct Case {
+        float sound, music;
+        bool shotHeard, seaHeard;
+    } cases[] = {{1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {0, 0, false, false}};
+    for (const Case& c : cases) {
+        Audio shot, sea;
+        shot.setVolumes(c.sound, c.music);
+        sea.setVolumes(c.sound, c.music);
+        shot.play("metal");
+        sea.setLoop("waves", true);
+        EXPECT_EQ(mixPeak(shot, 0.1f) > 0.01f, c.shotHeard) << c.sound << " " << c.music;
+        EXPECT_EQ(mixPeak(sea, 1.0f) > 0.01f, c.seaHeard) << c.sound << " " << c.music;
+    }
+}
+
 TEST(DesktopAudioTest, WithoutADeviceEverythingIsSilentAndFine) {
     struct Case {
         const char* driver;

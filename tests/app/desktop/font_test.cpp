@@ -111,6 +111,37 @@ TEST_F(DesktopFontTest, LayoutSkipsBlanksAndStacksLines) {
     }
 }
 
+TEST_F(DesktopFontTest, FitKeepsWrapsOrShrinksSoEveryGlyphStaysInItsBox) {
+    const std::string hint = "Trees: swing at one for wood";
+    const float wide = font_->measure(hint, 20);
+    struct Case {
+        const char* name;
+        std::string text;
+        float w, h;
+        bool sameSize, wrapped;
+    } cases[] = {
+        {"fits as it is", hint, wide + 4, 24, true, false},
+        {"two lines at the same size", hint, wide * 0.6f, 60, true, true},
+        {"one line, no room to wrap: smaller", hint, wide * 0.6f, 22, false, false},
+        {"one long word: smaller", "Workbench", font_->measure("Workbench", 20) * 0.5f, 40, false, false},
+        {"own line breaks kept, shrunk to the height", "A\nB\nC", 100, 40, false, true},
+        {"a box lower than the text", "Hit", 200, 10, false, false},
+    };
+    for (const Case& c : cases) {
+        const FittedText f = font_->fit(c.text, c.w, c.h, 20);
+        EXPECT_EQ(f.size == 20, c.sameSize) << c.name << ": " << f.size;
+        EXPECT_EQ(f.wrapped(), c.wrapped) << c.name;
+        EXPECT_GT(f.size, 0) << c.name;
+        EXPECT_LE(font_->measure(f.text, f.size), c.w) << c.name;
+        // Glyph quads carry the distance field's margin of a few pixels.
+        const float margin = 4;
+        font_->layout(f.text, 100, 50, c.w, c.h, f.size, -1, false, [&](const GlyphQuad& q) {
+            EXPECT_GE(q.x0, 100 - margin) << c.name;
+            EXPECT_LE(q.x1, 100 + c.w + margin) << c.name;
+        });
+    }
+}
+
 TEST(DesktopFontFileTest, MissingFileIsReportedAndDrawsNothing) {
     Font f;
     EXPECT_FALSE(f.load("/nonexistent/regular.ttf", "/nonexistent/bold.ttf"));

@@ -190,5 +190,24 @@ TEST_F(DesktopInputMapTest, LosingFocusLetsGoOfEverything) {
     EXPECT_FLOAT_EQ(world.input().joystickH, 0);
 }
 
+TEST(DesktopJoystickDeadZoneTest, NothingInsideThenTheRestStretched) {
+    struct Case {
+        float h, v, share;
+        float wantH, wantV;
+    } cases[] = {
+        {0.05f, 0.05f, 0.1f, 0, 0},  // a wobble inside the zone
+        {0.1f, 0, 0.1f, 0, 0},       // on its edge
+        {1, 0, 0.2f, 1, 0},          // full tilt stays full
+        {0, -0.6f, 0.2f, 0, -0.5f},  // halfway out of the zone is half speed
+        {0.3f, 0.4f, 0, 0.3f, 0.4f}, // no zone, no change
+    };
+    for (const Case& c : cases) {
+        float h = c.h, v = c.v;
+        applyDeadZone(h, v, c.share);
+        EXPECT_NEAR(h, c.wantH, 1e-5f) << c.h << "," << c.v << " zone " << c.share;
+        EXPECT_NEAR(v, c.wantV, 1e-5f) << c.h << "," << c.v << " zone " << c.share;
+    }
+}
+
 } // namespace
 } // namespace cw::desktop

@@ -1,0 +1,194 @@
+// settings_screen.cpp — layout, steps and controls of the settings screen.
+#include "app/desktop/settings_screen.h"
+
+#include "app/desktop/audio.h"
+#include "app/desktop/input_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace cw::desktop {
+
+namespace {
+
+constexpr float kWinW = 820, kWinH = 640, kRowH = 56, kTop = 78;
+
+float scaleOf(int w, int h) {
+    return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
+}
+
+UiItem rectItem(const Rect& r, Color c, bool rounded = true) {
+    UiItem it;
+    it.kind = UiItem::Kind::Rect;
+    it.rect = {r.x, r.y, r.w, r.h, c, 1, rounded, false};
+    return it;
+}
+
+UiItem labelItem(const Rect& r, std::string text, float size, Color c, int align = 0,
+                 bool bold = false) {
+    UiItem it;
+    it.kind = UiItem::Kind::Label;
+    it.label = {r.x, r.y, r.w, r.h, std::move(text), c, size, align, bold};
+    return it;
+}
+
+struct Step {
+    const char* name;
+    float PlayerPrefs::*member; // null for a switch
+    bool PlayerPrefs::*flag;
+    float lo, hi, step;
+};
+
+// In the order a player looks for them: sound, then size, then controls.
+const Step kSteps[SettingsScreen::kRows] = {
+    {"Sound", &PlayerPrefs::soundVolume, nullptr, 0, 1, 0.1f},
+    {"Music and sea", &PlayerPrefs::musicVolume, nullptr, 0, 1, 0.1f},
+    {"Interface size", &PlayerPrefs::hudScale, nullptr, PlayerPrefs::kMinHudScale,
+     PlayerPrefs::kMaxHudScale, 0.1f},
+    {"Joystick size", &PlayerPrefs::joystickSize, nullptr, PlayerPrefs::kMinJoystick,
+     PlayerPrefs::kMaxJoystick, 0.1f},
+    {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
+    {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
+    {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
+    {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+};
+
+std::string valueText(const PlayerPrefs& p, const Step& s) {
+    if (s.flag) return p.*s.flag ? "On" : "Off";
+    return std::to_string(static_cast<int>(std::lround(p.*s.member * 100))) + "%";
+}
+
+bool liftAt(const SDL_Event& e, int w, int h, float& x, float& y) {
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID) {
+        x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+        return true;
+    }
+    if (e.type == SDL_FINGERUP) {
+        x = e.tfinger.x * static_cast<float>(w), y = e.tfinger.y * static_cast<float>(h);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Rect SettingsScreen::gearRect(int w, int h) const {
+    const float s = scaleOf(w, h);
+    // Above the top edge of every centred window, between the bars and the counters.
+    return {static_cast<float>(w) * 0.5f - 60 * s, 2 * s, 120 * s, 36 * s};
+}
+
+Rect SettingsScreen::doneRect(int w, int h) const {
+    const float s = scaleOf(w, h);
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
+                y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    return {x0 + (kWinW - 220) * 0.5f * s, y0 + (kWinH - 74) * s, 220 * s, 60 * s};
+}
+
+SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
+    const float s = scaleOf(w, h);
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
+                y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    const float y = y0 + (kTop + kRowH * static_cast<float>(row)) * s, rh = (kRowH - 8) * s;
+    Row r;
+    r.toggle = kSteps[row].flag != nullptr;
+    r.label = {x0 + 24 * s, y, 470 * s, rh};
+    r.minus = {x0 + 510 * s, y, 70 * s, rh};
+    r.value = {x0 + 584 * s, y, 120 * s, rh};
+    r.plus = r.toggle ? Rect{x0 + 584 * s, y, 212 * s, rh} : Rect{x0 + 708 * s, y, 88 * s, rh};
+    return r;
+}
+
+PlayerPrefs SettingsScreen::stepped(const PlayerPrefs& p, int row, bool up) {
+    PlayerPrefs out = p;
+    const Step& s = kSteps[row];
+    if (s.flag) {
+        out.*s.flag = !(p.*s.flag);
+        return out;
+    }
+    // Whole steps, so repeated taps land on round values and the ends exactly.
+    const float v = std::round((p.*s.member + (up ? s.step : -s.step)) / s.step) * s.step;
+    out.*s.member = std::clamp(v, s.lo, s.hi);
+    return out;
+}
+
+void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) const {
+    const int w = list.viewportW, h = list.viewportH;
+    const float s = scaleOf(w, h), fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const Color white{1, 1, 1, 1}, face{0.25f, 0.32f, 0.42f, 0.92f};
+    if (!open_) {
+        const Rect g = gearRect(w, h);
+        list.ui.push_back(rectItem(g, face));
+        list.ui.push_back(labelItem(g, "Settings", 22 * s, white));
+        return;
+    }
+    list.ui.push_back(rectItem({0, 0, fw, fh}, {0.02f, 0.03f, 0.05f, 0.7f}, false));
+    const Rect win{(fw - kWinW * s) * 0.5f, (fh - kWinH * s) * 0.5f, kWinW * s, kWinH * s};
+    list.ui.push_back(rectItem(win, {0.09f, 0.12f, 0.16f, 0.98f}));
+    list.ui.push_back(
+        labelItem({win.x, win.y + 12 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
+    for (int i = 0; i < kRows; ++i) {
+        const Row r = rowRect(i, w, h);
+        list.ui.push_back(labelItem(r.label, kSteps[i].name, 24 * s, {0.9f, 0.93f, 1, 1}, -1));
+        if (r.toggle) {
+            const bool on = prefs.*kSteps[i].flag;
+            list.ui.push_back(
+                rectItem(r.plus, on ? Color{0.22f, 0.6f, 0.32f, 1} : Color{0.3f, 0.32f, 0.36f, 1}));
+            list.ui.push_back(
+                labelItem(r.plus, valueText(prefs, kSteps[i]), 24 * s, white, 0, true));
+        } else {
+            list.ui.push_back(rectItem(r.minus, face));
+            list.ui.push_back(labelItem(r.minus, "-", 30 * s, white, 0, true));
+            list.ui.push_back(labelItem(r.value, valueText(prefs, kSteps[i]), 24 * s, white));
+            list.ui.push_back(rectItem(r.plus, face));
+            list.ui.push_back(labelItem(r.plus, "+", 30 * s, white, 0, true));
+        }
+    }
+    const Rect done = doneRect(w, h);
+    list.ui.push_back(rectItem(done, {0.2f, 0.55f, 0.8f, 1}));
+    list.ui.push_back(labelItem(done, "Done", 28 * s, white, 0, true));
+}
+
+bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w, int h,
+                            std::optional<PlayerPrefs>& changed) {
+    float x = -1, y = -1;
+    const bool lift = liftAt(e, w, h, x, y);
+    if (!open_) {
+        // Only the button itself is the screen's; its press must not reach the game.
+        const bool down = (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+                           gearRect(w, h).contains(static_cast<float>(e.button.x),
+                                                   static_cast<float>(e.button.y))) ||
+                          (e.type == SDL_FINGERDOWN &&
+                           gearRect(w, h).contains(e.tfinger.x * static_cast<float>(w),
+                                                   e.tfinger.y * static_cast<float>(h)));
+        if (lift && gearRect(w, h).contains(x, y)) {
+            open_ = true;
+            return true;
+        }
+        return down;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) open_ = false;
+    if (lift) {
+        if (doneRect(w, h).contains(x, y)) open_ = false;
+        for (int i = 0; i < kRows; ++i) {
+            const Row r = rowRect(i, w, h);
+            if (r.plus.contains(x, y))
+                changed = stepped(prefs, i, true);
+            else if (!r.toggle && r.minus.contains(x, y))
+                changed = stepped(prefs, i, false);
+        }
+    }
+    return e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT;
+}
+
+void applyPrefs(const PlayerPrefs& p, CameraState& camera, Audio* audio, InputMap* input) {
+    camera.ui.hudScale = p.hudScale;
+    camera.ui.joystickScale = p.joystickSize;
+    camera.ui.mirror = p.leftHanded;
+    camera.ui.highContrast = p.highContrast;
+    if (audio) audio->setVolumes(p.soundVolume, p.musicVolume);
+    if (input) input->setDeadZone(p.deadZone);
+}
+
+} // namespace cw::desktop

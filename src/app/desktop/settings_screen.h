@@ -1,0 +1,58 @@
+// settings_screen.h — the player's settings screen, drawn over the game.
+//
+//   SettingsScreen::gearRect  the small "Settings" button at the top centre
+//   SettingsScreen::rowRects  one row per setting: its − and + (or On/Off) controls
+//   SettingsScreen::append    the button, or the open screen with every setting
+//   SettingsScreen::handle    taps on the button and the controls, Escape closes;
+//                             a change comes back as new settings to store and apply
+//   applyPrefs                the settings into the renderer's layout, the audio and input
+//
+// The game holds still while the screen is open (the frontend stops its frames),
+// so a player can change a setting in the middle of a fight without dying for it.
+#pragma once
+
+#include "platform/player_prefs.h"
+#include "platform/render_build.h"
+#include "platform/render_list.h"
+#include "platform/ui.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+namespace cw::desktop {
+
+class Audio;
+class InputMap;
+
+class SettingsScreen {
+  public:
+    static constexpr int kRows = 8;
+
+    [[nodiscard]] bool open() const { return open_; }
+    void setOpen(bool on) { open_ = on; }
+
+    [[nodiscard]] Rect gearRect(int viewW, int viewH) const;
+    [[nodiscard]] Rect doneRect(int viewW, int viewH) const;
+    struct Row {
+        Rect label, value, minus, plus; // a switch uses `plus` as its On/Off control
+        bool toggle = false;
+    };
+    [[nodiscard]] Row rowRect(int row, int viewW, int viewH) const;
+
+    void append(RenderList& list, const PlayerPrefs& prefs) const;
+    /// True when the event belonged to the screen (everything does while it is
+    /// open); `changed` receives the new settings when a control changed one.
+    bool handle(const SDL_Event& e, const PlayerPrefs& prefs, int viewW, int viewH,
+                std::optional<PlayerPrefs>& changed);
+    /// The settings after tapping row `row`'s − (`up` false) or + / switch (`up` true).
+    [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
+
+  private:
+    bool open_ = false;
+};
+
+void applyPrefs(const PlayerPrefs& p, CameraState& camera, Audio* audio, InputMap* input);
+
+} // namespace cw::desktop
