@@ -198,16 +198,25 @@ void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& foll
     const float length = distance(eye, focus);
     if (length <= kKeepNear) return;
     const Vec3 end = eye + (focus - eye) * ((length - kKeepNear) / length);
+    // The box round the sight line: most meshes are far from it, and six
+    // comparisons tell so before the exact test.
+    const Vec3 lo{std::min(eye.x, end.x), std::min(eye.y, end.y), std::min(eye.z, end.z)};
+    const Vec3 hi{std::max(eye.x, end.x), std::max(eye.y, end.y), std::max(eye.z, end.z)};
     for (size_t i = 0; i < out.instances.size(); ++i) {
         DrawInstance& d = out.instances[i];
-        if (d.color.a <= kSeeThrough || within(cam.owners[i], followed)) continue;
+        if (d.color.a <= kSeeThrough) continue;
         const float* m = d.model;
         // The unit mesh fits in a cube of ±0.5: its world box from the matrix's columns.
         const Vec3 centre{m[12], m[13], m[14]};
         const Vec3 half{0.5f * (std::fabs(m[0]) + std::fabs(m[4]) + std::fabs(m[8])),
                         0.5f * (std::fabs(m[1]) + std::fabs(m[5]) + std::fabs(m[9])),
                         0.5f * (std::fabs(m[2]) + std::fabs(m[6]) + std::fabs(m[10]))};
-        if (segmentHitsBox(eye, end, centre, half)) d.color.a = kSeeThrough;
+        // The box test first: few meshes are in the way, and the walk up the
+        // parents to the castaway is the dearer of the two.
+        if (centre.x + half.x < lo.x || centre.x - half.x > hi.x || centre.y + half.y < lo.y ||
+            centre.y - half.y > hi.y || centre.z + half.z < lo.z || centre.z - half.z > hi.z)
+            continue;
+        if (segmentHitsBox(eye, end, centre, half) && !within(cam.owners[i], followed)) d.color.a = kSeeThrough;
     }
 }
 
