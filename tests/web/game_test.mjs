@@ -106,7 +106,9 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
 
     // The picture: sky above, ground below, the four bars in the top-left corner.
     const px = await screenPixels(page);
-    const sky = share(px, [0.3, 0.02, 0.6, 0.08], (r, gr, b) => b > 150 && b > r + 20);
+    // Either side of the Settings button at the top centre.
+    const isSky = (r, gr, b) => b > 150 && b > r + 20;
+    const sky = Math.min(share(px, [0.3, 0.02, 0.43, 0.08], isSky), share(px, [0.57, 0.02, 0.64, 0.08], isSky));
     const ground = share(px, [0.3, 0.75, 0.55, 0.95], (r, gr, b) => !(b > 150 && b > r + 20) && r + gr > 200);
     const bar = (test) => share(px, [0, 0, 0.22, 0.18], test);
     assert.ok(sky > 0.8, `sky at the top: ${sky}`);

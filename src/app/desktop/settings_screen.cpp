@@ -12,7 +12,12 @@ namespace cw::desktop {
 
 namespace {
 
-constexpr float kWinW = 820, kWinH = 640, kRowH = 56, kTop = 78;
+// Reference pixels of a 1280x720 screen. Every control is 90 tall, which stays
+// above 48 CSS px (a thumb) on a 390 px tall phone; eight rows of that height do
+// not fit one column, so the settings stand in two columns of four.
+constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
+                kControlH = 90;
+constexpr int kRowsPerColumn = 4;
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -75,28 +80,31 @@ bool liftAt(const SDL_Event& e, int w, int h, float& x, float& y) {
 
 Rect SettingsScreen::gearRect(int w, int h) const {
     const float s = scaleOf(w, h);
-    // Above the top edge of every centred window, between the bars and the counters.
-    return {static_cast<float>(w) * 0.5f - 60 * s, 2 * s, 120 * s, 36 * s};
+    // At the top centre, between the bars and the counters, above the boost offer.
+    return {static_cast<float>(w) * 0.5f - 80 * s, 0, 160 * s, kControlH * s};
 }
 
 Rect SettingsScreen::doneRect(int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    return {x0 + (kWinW - 220) * 0.5f * s, y0 + (kWinH - 74) * s, 220 * s, 60 * s};
+    return {x0 + (kWinW - 240) * 0.5f * s, y0 + (kWinH - kControlH - 8) * s, 240 * s, kControlH * s};
 }
 
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    const float y = y0 + (kTop + kRowH * static_cast<float>(row)) * s, rh = (kRowH - 8) * s;
+    const float cx = x0 + (10 + kColW * static_cast<float>(row / kRowsPerColumn)) * s;
+    const float y = y0 + (kTop + kRowH * static_cast<float>(row % kRowsPerColumn)) * s;
+    const float cy = y + kLabelH * s, ch = kControlH * s;
     Row r;
     r.toggle = kSteps[row].flag != nullptr;
-    r.label = {x0 + 24 * s, y, 470 * s, rh};
-    r.minus = {x0 + 510 * s, y, 70 * s, rh};
-    r.value = {x0 + 584 * s, y, 120 * s, rh};
-    r.plus = r.toggle ? Rect{x0 + 584 * s, y, 212 * s, rh} : Rect{x0 + 708 * s, y, 88 * s, rh};
+    // The name on its own line, the controls under it, so long names need no shrinking.
+    r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
+    r.minus = {cx + 14 * s, cy, 120 * s, ch};
+    r.value = {cx + 138 * s, cy, 160 * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
     return r;
 }
 
@@ -120,14 +128,14 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) const {
     if (!open_) {
         const Rect g = gearRect(w, h);
         list.ui.push_back(rectItem(g, face));
-        list.ui.push_back(labelItem(g, "Settings", 22 * s, white));
+        list.ui.push_back(labelItem(g, "Settings", 26 * s, white));
         return;
     }
     list.ui.push_back(rectItem({0, 0, fw, fh}, {0.02f, 0.03f, 0.05f, 0.7f}, false));
     const Rect win{(fw - kWinW * s) * 0.5f, (fh - kWinH * s) * 0.5f, kWinW * s, kWinH * s};
     list.ui.push_back(rectItem(win, {0.09f, 0.12f, 0.16f, 0.98f}));
     list.ui.push_back(
-        labelItem({win.x, win.y + 12 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
+        labelItem({win.x, win.y + 6 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
     for (int i = 0; i < kRows; ++i) {
         const Row r = rowRect(i, w, h);
         list.ui.push_back(labelItem(r.label, kSteps[i].name, 24 * s, {0.9f, 0.93f, 1, 1}, -1));

@@ -1,7 +1,8 @@
 // settings_screen.h — the player's settings screen, drawn over the game.
 //
-//   SettingsScreen::gearRect  the small "Settings" button at the top centre
-//   SettingsScreen::rowRects  one row per setting: its − and + (or On/Off) controls
+//   SettingsScreen::gearRect  the "Settings" button at the top centre
+//   SettingsScreen::rowRect   one row per setting in two columns: its name, and under
+//                             it its − and + (or On/Off) controls
 //   SettingsScreen::append    the button, or the open screen with every setting
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
 //                             a change comes back as new settings to store and apply

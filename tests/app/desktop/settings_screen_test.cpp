@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace cw::desktop {
@@ -77,27 +79,42 @@ TEST(DesktopSettingsScreenTest, OpensChangesAndCloses) {
 }
 
 TEST(DesktopSettingsScreenTest, EveryControlInsideTheScreenAtEverySize) {
-    const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
+    // Desktop windows, and landscape phones in CSS pixels (the browser lays the
+    // interface out in those), where every control must take a thumb: 48 px.
+    struct Size {
+        int w, h;
+        bool phone;
+    };
+    const Size sizes[] = {{1280, 720, false}, {960, 720, false}, {1024, 768, false}, {1560, 720, false},
+                          {2400, 1080, false}, {915, 412, true}, {844, 390, true}};
     SettingsScreen screen;
     screen.setOpen(true);
-    for (const auto& wh : sizes) {
-        const int w = wh[0], h = wh[1];
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const Size& sz : sizes) {
+        const int w = sz.w, h = sz.h;
         const auto inside = [&](const Rect& r) {
             return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
         };
-        Rect previous{};
+        const float thumb = sz.phone ? 48.0f : 40.0f * std::min(w / 1280.0f, h / 720.0f);
+        std::vector<Rect> controls{screen.doneRect(w, h)};
         for (int i = 0; i < SettingsScreen::kRows; ++i) {
             const SettingsScreen::Row r = screen.rowRect(i, w, h);
             EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus))
                 << w << "x" << h << " row " << i;
-            EXPECT_GE(r.plus.y, previous.y + previous.h) << "rows do not overlap";
-            EXPECT_LE(r.label.x + r.label.w, r.toggle ? r.plus.x : r.minus.x)
-                << "the name clears its controls";
-            EXPECT_GE(r.plus.h, 40.0f * std::min(w / 1280.0f, h / 720.0f)) << "a finger can hit it";
-            previous = r.plus;
+            EXPECT_LE(r.label.y + r.label.h, r.plus.y) << "the name stands clear above its controls";
+            controls.push_back(r.plus);
+            if (!r.toggle) controls.push_back(r.minus);
         }
-        EXPECT_GE(screen.doneRect(w, h).y, previous.y + previous.h);
-        EXPECT_TRUE(inside(screen.doneRect(w, h)) && inside(screen.gearRect(w, h)));
+        for (size_t a = 0; a < controls.size(); ++a) {
+            EXPECT_GE(std::min(controls[a].w, controls[a].h), thumb) << w << "x" << h << " control " << a;
+            for (size_t b = a + 1; b < controls.size(); ++b)
+                EXPECT_FALSE(overlap(controls[a], controls[b])) << w << "x" << h << " controls " << a << ", " << b;
+        }
+        const Rect gear = screen.gearRect(w, h);
+        EXPECT_TRUE(inside(screen.doneRect(w, h)) && inside(gear));
+        EXPECT_GE(std::min(gear.w, gear.h), thumb) << w << "x" << h << " the Settings button";
     }
 }
 
