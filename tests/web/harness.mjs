@@ -49,6 +49,10 @@ export async function launchPhone(options = {}) {
     ...PHONE,
     ...(options.context || {}),
   });
+  // A loaded CI machine with a software rasteriser can take longer than
+  // Playwright's 30 s default for one navigation; a real hang still fails.
+  context.setDefaultTimeout(90000);
+  context.setDefaultNavigationTimeout(90000);
   const close = async () => {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
