@@ -27,11 +27,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -159,9 +161,32 @@ struct Round {
     int saves = 0;
 };
 
-// Reads the child's lines until it is gone (the pipe's write end closes).
-void drain(int fd, Round& r) {
-    std::string buf;
+// Reads from the child into `buf` until a line starting with `prefix` has come
+// whole, the child is gone, or `ms` have passed. True when the line came.
+bool readUntilLine(int fd, std::string& buf, const std::string& prefix, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char chunk[4096];
+    for (;;) {
+        for (size_t at = 0; at < buf.size();) {
+            const size_t end = buf.find('\n', at);
+            if (end == std::string::npos) break;
+            if (buf.compare(at, prefix.size(), prefix) == 0) return true;
+            at = end + 1;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return false;
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0) return false;
+        if (got > 0) buf.append(chunk, size_t(got));
+        else if (errno != EINTR) return false;
+    }
+}
+
+// Reads the child's lines until it is gone (the pipe's write end closes), after
+// what was already read into `buf`.
+void drain(int fd, std::string buf, Round& r) {
     char chunk[4096];
     ssize_t got;
     while ((got = read(fd, chunk, sizeof chunk)) != 0) {
@@ -181,11 +206,6 @@ void drain(int fd, Round& r) {
             ++r.saves;
         }
     }
-}
-
-bool waitReadable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, ms) > 0;
 }
 
 std::string integrity(sqlite3* db) {
@@ -229,15 +249,19 @@ TEST(StoreKillTest, PlayingGameKilledAtRandomKeepsEveryAcknowledgedSave) {
             childPlays(world, path, fds[1], childSeed);
         }
         close(fds[1]);
-        // Kill it a random moment after it has the store open: often inside a
-        // commit, sometimes before it has saved at all.
-        const bool ready = waitReadable(fds[0], 20000);
+        // Kill it a random moment after it has the store open, or, every other
+        // round, after its first save: often inside a commit, sometimes before
+        // it has saved at all. Counting from a save and not from the start keeps
+        // the rounds meaningful however slowly a loaded or sanitized child runs.
+        std::string early;
+        const bool ready = readUntilLine(fds[0], early, "ready", 20000);
+        if (ready && round % 2 == 1) (void)readUntilLine(fds[0], early, "saved ", 20000);
         usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         Round r;
-        drain(fds[0], r);
+        drain(fds[0], std::move(early), r);
         close(fds[0]);
         ASSERT_TRUE(ready && r.ready) << "round " << round << ": the child never started";
         ASSERT_FALSE(r.openFailed) << "round " << round << ": the store the last kill left did not open";
