@@ -64,9 +64,9 @@ void Animator::bind(AnimClip& clip) {
     clip.bound = true;
     if (!t) return;
     clip.targetId = t->id();
-    clip.basePos = t->localPosition;
-    clip.baseRot = t->localRotation;
-    clip.baseScale = t->localScale;
+    clip.basePos = t->localPosition();
+    clip.baseRot = t->localRotation();
+    clip.baseScale = t->localScale();
 }
 
 void Animator::animate(float dt) {
@@ -140,14 +140,14 @@ void Animator::animate(float dt) {
                 first = false;
                 break;
             }
-        if (first) {
-            t->localRotation = clip.baseRot;
-            t->localPosition = clip.basePos;
-            t->localScale = clip.baseScale;
-        }
-        t->localRotation = (t->localRotation * dRot).normalized();
-        t->localPosition += dPos;
-        t->localScale *= dScale;
+        // Worked out whole and written once: an idle target gets back the
+        // very bits it has, and its pose stamp stays.
+        const Quat rot = first ? clip.baseRot : t->localRotation();
+        const Vec3 pos = first ? clip.basePos : t->localPosition();
+        const Vec3 scale = first ? clip.baseScale : t->localScale();
+        t->setLocalRotation((rot * dRot).normalized());
+        t->setLocalPosition(pos + dPos);
+        t->setLocalScale(scale * dScale);
     }
     for (auto& q : params_) q.pending = false;
 }

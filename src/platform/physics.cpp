@@ -137,7 +137,7 @@ void core(const WorldShape& s, Vec3& a, Vec3& b) {
 // A root object's pose is its own (what the walk up the parents gives for it,
 // without the walk): most colliders every step.
 GameObject::Pose poseOf(const GameObject& o) {
-    if (!o.parent()) return {o.localPosition, o.localRotation.normalized(), o.localScale};
+    if (!o.parent()) return {o.localPosition(), o.localRotation().normalized(), o.localScale()};
     return o.worldPose();
 }
 

@@ -92,7 +92,7 @@ Rect layoutRect(const GameObject& obj, float screenW, float screenH) {
     float y1 = parent.y + parent.h * rt->anchorMaxY + rt->offsetMaxY * scale;
     Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     // The object's scale grows or shrinks its rect about the centre (pulses).
-    Vec3 s = obj.localScale;
+    Vec3 s = obj.localScale();
     if (s.x != 1 || s.y != 1) {
         float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
         r.w *= std::abs(s.x);
