@@ -16,11 +16,6 @@ GameObject* resolveObject(ObjectId id) {
 
 ObjRef::ObjRef(const GameObject* obj) : id_(obj ? obj->id() : ObjectId{}) {}
 
-uint64_t& GameObject::hierarchyVersion() {
-    static uint64_t v = 1;
-    return v;
-}
-
 GameObject::GameObject(World& world, ObjectId id, std::string n)
     : name(std::move(n)), world_(&world), id_(id) {}
 

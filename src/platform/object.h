@@ -19,7 +19,6 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +124,10 @@ public:
 
     /// Bumped whenever any object changes parent or gains or loses a rigid body,
     /// so caches of "which body does this collider move with" know to refresh.
-    static uint64_t& hierarchyVersion();
+    static uint64_t& hierarchyVersion() {
+        static uint64_t v = 1;
+        return v;
+    }
 
     /// Creation order among the world's objects (slots are reused; this is not).
     [[nodiscard]] uint64_t creationSeq() const { return seq_; }
@@ -144,7 +146,7 @@ private:
     /// Bit for bit, so writing back what is there (an idle animation, a body
     /// at rest) keeps the stamp, and -0 against 0 still counts as a change.
     template <class T> static bool store(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return false;
+        if (sameBits(field, value)) return false;
         field = value;
         return true;
     }

@@ -267,7 +267,7 @@ const WorldShape& Collider::cachedWorldShape(bool& fresh) const {
     // out afresh (negative zeros and all).
     float inputs[6];
     shapeInputs(inputs);
-    const bool sameInputs = std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0;
+    const bool sameInputs = sameBits(cache_.inputs, inputs);
     fresh = cache_.pose.changed(gameObject()) || !sameInputs;
     if (fresh) {
         std::memcpy(cache_.inputs, inputs, sizeof inputs);

@@ -28,8 +28,7 @@ void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) 
 
 const float* MeshRenderer::worldMatrix() const {
     // Bitwise, so a kept matrix is exactly the one worked out afresh.
-    const bool sameSizes = std::memcmp(&matrixSize_, &size, sizeof size) == 0 &&
-                           std::memcmp(&matrixOffset_, &offset, sizeof offset) == 0;
+    const bool sameSizes = sameBits(matrixSize_, size) && sameBits(matrixOffset_, offset);
     if (pose_.changed(gameObject()) || !sameSizes) {
         matrixSize_ = size;
         matrixOffset_ = offset;
