@@ -72,7 +72,7 @@ struct OursSide {
     explicit OursSide(const Field& f) {
         for (size_t i = 0; i < f.pos.size(); ++i) {
             cw::GameObject* o = world.create("mover");
-            o->localPosition = f.pos[i];
+            o->setLocalPosition(f.pos[i]);
             auto* c = o->addComponent<cw::SphereCollider>();
             c->radius = kRadius;
             c->isTrigger = true;
@@ -84,7 +84,7 @@ struct OursSide {
         }
     }
     void step(const Field& f) {
-        for (size_t i = 0; i < objs.size(); ++i) objs[i]->localPosition = f.pos[i];
+        for (size_t i = 0; i < objs.size(); ++i) objs[i]->setLocalPosition(f.pos[i]);
         world.physics().step(kDt);
     }
     [[nodiscard]] size_t contacts() const {

@@ -26,7 +26,7 @@ void MoveCamera::Metod() {
     if (!instantietObject) return;
     cw::GameObject* holder = cubePlays.get();
     if (!holder) return;
-    cw::GameObject* clone = world().clone(instantietObject, holder->localPosition + cw::Vec3{0, 0, 1},
+    cw::GameObject* clone = world().clone(instantietObject, holder->localPosition() + cw::Vec3{0, 0, 1},
                                           cw::Quat::identity());
     if (!clone) return;
     clone->setPosition(holder->position());

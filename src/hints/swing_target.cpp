@@ -153,7 +153,7 @@ void SwingTarget::update() {
             const cw::GameObject* o = world().get(best->id);
             r->setPosition({centre.x, o->position().y + 0.08f, centre.z});
             const float w = bestHi.x - bestLo.x + 0.5f, d = bestHi.z - bestLo.z + 0.5f;
-            r->localScale = {std::min(w, 4.0f), 1, std::min(d, 4.0f)};
+            r->setLocalScale({std::min(w, 4.0f), 1, std::min(d, 4.0f)});
         }
     }
     if (cw::GameObject* l = label.get()) {

@@ -64,9 +64,22 @@ void Animator::bind(AnimClip& clip) {
     clip.bound = true;
     if (!t) return;
     clip.targetId = t->id();
-    clip.basePos = t->localPosition;
-    clip.baseRot = t->localRotation;
-    clip.baseScale = t->localScale;
+    clip.basePos = t->localPosition();
+    clip.baseRot = t->localRotation();
+    clip.baseScale = t->localScale();
+}
+
+Quat AnimClip::turned(Quat from, bool turns, float degrees) {
+    TurnKey key;
+    key.from = from;
+    key.axis = axis;
+    key.degrees = degrees;
+    key.turns = turns ? 1 : 0;
+    if (!sameBits(key, turnKey_)) {
+        turnKey_ = key;
+        turnedTo_ = (from * (turns ? Quat::angleAxis(degrees, axis) : Quat{})).normalized();
+    }
+    return turnedTo_;
 }
 
 void Animator::animate(float dt) {
@@ -84,7 +97,8 @@ void Animator::animate(float dt) {
             if (q.name == clip.param) p = &q;
         bool on = clip.always || (p && (p->isTrigger ? p->pending : p->value));
         float period = clip.period > 1e-4f ? clip.period : 1e-4f;
-        Quat dRot;
+        float turn = 0;     // degrees about the clip's axis
+        bool turns = true;  // a pulse only scales
         Vec3 dPos;
         float dScale = 1;
         switch (clip.kind) {
@@ -95,7 +109,7 @@ void Animator::animate(float dt) {
                 if (clip.phase >= 1) clip.phase = on ? clip.phase - 1 : 0;
             }
             float s = std::sin(kPi * clip.phase);
-            dRot = Quat::angleAxis(clip.angle * s, clip.axis);
+            turn = clip.angle * s;
             dPos = clip.offset * s;
             break;
         }
@@ -108,7 +122,7 @@ void Animator::animate(float dt) {
             clip.phase += (target ? 1 : -1) * dt / period;
             clip.phase = std::clamp(clip.phase, 0.0f, 1.0f);
             float e = clip.phase * clip.phase * (3 - 2 * clip.phase);
-            dRot = Quat::angleAxis(clip.angle * e, clip.axis);
+            turn = clip.angle * e;
             dPos = clip.offset * e;
             break;
         }
@@ -123,6 +137,7 @@ void Animator::animate(float dt) {
                 k = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
             }
             dScale = 1 + clip.amount * k;
+            turns = false;
             break;
         }
         case AnimClip::Kind::Bob: {
@@ -130,7 +145,7 @@ void Animator::animate(float dt) {
             else clip.phase = 0;
             float b = on ? std::abs(std::sin(kPi * clip.phase)) : 0;
             dPos = Vec3{0, clip.amount * b, 0};
-            dRot = Quat::angleAxis(clip.angle * std::sin(2 * kPi * clip.phase), clip.axis);
+            turn = clip.angle * std::sin(2 * kPi * clip.phase);
             break;
         }
         }
@@ -140,14 +155,14 @@ void Animator::animate(float dt) {
                 first = false;
                 break;
             }
-        if (first) {
-            t->localRotation = clip.baseRot;
-            t->localPosition = clip.basePos;
-            t->localScale = clip.baseScale;
-        }
-        t->localRotation = (t->localRotation * dRot).normalized();
-        t->localPosition += dPos;
-        t->localScale *= dScale;
+        // Worked out whole and written once: an idle target gets back the
+        // very bits it has, and its pose stamp stays.
+        const Quat rot = first ? clip.baseRot : t->localRotation();
+        const Vec3 pos = first ? clip.basePos : t->localPosition();
+        const Vec3 scale = first ? clip.baseScale : t->localScale();
+        t->setLocalRotation(clip.turned(rot, turns, turn));
+        t->setLocalPosition(pos + dPos);
+        t->setLocalScale(scale * dScale);
     }
     for (auto& q : params_) q.pending = false;
 }

@@ -22,6 +22,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ struct AnimClip {
     float phase = 0;   // swing / bob: 0..1 through the cycle; pose: 0..1 towards the pose
     bool latched = false;
     bool bound = false;
+
+    /// `from` turned by `degrees` about the axis (not at all when `!turns`),
+    /// normalised; the last answer is kept, as a clip at rest asks the same
+    /// every frame.
+    Quat turned(Quat from, bool turns, float degrees);
+
+private:
+    struct TurnKey { // compared as bytes: no padding
+        Quat from;
+        Vec3 axis;
+        float degrees = 0;
+        uint32_t turns = 2; // 2: nothing kept yet
+    };
+    TurnKey turnKey_;
+    Quat turnedTo_;
 };
 
 class Animator final : public Component {

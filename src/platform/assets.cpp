@@ -976,9 +976,9 @@ std::vector<ObjectId> AssetLibrary::instantiateTree(World& world, const Prepared
         GameObject* o = world.create(po.name, nullptr);
         o->tag = po.tag;
         o->setActive(po.active);
-        o->localPosition = po.position;
-        o->localRotation = Quat::euler(po.euler);
-        o->localScale = po.scale;
+        o->setLocalPosition(po.position);
+        o->setLocalRotation(Quat::euler(po.euler));
+        o->setLocalScale(po.scale);
         objs[i] = o;
         ids[i] = o->id();
     }

@@ -6,13 +6,16 @@
 //                 then y: q = qy * qx * qz. Positive y turns right seen from above.
 //   Quat::toEuler the angles back, each in [0, 360) as the engine reports them
 //   Color         linear RGBA, channels 0..1
+//   sameBits      bitwise equality of plain values, for caches
 //
 // The game stores and rebuilds rotations through these conversions (saved
 // places, waypoint tables, building records), so they must round-trip.
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace cw {
 
@@ -92,6 +95,13 @@ struct Color {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
 };
+
+/// Bit for bit (-0 is not 0, a NaN equals its own bits): whether a kept value
+/// still holds.
+template <class T> [[nodiscard]] bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 /// Shortest text that reads back as the same float ("0.1", "-2", "1e-05").
 std::string formatFloat(float v);

@@ -59,6 +59,7 @@ void NavMeshAgent::step(float dt) {
         lastPos_ = pos;
         return;
     }
+    const Vec3 start = pos;
     const float groundHere = physics.groundHeight(pos.x, pos.z);
     repathTimer_ -= dt;
     if (needPath_ || (repathTimer_ <= 0 && (straight_ || corner_ >= corners_.size())))
@@ -88,7 +89,10 @@ void NavMeshAgent::step(float dt) {
         o.setRotation(Quat::euler(0, have + diff, 0));
     }
     // Keep the height above the ground that the agent had where it stood.
-    pos.y = physics.groundHeight(pos.x, pos.z) + (o.position().y - groundHere);
+    // Standing still (most agents at their destination) the ground is the same.
+    // (Bit for bit: the height of -0 is not always that of 0.)
+    const bool moved = !sameBits(pos.x, start.x) || !sameBits(pos.z, start.z);
+    pos.y = (moved ? physics.groundHeight(pos.x, pos.z) : groundHere) + (o.position().y - groundHere);
     o.setPosition(pos);
     lastPos_ = pos;
 }

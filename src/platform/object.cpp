@@ -16,11 +16,6 @@ GameObject* resolveObject(ObjectId id) {
 
 ObjRef::ObjRef(const GameObject* obj) : id_(obj ? obj->id() : ObjectId{}) {}
 
-uint64_t& GameObject::hierarchyVersion() {
-    static uint64_t v = 1;
-    return v;
-}
-
 GameObject::GameObject(World& world, ObjectId id, std::string n)
     : name(std::move(n)), world_(&world), id_(id) {}
 
@@ -52,15 +47,15 @@ GameObject::Pose GameObject::worldPose() const {
     Pose pose;
     for (int i = n - 1; i >= 0; --i) {
         const GameObject* o = chain[i];
-        pose.position = pose.position + pose.rotation.rotate(mul(o->localPosition, pose.scale));
-        pose.rotation = pose.rotation * o->localRotation;
-        pose.scale = mul(pose.scale, o->localScale);
+        pose.position = pose.position + pose.rotation.rotate(mul(o->localPosition_, pose.scale));
+        pose.rotation = pose.rotation * o->localRotation_;
+        pose.scale = mul(pose.scale, o->localScale_);
     }
     pose.rotation = pose.rotation.normalized();
     return pose;
 }
 
-Vec3 GameObject::position() const { return parent_.isNull() ? localPosition : worldPose().position; }
+Vec3 GameObject::position() const { return parent_.isNull() ? localPosition_ : worldPose().position; }
 
 Vec3 GameObject::transformPoint(Vec3 local) const {
     Pose p = worldPose();
@@ -70,33 +65,32 @@ Vec3 GameObject::transformPoint(Vec3 local) const {
 void GameObject::setPosition(Vec3 world) {
     const GameObject* p = parent();
     if (!p) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     Pose pp = p->worldPose();
     Vec3 rel = pp.rotation.conjugate().rotate(world - pp.position);
     Vec3 s = pp.scale;
-    localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
-                     s.z != 0 ? rel.z / s.z : 0};
+    setLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
-Quat GameObject::rotation() const { return parent_.isNull() ? localRotation : worldPose().rotation; }
+Quat GameObject::rotation() const { return parent_.isNull() ? localRotation_ : worldPose().rotation; }
 
 void GameObject::setRotation(Quat world) {
     const GameObject* p = parent();
     if (!p) {
-        localRotation = world.normalized();
+        setLocalRotation(world.normalized());
         return;
     }
-    localRotation = (p->worldPose().rotation.conjugate() * world).normalized();
+    setLocalRotation((p->worldPose().rotation.conjugate() * world).normalized());
 }
 
-Vec3 GameObject::lossyScale() const { return parent_.isNull() ? localScale : worldPose().scale; }
+Vec3 GameObject::lossyScale() const { return parent_.isNull() ? localScale_ : worldPose().scale; }
 
 void GameObject::translate(Vec3 localDelta) { setPosition(position() + rotation().rotate(localDelta)); }
 
 void GameObject::rotate(Vec3 localAxis, float degrees) {
-    localRotation = (localRotation * Quat::angleAxis(degrees, localAxis)).normalized();
+    setLocalRotation((localRotation_ * Quat::angleAxis(degrees, localAxis)).normalized());
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
@@ -116,36 +110,20 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                      ps.z != 0 ? ws.z / ps.z : ws.z};
+        setLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                       ps.z != 0 ? ws.z / ps.z : ws.z});
     }
 }
 
 bool PoseWatch::changed(const GameObject& obj) {
-    // Level by level against the kept values, each compared as one block of
-    // a known size; any difference (or another depth or hierarchy) means
-    // changed, and the kept values are then brought up to date.
+    // A write anywhere up the chain takes a stamp newer than all before it,
+    // so the newest one moves; another parent moves the hierarchy's version.
     const uint64_t hierarchy = GameObject::hierarchyVersion();
-    bool same = hierarchy_ == hierarchy;
-    int depth = 0;
-    for (const GameObject* o = &obj; o; o = o->parent()) {
-        if (depth == kDepth) {
-            depth_ = 0;
-            return true;
-        }
-        const float v[10] = {o->localPosition.x, o->localPosition.y, o->localPosition.z,
-                             o->localRotation.x, o->localRotation.y, o->localRotation.z,
-                             o->localRotation.w, o->localScale.x,    o->localScale.y,
-                             o->localScale.z};
-        if (!same || std::memcmp(locals_[depth], v, sizeof v) != 0) {
-            same = false;
-            std::memcpy(locals_[depth], v, sizeof v);
-        }
-        ++depth;
-    }
-    same = same && depth_ == depth;
-    depth_ = depth;
+    uint64_t newest = 0;
+    for (const GameObject* o = &obj; o; o = o->parent()) newest = std::max(newest, o->poseStamp());
+    const bool same = hierarchy_ == hierarchy && newest_ == newest;
     hierarchy_ = hierarchy;
+    newest_ = newest;
     return !same;
 }
 

@@ -1,5 +1,8 @@
 // object.h — scene objects: name, tag, active flag, transform, children, components.
 //
+//   GameObject::localPosition / setLocalPosition (and rotation, scale)
+//                                           the transform against the parent
+//   GameObject::poseStamp                   when the local transform last changed
 //   GameObject::position / setPosition      world position (through the parents)
 //   GameObject::rotation / setRotation      world rotation
 //   GameObject::eulerAngles                 world rotation as Euler degrees in [0, 360)
@@ -52,9 +55,19 @@ public:
     }
 
     // --- transform ------------------------------------------------------------
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    // Written only through the setters, so a write is heard of: kept world
+    // shapes and matrices look at stamps instead of comparing every part.
+    [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
+    [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
+    [[nodiscard]] const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { if (store(localPosition_, p)) restamp(); }
+    void setLocalRotation(Quat r) { if (store(localRotation_, r)) restamp(); }
+    void setLocalScale(Vec3 s) { if (store(localScale_, s)) restamp(); }
+    /// Taken from one clock for every object whenever this object's local
+    /// transform changes (a write of the same bits is no change): newer than
+    /// every stamp before it, so the newest stamp up the parents tells whether
+    /// anything a world pose is made of changed.
+    [[nodiscard]] uint64_t poseStamp() const { return poseStamp_; }
 
     struct Pose {
         Vec3 position;
@@ -111,7 +124,10 @@ public:
 
     /// Bumped whenever any object changes parent or gains or loses a rigid body,
     /// so caches of "which body does this collider move with" know to refresh.
-    static uint64_t& hierarchyVersion();
+    static uint64_t& hierarchyVersion() {
+        static uint64_t v = 1;
+        return v;
+    }
 
     /// Creation order among the world's objects (slots are reused; this is not).
     [[nodiscard]] uint64_t creationSeq() const { return seq_; }
@@ -122,6 +138,22 @@ public:
 private:
     friend class World;
     [[nodiscard]] bool refreshActive() const;
+    static uint64_t& poseClock() {
+        static uint64_t v = 0;
+        return v;
+    }
+    void restamp() { poseStamp_ = ++poseClock(); }
+    /// Bit for bit, so writing back what is there (an idle animation, a body
+    /// at rest) keeps the stamp, and -0 against 0 still counts as a change.
+    template <class T> static bool store(T& field, const T& value) {
+        if (sameBits(field, value)) return false;
+        field = value;
+        return true;
+    }
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    uint64_t poseStamp_ = ++poseClock();
     World* world_;
     ObjectId id_;
     bool activeSelf_ = true;
@@ -135,19 +167,17 @@ private:
 };
 
 /// Tells whether an object's world pose may have changed since the last look:
-/// the local transforms of the object and its parents, compared bit for bit,
-/// and the hierarchy's version. Caches of world shapes and matrices use it, as
-/// comparing is far cheaper than composing the pose.
+/// the newest pose stamp of the object and its parents, and the hierarchy's
+/// version. Caches of world shapes and matrices use it, as a walk up the
+/// parents is far cheaper than composing the pose.
 class PoseWatch {
 public:
     /// True the first time, and whenever anything the world pose is made of changed.
     bool changed(const GameObject& obj);
 
 private:
-    static constexpr int kDepth = 4; // deeper objects always count as changed
     uint64_t hierarchy_ = 0;
-    int depth_ = 0; // 0: nothing seen yet
-    float locals_[kDepth][10]; // compared as bits
+    uint64_t newest_ = 0; // 0: nothing seen yet (every stamp is at least 1)
 };
 
 template <class T> T* GameObject::getComponentInChildren() const {

@@ -137,7 +137,7 @@ void core(const WorldShape& s, Vec3& a, Vec3& b) {
 // A root object's pose is its own (what the walk up the parents gives for it,
 // without the walk): most colliders every step.
 GameObject::Pose poseOf(const GameObject& o) {
-    if (!o.parent()) return {o.localPosition, o.localRotation.normalized(), o.localScale};
+    if (!o.parent()) return {o.localPosition(), o.localRotation().normalized(), o.localScale()};
     return o.worldPose();
 }
 
@@ -267,7 +267,7 @@ const WorldShape& Collider::cachedWorldShape(bool& fresh) const {
     // out afresh (negative zeros and all).
     float inputs[6];
     shapeInputs(inputs);
-    const bool sameInputs = std::memcmp(cache_.inputs, inputs, sizeof inputs) == 0;
+    const bool sameInputs = sameBits(cache_.inputs, inputs);
     fresh = cache_.pose.changed(gameObject()) || !sameInputs;
     if (fresh) {
         std::memcpy(cache_.inputs, inputs, sizeof inputs);

@@ -131,7 +131,7 @@ struct UiWriter {
         // Left-handed: the screens' panels and controls (two levels under the
         // canvas) change sides; what is inside each keeps its own order.
         const bool mirror = screen && cam.ui.mirror && depth <= 2;
-        Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale, mirror) : parentRect;
+        Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale(), mirror) : parentRect;
         if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
             Color c = img->drawnColor();

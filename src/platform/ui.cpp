@@ -28,8 +28,7 @@ void meshMatrix(const GameObject::Pose& pose, Vec3 offset, Vec3 size, float* m) 
 
 const float* MeshRenderer::worldMatrix() const {
     // Bitwise, so a kept matrix is exactly the one worked out afresh.
-    const bool sameSizes = std::memcmp(&matrixSize_, &size, sizeof size) == 0 &&
-                           std::memcmp(&matrixOffset_, &offset, sizeof offset) == 0;
+    const bool sameSizes = sameBits(matrixSize_, size) && sameBits(matrixOffset_, offset);
     if (pose_.changed(gameObject()) || !sameSizes) {
         matrixSize_ = size;
         matrixOffset_ = offset;
@@ -92,7 +91,7 @@ Rect layoutRect(const GameObject& obj, float screenW, float screenH) {
     float y1 = parent.y + parent.h * rt->anchorMaxY + rt->offsetMaxY * scale;
     Rect r{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     // The object's scale grows or shrinks its rect about the centre (pulses).
-    Vec3 s = obj.localScale;
+    Vec3 s = obj.localScale();
     if (s.x != 1 || s.y != 1) {
         float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
         r.w *= std::abs(s.x);

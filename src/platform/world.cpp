@@ -90,13 +90,6 @@ GameObject* World::create(std::string name, GameObject* parent) {
     return obj;
 }
 
-GameObject* World::get(ObjectId id) const {
-    if (id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    if (s.generation != id.generation || !s.obj) return nullptr;
-    return s.obj.get();
-}
-
 GameObject* World::clone(const TemplateRef& tmpl, Vec3 position, Quat rotation,
                          GameObject* parent) {
     if (!tmpl || !provider_) {

@@ -101,7 +101,7 @@ public:
 
     // --- objects --------------------------------------------------------------
     GameObject* create(std::string name, GameObject* parent = nullptr);
-    [[nodiscard]] GameObject* get(ObjectId id) const;
+    [[nodiscard]] GameObject* get(ObjectId id) const; // inline below: every walk up the parents
     /// Clones a template at a world position and rotation (under `parent` if given).
     GameObject* clone(const TemplateRef& tmpl, Vec3 position, Quat rotation,
                       GameObject* parent = nullptr);
@@ -240,5 +240,12 @@ private:
     uint64_t frameCount_ = 0;
     bool inFrame_ = false;
 };
+
+inline GameObject* World::get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    if (s.generation != id.generation || !s.obj) return nullptr;
+    return s.obj.get();
+}
 
 } // namespace cw

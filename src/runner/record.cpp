@@ -84,12 +84,12 @@ uint64_t stateHash(GameSession& session) {
         hs.text(o.name);
         hs.text(o.tag);
         hs.value(uint8_t(o.activeSelf()));
-        hs.vec(o.localPosition);
-        hs.number(o.localRotation.x);
-        hs.number(o.localRotation.y);
-        hs.number(o.localRotation.z);
-        hs.number(o.localRotation.w);
-        hs.vec(o.localScale);
+        hs.vec(o.localPosition());
+        hs.number(o.localRotation().x);
+        hs.number(o.localRotation().y);
+        hs.number(o.localRotation().z);
+        hs.number(o.localRotation().w);
+        hs.vec(o.localScale());
         hs.value(uint64_t(o.components().size()));
         for (const auto& c : o.components()) {
             hs.value(uint8_t(c->enabled));

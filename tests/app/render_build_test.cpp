@@ -46,9 +46,9 @@ protected:
 
 TEST_F(RenderBuildTest, MeshesCarryPoseOffsetSizeAndColour) {
     GameObject* o = world.create("Crate");
-    o->localPosition = {10, 2, 5};
-    o->localRotation = Quat::euler(0, 90, 0);
-    o->localScale = {2, 2, 2};
+    o->setLocalPosition({10, 2, 5});
+    o->setLocalRotation(Quat::euler(0, 90, 0));
+    o->setLocalScale({2, 2, 2});
     auto* mr = o->addComponent<MeshRenderer>();
     mr->shape = Shape::Cylinder;
     mr->size = {1, 3, 1};
@@ -100,7 +100,7 @@ TEST_F(RenderBuildTest, TerrainGivesTheViewAndANewRevisionPerTerrainObject) {
     EXPECT_FALSE(list.terrain.present);
     EXPECT_TRUE(list.sea) << "open sea all round without an island";
     GameObject* t = world.create("Island");
-    t->localPosition = {10, 0, -20};
+    t->setLocalPosition({10, 0, -20});
     auto* terrain = t->addComponent<Terrain>();
     terrain->size = 300;
     terrain->seaLevel = 0.5f;
@@ -121,7 +121,7 @@ TEST_F(RenderBuildTest, TerrainGivesTheViewAndANewRevisionPerTerrainObject) {
 
 TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     GameObject* player = world.create("Player");
-    player->localPosition = {0, 0, 0};
+    player->setLocalPosition({0, 0, 0});
     GameObject* camObj = world.create("Camera");
     auto* cam = camObj->addComponent<Camera>();
     cam->follow = ObjRef(player);
@@ -132,8 +132,8 @@ TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     EXPECT_GT(list.cameraTarget.z, list.cameraEye.z) << "looking ahead of the player";
 
     // The player turns to face +x: the camera swings behind it, over a few frames.
-    player->localRotation = Quat::euler(0, 90, 0);
-    player->localPosition = {5, 0, 0};
+    player->setLocalRotation(Quat::euler(0, 90, 0));
+    player->setLocalPosition({5, 0, 0});
     world.frame(1.0f / 60);
     build();
     const float afterOne = list.cameraEye.x;
@@ -147,7 +147,7 @@ TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     EXPECT_NEAR(list.cameraEye.z, 0, 0.05f);
 
     // Without world time passing (a paused world) the camera holds still.
-    player->localPosition = {15, 0, 0};
+    player->setLocalPosition({15, 0, 0});
     build();
     build();
     EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
@@ -174,7 +174,7 @@ TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
     GameObject* player = world.create("Player");
     player->addComponent<MeshRenderer>()->size = {0.6f, 1.8f, 0.6f};
     GameObject* hand = world.create("Hand", player);
-    hand->localPosition = {0.4f, 1, 0.2f};
+    hand->setLocalPosition({0.4f, 1, 0.2f});
     hand->addComponent<MeshRenderer>();
     auto* cam = world.create("Camera")->addComponent<Camera>();
     cam->follow = ObjRef(player);
@@ -182,7 +182,7 @@ TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
     // The camera sits at (0, 6, -9) looking at the castaway's chest.
     const auto thing = [&](const char* name, Vec3 at, Vec3 size) {
         GameObject* o = world.create(name);
-        o->localPosition = at;
+        o->setLocalPosition(at);
         o->addComponent<MeshRenderer>()->size = size;
         return o;
     };
@@ -213,7 +213,7 @@ TEST_F(RenderBuildTest, ThePlayersInterfaceSettingsShapeTheScreenNotTheWorld) {
     GameObject* row = uiObject("Row", window, 0, 0, 1, 1);
     uiObject("Button", row, 0, 0, 0, 0, 10, 10, 110, 60)->addComponent<Image>()->color = {0, 0, 1, 1};
     GameObject* camObj = world.create("Camera");
-    camObj->localPosition = {0, 2, -10};
+    camObj->setLocalPosition({0, 2, -10});
     camObj->addComponent<Camera>()->smooth = 0;
     GameObject* tree = world.create("Tree");
     tree->addComponent<Canvas>()->worldSpace = true;
@@ -337,7 +337,7 @@ TEST_F(RenderBuildTest, AnObjectsScaleGrowsItsRectAboutTheCentreAndItsChildrenWi
     build();
     const UiRect rest = *rects()[0];
     const UiRect restFill = *rects()[1];
-    bar->localScale = {1.2f, 1.5f, 1};
+    bar->setLocalScale({1.2f, 1.5f, 1});
     build();
     const UiRect grown = *rects()[0];
     const Rect expected = layoutRect(*bar, 1280, 720);
@@ -435,7 +435,7 @@ TEST_F(RenderBuildTest, WorldLabelsDrawBelowEveryScreen) {
     // A screen with the lowest sort order, made first, and a tree's label with a
     // high one made after it: the label still goes under the screen.
     GameObject* camObj = world.create("Camera");
-    camObj->localPosition = {0, 2, -10};
+    camObj->setLocalPosition({0, 2, -10});
     camObj->addComponent<Camera>()->smooth = 0;
     GameObject* screen = canvas("Bag");
     screen->getComponent<Canvas>()->sortOrder = -1;
@@ -453,7 +453,7 @@ TEST_F(RenderBuildTest, WorldLabelsDrawBelowEveryScreen) {
 
 TEST_F(RenderBuildTest, WorldSpaceCanvasFollowsItsObjectOnScreen) {
     GameObject* camObj = world.create("Camera");
-    camObj->localPosition = {0, 2, -10};
+    camObj->setLocalPosition({0, 2, -10});
     camObj->addComponent<Camera>()->smooth = 0;
     GameObject* tree = world.create("Tree");
     auto* c = tree->addComponent<Canvas>();
@@ -474,7 +474,7 @@ TEST_F(RenderBuildTest, WorldSpaceCanvasFollowsItsObjectOnScreen) {
         {"ahead, to the right", {4, 0, 0}, true},
     };
     for (const Case& k : cases) {
-        tree->localPosition = k.at;
+        tree->setLocalPosition(k.at);
         build();
         ASSERT_EQ(rects().size(), k.shown ? 1u : 0u) << k.name;
         if (!k.shown) continue;
@@ -532,9 +532,9 @@ TEST_F(RenderBuildTest, KeptMatricesFollowEveryChange) {
         std::function<void(GameObject& mesh, GameObject& parent, GameObject& other, MeshRenderer&)> apply;
     };
     const Change changes[] = {
-        {"own position", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.localPosition.x += 1; }},
+        {"own position", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.setLocalPosition(m.localPosition() + Vec3{1, 0, 0}); }},
         {"own rotation", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.rotate({0, 1, 0}, 30); }},
-        {"own scale", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.localScale = {2, 1, 1}; }},
+        {"own scale", [](GameObject& m, GameObject&, GameObject&, MeshRenderer&) { m.setLocalScale({2, 1, 1}); }},
         {"parent moved", [](GameObject&, GameObject& p, GameObject&, MeshRenderer&) { p.setPosition({5, 0, 5}); }},
         {"parent turned", [](GameObject&, GameObject& p, GameObject&, MeshRenderer&) { p.rotate({0, 1, 0}, 90); }},
         {"new parent", [](GameObject& m, GameObject&, GameObject& o, MeshRenderer&) { m.setParent(&o, false); }},
@@ -545,10 +545,10 @@ TEST_F(RenderBuildTest, KeptMatricesFollowEveryChange) {
         SCOPED_TRACE(c.name);
         world.clearScene();
         GameObject* parent = world.create("Parent");
-        parent->localPosition = {1, 0, 0};
+        parent->setLocalPosition({1, 0, 0});
         GameObject* other = world.create("Other");
-        other->localPosition = {0, 3, -2};
-        other->localRotation = Quat::euler(0, 45, 0);
+        other->setLocalPosition({0, 3, -2});
+        other->setLocalRotation(Quat::euler(0, 45, 0));
         GameObject* mesh = world.create("Mesh", parent);
         auto* mr = mesh->addComponent<MeshRenderer>();
         build();
@@ -558,9 +558,9 @@ TEST_F(RenderBuildTest, KeptMatricesFollowEveryChange) {
         const GameObject::Pose p = mesh->worldPose();
         World fresh;
         GameObject* copy = fresh.create("Copy");
-        copy->localPosition = p.position;
-        copy->localRotation = p.rotation;
-        copy->localScale = p.scale;
+        copy->setLocalPosition(p.position);
+        copy->setLocalRotation(p.rotation);
+        copy->setLocalScale(p.scale);
         auto* cr = copy->addComponent<MeshRenderer>();
         cr->size = mr->size;
         cr->offset = mr->offset;

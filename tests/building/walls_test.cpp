@@ -71,7 +71,7 @@ TEST_F(WallsTest, DoorSwingsOpenAndBack) {
     EXPECT_NEAR(door->eulerAngles().y, 95, 0.5f);
     place("Player", 20);
     seconds(1);
-    EXPECT_GT(std::abs(door->localRotation.w), 1 - 1e-5f) << "back to its closed pose";
+    EXPECT_GT(std::abs(door->localRotation().w), 1 - 1e-5f) << "back to its closed pose";
 }
 
 } // namespace

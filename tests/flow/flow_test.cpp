@@ -87,7 +87,7 @@ TEST_F(FlowTest, FreeCameraKeys) {
     in.press(cw::key::A);
     in.press(cw::key::D);
     frames(30);
-    EXPECT_NEAR(object("Cam")->localRotation.w, 1, 1e-5) << "A and D cancel";
+    EXPECT_NEAR(object("Cam")->localRotation().w, 1, 1e-5) << "A and D cancel";
     in.release(cw::key::A);
     in.release(cw::key::D);
     in.press(cw::key::E);

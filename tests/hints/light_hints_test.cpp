@@ -98,7 +98,7 @@ TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
     float lo = 9, hi = 0;
     for (int i = 0; i < 40; ++i) {
         frames(1);
-        const float sx = object("HUD/TopPanel/WaterBar")->localScale.x;
+        const float sx = object("HUD/TopPanel/WaterBar")->localScale().x;
         lo = std::min(lo, sx), hi = std::max(hi, sx);
     }
     EXPECT_GT(hi - lo, 0.05f);

@@ -33,13 +33,13 @@ TEST(Animator, SwingMovesTheChildWhileHeldAndFinishesTheSwing) {
     clip.period = 0.5f;
     a->clips.push_back(clip);
     world.frame(1.0f / 60);
-    EXPECT_NEAR(pivot->localRotation.w, 1, 1e-6) << "at rest";
+    EXPECT_NEAR(pivot->localRotation().w, 1, 1e-6) << "at rest";
     a->setBool("attack", true);
     for (int i = 0; i < 15; ++i) world.frame(1.0f / 60); // half a swing: fully out
     EXPECT_NEAR(pivot->eulerAngles().x, 90, 1.0);
     a->setBool("attack", false);
     for (int i = 0; i < 20; ++i) world.frame(1.0f / 60);
-    EXPECT_NEAR(pivot->localRotation.w, 1, 1e-4) << "the swing finished and came back";
+    EXPECT_NEAR(pivot->localRotation().w, 1, 1e-4) << "the swing finished and came back";
 }
 
 TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
@@ -56,10 +56,10 @@ TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
     world.frame(1.0f / 60);
     a->setTrigger("open");
     for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
-    EXPECT_NEAR(door->localPosition.y, 3, 1e-4);
+    EXPECT_NEAR(door->localPosition().y, 3, 1e-4);
     a->setTrigger("close");
     for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
-    EXPECT_NEAR(door->localPosition.y, 0, 1e-4);
+    EXPECT_NEAR(door->localPosition().y, 0, 1e-4);
 }
 
 } // namespace

@@ -86,8 +86,8 @@ void build(Field& f, uint32_t seed, int count, float spread) {
     std::uniform_real_distribution<float> u(0, 1);
     for (int i = 0; i < count; ++i) {
         GameObject* o = f.world.create("c" + std::to_string(i));
-        o->localPosition = {(u(rng) - 0.5f) * spread, u(rng) * 3, (u(rng) - 0.5f) * spread};
-        o->localRotation = Quat::euler(u(rng) * 40, u(rng) * 360, u(rng) * 40);
+        o->setLocalPosition({(u(rng) - 0.5f) * spread, u(rng) * 3, (u(rng) - 0.5f) * spread});
+        o->setLocalRotation(Quat::euler(u(rng) * 40, u(rng) * 360, u(rng) * 40));
         float pick = u(rng);
         // Mostly small, some zone-sized, a few covering most of the field.
         float size = pick < 0.8f ? 0.2f + u(rng) * 2 : pick < 0.97f ? 4 + u(rng) * 20 : spread * 0.6f;
@@ -103,7 +103,7 @@ void build(Field& f, uint32_t seed, int count, float spread) {
             o->addComponent<RigidBody>()->isKinematic = true;
             for (int k = 0; k < 2; ++k) {
                 GameObject* child = f.world.create("child", o);
-                child->localPosition = {u(rng) * 2 - 1, 0.5f, u(rng) * 2 - 1};
+                child->setLocalPosition({u(rng) * 2 - 1, 0.5f, u(rng) * 2 - 1});
                 f.add(child, int(u(rng) * 3) % 3, 0.3f + u(rng), u(rng) < 0.7f);
             }
         }
@@ -111,7 +111,7 @@ void build(Field& f, uint32_t seed, int count, float spread) {
     // A few far-flung ones stretch the grid.
     for (int i = 0; i < 3; ++i) {
         GameObject* o = f.world.create("far");
-        o->localPosition = {spread * 40 * (i - 1.0f), 0, -spread * 30};
+        o->setLocalPosition({spread * 40 * (i - 1.0f), 0, -spread * 30});
         f.add(o, 1, 1, true);
         o->addComponent<RigidBody>()->isKinematic = true;
     }
@@ -149,11 +149,11 @@ TEST(BroadphaseTest, HugeZoneReachesEveryCorner) {
         // Small static clutter sets the grid's cells to a few metres.
         for (int i = 0; i < 50; ++i) {
             GameObject* o = f.world.create("rock");
-            o->localPosition = {float(i % 10) * 3, 0, float(i / 10) * 3};
+            o->setLocalPosition({float(i % 10) * 3, 0, float(i / 10) * 3});
             f.add(o, 1, 1, false);
         }
         GameObject* body = f.world.create("walker");
-        body->localPosition = spot;
+        body->setLocalPosition(spot);
         f.add(body, 1, 0.8f, false);
         body->addComponent<RigidBody>()->isKinematic = true;
         for (Collider* c : f.colliders) c->gameObject().addComponent<Touches>()->seen = &f.seen;

@@ -28,7 +28,7 @@ struct PhysicsTest : ::testing::Test {
 
     GameObject* sphere(const std::string& name, Vec3 p, bool trigger, bool body, GameObject* parent = nullptr) {
         GameObject* o = world.create(name, parent);
-        o->localPosition = p;
+        o->setLocalPosition(p);
         auto* c = o->addComponent<SphereCollider>();
         c->isTrigger = trigger;
         c->radius = 0.5f;
@@ -48,14 +48,14 @@ TEST_F(PhysicsTest, EnterStayExitWithABody) {
     sphere("zone", {5, 0, 0}, true, false);
     step();
     EXPECT_TRUE(log.empty());
-    mover->localPosition = {4.5f, 0, 0};
+    mover->setLocalPosition({4.5f, 0, 0});
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"zone enter mover", "mover enter zone"}));
     log.clear();
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"zone stay mover", "mover stay zone"}));
     log.clear();
-    mover->localPosition = {0, 0, 0};
+    mover->setLocalPosition({0, 0, 0});
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"zone exit mover", "mover exit zone"}));
 }
@@ -69,10 +69,10 @@ TEST_F(PhysicsTest, KeptShapesFollowEveryChangeOfAStaticZone) {
         std::function<void(GameObject& zone, GameObject& holder, GameObject& near, SphereCollider&)> change;
     };
     const Case cases[] = {
-        {"moved", [](GameObject& z, GameObject&, GameObject&, SphereCollider&) { z.localPosition = {-5, 0, 0}; }},
-        {"holder moved", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.localPosition = {-5, 0, 0}; }},
+        {"moved", [](GameObject& z, GameObject&, GameObject&, SphereCollider&) { z.setLocalPosition({-5, 0, 0}); }},
+        {"holder moved", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.setLocalPosition({-5, 0, 0}); }},
         {"holder turned", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.rotate({0, 1, 0}, 180); }},
-        {"holder scaled", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.localScale = {-1, 1, 1}; }},
+        {"holder scaled", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.setLocalScale({-1, 1, 1}); }},
         {"new holder", [](GameObject& z, GameObject&, GameObject& n, SphereCollider&) { z.setParent(&n, false); }},
         {"grown", [](GameObject&, GameObject&, GameObject&, SphereCollider& c) { c.radius = 10.5f; }},
     };
@@ -82,9 +82,9 @@ TEST_F(PhysicsTest, KeptShapesFollowEveryChangeOfAStaticZone) {
         log.clear();
         sphere("body", {0, 0, 0}, false, true);
         GameObject* holder = world.create("holder");
-        holder->localPosition = {5, 0, 0};
+        holder->setLocalPosition({5, 0, 0});
         GameObject* near = world.create("near");
-        near->localPosition = {-5, 0, 0};
+        near->setLocalPosition({-5, 0, 0});
         GameObject* zone = sphere("zone", {5, 0, 0}, true, false, holder); // 10 m from the body
         for (int i = 0; i < 3; ++i) step();
         ASSERT_TRUE(log.empty());
@@ -124,17 +124,17 @@ TEST_F(PhysicsTest, ABodyHearsItsCollidersAsOne) {
     club->addComponent<RigidBody>()->isKinematic = true;
     step();
     log.clear();
-    club->localPosition = {1.2f, 0, 0}; // touches the hand only
+    club->setLocalPosition({1.2f, 0, 0}); // touches the hand only
     step();
-    club->localPosition = {0.9f, 0, 0}; // now the player's own sphere too
+    club->setLocalPosition({0.9f, 0, 0}); // now the player's own sphere too
     step();
     auto enters = std::count(log.begin(), log.end(), std::string("player enter club"));
     EXPECT_EQ(enters, 1) << "one blow, however many of the body's colliders it grazes";
     log.clear();
-    club->localPosition = {1.2f, 0, 0}; // leaves the sphere, still on the hand
+    club->setLocalPosition({1.2f, 0, 0}); // leaves the sphere, still on the hand
     step();
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("player exit club")), 0);
-    club->localPosition = {5, 0, 0};
+    club->setLocalPosition({5, 0, 0});
     step();
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("player exit club")), 1);
     (void)hand;
@@ -175,7 +175,7 @@ TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
     auto* terrain = t->addComponent<Terrain>();
     terrain->noise = 0;
     GameObject* body = world.create("body");
-    body->localPosition = {0, 10, 0};
+    body->setLocalPosition({0, 10, 0});
     auto* cap = body->addComponent<CapsuleCollider>();
     cap->center = {0, 0.9f, 0};
     cap->height = 1.8f;
@@ -183,7 +183,7 @@ TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
     for (int i = 0; i < 240; ++i) step();
     EXPECT_NEAR(body->position().y, terrain->heightAt(0, 0), 1e-3);
     body->getComponent<RigidBody>()->useGravity = false;
-    body->localPosition.y = 20;
+    body->setLocalPosition({body->localPosition().x, 20, body->localPosition().z});
     for (int i = 0; i < 30; ++i) step();
     EXPECT_FLOAT_EQ(body->position().y, 20) << "gravity switched off: it stays";
 }
@@ -192,7 +192,7 @@ TEST_F(PhysicsTest, SolidStaticPushesABodyOut) {
     GameObject* rock = world.create("rock");
     rock->addComponent<BoxCollider>()->size = {2, 4, 2};
     GameObject* body = world.create("body");
-    body->localPosition = {1.2f, 0, 0};
+    body->setLocalPosition({1.2f, 0, 0});
     body->addComponent<SphereCollider>()->radius = 0.5f;
     body->addComponent<RigidBody>()->useGravity = false;
     step();

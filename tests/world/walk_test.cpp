@@ -170,7 +170,7 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     // The boulder is as solid as its collider is wide, whatever size the scene gives it.
     const cw::SphereCollider* stone = rock->getComponentInChildren<cw::SphereCollider>();
     ASSERT_NE(stone, nullptr);
-    const float rockReach = stone->radius * rock->localScale.x + body->radius;
+    const float rockReach = stone->radius * rock->localScale().x + body->radius;
 
     // Straight at the boulder and on: it pushes the castaway round it, never into it.
     turnTo(rock->position());
