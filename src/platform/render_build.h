@@ -14,9 +14,10 @@
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
 //
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
-// interfaceScale, which takes the player's interface size); world-space canvases are laid out in a 240x120
-// reference box centred on their projected anchor. The RenderList's vectors
-// are reused, so a steady frame allocates nothing new.
+// interfaceScale, which takes the player's interface size); world-space
+// canvases are laid out in a 240x120 reference box centred on their projected
+// anchor. The RenderList's vectors are reused, so a steady frame allocates
+// nothing new.
 #pragma once
 
 #include "platform/handle.h"
