@@ -84,8 +84,7 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        const float size = std::max(t.fontSize * scale, std::min(t.fontSize, kSmallestText));
-        labelText(r, t.text, t.color, size, t.align, t.fontSize >= 36); // titles bold
+        labelText(r, t.text, t.color, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();

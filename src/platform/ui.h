@@ -15,6 +15,7 @@
 //
 //   interfaceScale  view units per reference pixel for a screen size and the
 //                   player's interface size, never so small a control misses a thumb
+//   labelSize       a label's letters at a layout's scale, still readable
 //   thumbSized      one side of a hand-drawn control, at least a thumb
 //
 // Layout is computed by layoutRect() for any screen size, so a phone's
@@ -172,6 +173,12 @@ inline constexpr float kSmallestText = 11;
 /// would shrink them further. There the interface instead lays out on a
 /// slightly smaller reference screen (1200 x 675 on a 640 x 360 phone).
 [[nodiscard]] float interfaceScale(float w, float h, float hudScale = 1);
+/// The size a label of `fontSize` reference pixels is drawn at on a screen laid
+/// out at `scale`: with the layout, but never under kSmallestText (nor over
+/// the font's own size for that).
+[[nodiscard]] inline float labelSize(float fontSize, float scale) {
+    return std::max(fontSize * scale, std::min(fontSize, kSmallestText));
+}
 /// A control's side of `referencePx` on a screen laid out at `scale`, never
 /// under a thumb: for screens drawn by hand rather than from a scene.
 [[nodiscard]] inline float thumbSized(float referencePx, float scale) { return std::max(referencePx * scale, kThumb); }
