@@ -3,7 +3,7 @@
 //   meshes       every active MeshRenderer: its kept world matrix
 //   terrain/sea  the first active Terrain, its sea level; a revision per terrain object
 //   camera       the first active Camera's aim, smoothed over world time; what
-//                stands between it and the followed castaway is faded
+//                stands between it and the followed castaway fades out, and back
 //   environment  the first active Environment, lightning from world time
 //   interface    world-space canvases, then screens by sort order then creation;
 //                each tree depth-first
@@ -23,7 +23,6 @@ namespace cw {
 
 namespace {
 
-constexpr float kRefW = 1280, kRefH = 720;
 constexpr float kWorldBoxW = 240, kWorldBoxH = 120;
 
 Rect applyRect(const RectTransform& rt, const Rect& parent, float scale, Vec3 objScale, bool mirror = false) {
@@ -85,7 +84,7 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        labelText(r, t.text, t.color, t.fontSize * scale, t.align, t.fontSize >= 36); // titles bold
+        labelText(r, t.text, t.color, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();
@@ -192,16 +191,22 @@ bool within(const GameObject* obj, const GameObject& root) {
 /// Trees, roofs and rocks between the eye and the castaway are drawn
 /// see-through, so the player never loses sight of the one they steer. The
 /// last stretch before the castaway is left out: what it stands on or holds
-/// stays solid.
-void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& followed, Vec3 eye, Vec3 focus) {
-    constexpr float kKeepNear = 0.6f, kSeeThrough = 0.3f;
+/// stays solid. A mesh fades over kFadeTime of world time as it comes into the
+/// line and back as it leaves it: one that blinked would flicker as a
+/// trunk's edge crosses the line.
+void fadeBetween(RenderList& out, CameraState& cam, const GameObject& followed, Vec3 eye, Vec3 focus, float dt) {
+    constexpr float kKeepNear = 0.6f, kSeeThrough = 0.3f, kFadeTime = 0.25f;
     const float length = distance(eye, focus);
     if (length <= kKeepNear) return;
+    const float step = dt / kFadeTime;
     const Vec3 end = eye + (focus - eye) * ((length - kKeepNear) / length);
     // The box round the sight line: most meshes are far from it, and six
     // comparisons tell so before the exact test.
     const Vec3 lo{std::min(eye.x, end.x), std::min(eye.y, end.y), std::min(eye.z, end.z)};
     const Vec3 hi{std::max(eye.x, end.x), std::max(eye.y, end.y), std::max(eye.z, end.z)};
+    // Mostly nothing is fading, and then a mesh off the line needs no look at its own fade.
+    const bool anyFading = cam.fading > 0;
+    int fading = 0;
     for (size_t i = 0; i < out.instances.size(); ++i) {
         DrawInstance& d = out.instances[i];
         if (d.color.a <= kSeeThrough) continue;
@@ -213,11 +218,17 @@ void fadeBetween(RenderList& out, const CameraState& cam, const GameObject& foll
                         0.5f * (std::fabs(m[2]) + std::fabs(m[6]) + std::fabs(m[10]))};
         // The box test first: few meshes are in the way, and the walk up the
         // parents to the castaway is the dearer of the two.
-        if (centre.x + half.x < lo.x || centre.x - half.x > hi.x || centre.y + half.y < lo.y ||
-            centre.y - half.y > hi.y || centre.z + half.z < lo.z || centre.z - half.z > hi.z)
-            continue;
-        if (segmentHitsBox(eye, end, centre, half) && !within(cam.owners[i], followed)) d.color.a = kSeeThrough;
+        const bool inBox = !(centre.x + half.x < lo.x || centre.x - half.x > hi.x || centre.y + half.y < lo.y ||
+                             centre.y - half.y > hi.y || centre.z + half.z < lo.z || centre.z - half.z > hi.z);
+        if (!inBox && !(anyFading && cam.meshes[i]->sightFade > 0)) continue;
+        const MeshRenderer& mr = *cam.meshes[i];
+        const bool inLine = inBox && segmentHitsBox(eye, end, centre, half) && !within(&mr.gameObject(), followed);
+        const float fade = std::clamp(mr.sightFade + (inLine ? step : -step), 0.0f, 1.0f);
+        mr.sightFade = fade;
+        fading += fade > 0;
+        d.color.a += (kSeeThrough - d.color.a) * fade;
     }
+    cam.fading = fading;
 }
 
 } // namespace
@@ -277,7 +288,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     out.viewportW = viewportW;
     out.viewportH = viewportH;
     out.instances.clear();
-    cam.owners.clear();
+    cam.meshes.clear();
     cam.targets.clear();
     cam.canvases.clear();
     out.time = static_cast<float>(std::fmod(world.time(), 3600.0));
@@ -295,7 +306,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             const auto* mr = static_cast<const MeshRenderer*>(c);
             if (!mr->visible || mr->color.a <= 0) break;
             DrawInstance& d = out.instances.emplace_back();
-            cam.owners.push_back(&obj);
+            cam.meshes.push_back(mr);
             d.shape = mr->shape;
             d.color = mr->color;
             std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
@@ -375,7 +386,8 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         cam.time = now;
         out.cameraEye = cam.eye;
         out.cameraTarget = cam.target;
-        if (const GameObject* f = camera->follow.get()) fadeBetween(out, cam, *f, cam.eye, f->position() + Vec3{0, camera->lookHeight, 0});
+        if (const GameObject* f = camera->follow.get())
+            fadeBetween(out, cam, *f, cam.eye, f->position() + Vec3{0, camera->lookHeight, 0}, dt);
     } else {
         cam.valid = false;
     }
@@ -392,7 +404,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     std::sort(cam.canvases.begin(), cam.canvases.end(),
               [](const CameraState::CanvasEntry& a, const CameraState::CanvasEntry& b) { return a.order < b.order; });
     const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);
-    const float scale = std::min(w / kRefW, h / kRefH);
+    const float scale = interfaceScale(w, h), screenScale = interfaceScale(w, h, cam.ui.hudScale);
     UiWriter ui{out, cam, world.input()};
     for (const CameraState::CanvasEntry& entry : cam.canvases) {
         const Canvas& canvas = *entry.canvas;
@@ -405,7 +417,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
             box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
         }
-        ui.tree(root, box, box, canvas.worldSpace ? scale : scale * cam.ui.hudScale);
+        ui.tree(root, box, box, canvas.worldSpace ? scale : screenScale);
     }
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.

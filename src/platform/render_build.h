@@ -8,15 +8,16 @@
 //   buildRenderList  meshes, terrain, sea, camera, environment and every canvas
 //                    into a RenderList for a viewport of w x h interface pixels;
 //                    whatever stands between the camera and the followed castaway
-//                    is drawn see-through
+//                    fades to see-through over a quarter second, and back after
 //   segmentHitsBox   the segment test behind that fade
 //   appendMeshes     one object's meshes as draw instances (icons of models)
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
 //
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
-// min(w / 1280, h / 720)); world-space canvases are laid out in a 240x120
-// reference box centred on their projected anchor. The RenderList's vectors
-// are reused, so a steady frame allocates nothing new.
+// interfaceScale, which takes the player's interface size); world-space
+// canvases are laid out in a 240x120 reference box centred on their projected
+// anchor. The RenderList's vectors are reused, so a steady frame allocates
+// nothing new.
 #pragma once
 
 #include "platform/handle.h"
@@ -33,6 +34,7 @@ namespace cw {
 class World;
 class Canvas;
 class GameObject;
+class MeshRenderer;
 
 struct UiTarget {
     enum class Kind : uint8_t { Button, Joystick } kind = Kind::Button;
@@ -43,7 +45,7 @@ struct UiTarget {
 /// The player's interface settings, applied to screen-space canvases only
 /// (labels pinned in the world keep their size and side).
 struct UiOptions {
-    float hudScale = 1;      // times the screen's own scale
+    float hudScale = 1;      // times the screen's own scale (see interfaceScale)
     float joystickScale = 1; // the joystick's size, its outer corner kept
     bool mirror = false;     // left-handed: screens and controls swap sides
     bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
@@ -67,7 +69,8 @@ struct CameraState {
         uint64_t order;
     };
     std::vector<CanvasEntry> canvases;
-    std::vector<const GameObject*> owners; // the object of each instance, in order
+    std::vector<const MeshRenderer*> meshes; // the renderer of each instance, in order
+    int fading = 0; // meshes the last build left faded, wholly or in part
 };
 
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& camera);

@@ -78,8 +78,12 @@ bool Button::release() {
 float Joystick::Horizontal() const { return std::clamp(world().input().joystickH, -1.0f, 1.0f); }
 float Joystick::Vertical() const { return std::clamp(world().input().joystickV, -1.0f, 1.0f); }
 
+float interfaceScale(float w, float h, float hudScale) {
+    return std::max(std::min(w / kReferenceW, h / kReferenceH) * hudScale, kThumb / kSmallestControl);
+}
+
 Rect layoutRect(const GameObject& obj, float screenW, float screenH) {
-    float scale = std::min(screenW / 1280.0f, screenH / 720.0f);
+    const float scale = interfaceScale(screenW, screenH);
     Rect parent{0, 0, screenW, screenH};
     if (const GameObject* p = obj.parent())
         if (p->getComponent<RectTransform>()) parent = layoutRect(*p, screenW, screenH);

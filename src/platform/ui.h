@@ -13,6 +13,11 @@
 //   MeshRenderer    (not interface) the simple mesh an object is drawn with
 //   ActionBinding   "Class.Action" on a target object, resolved at load
 //
+//   interfaceScale  view units per reference pixel for a screen size and the
+//                   player's interface size, never so small a control misses a thumb
+//   labelSize       a label's letters at a layout's scale, still readable
+//   thumbSized      one side of a hand-drawn control, at least a thumb
+//
 // Layout is computed by layoutRect() for any screen size, so a phone's
 // landscape screen and a desktop window get the same anchored layout.
 #pragma once
@@ -22,6 +27,7 @@
 #include "platform/math.h"
 #include "platform/render_list.h"
 
+#include <algorithm>
 #include <string>
 
 namespace cw {
@@ -137,6 +143,11 @@ public:
     /// Unit mesh to world, column-major: T(pose) R S(scale) T(offset) S(size).
     /// Kept between frames until the object's pose, the size or the offset change.
     [[nodiscard]] const float* worldMatrix() const;
+    /// How far the mesh is faded for standing between the camera and the
+    /// castaway: 0 solid, 1 fully see-through. The render list moves it a
+    /// little each frame, so a tree never blinks out. It is how the mesh is
+    /// drawn, not the game's state: no field of the scene's, never saved.
+    mutable float sightFade = 0;
 
 private:
     mutable PoseWatch pose_;
@@ -144,8 +155,36 @@ private:
     mutable float matrix_[16] = {};
 };
 
+/// The reference screen every interface is laid out for.
+inline constexpr float kReferenceW = 1280, kReferenceH = 720;
+/// The least a control measures either way, in view units (CSS pixels in the
+/// browser): 9 mm, a thumb on a phone.
+inline constexpr float kThumb = 48;
+/// The smallest control any screen lays out, in reference pixels.
+inline constexpr float kSmallestControl = 90;
+/// The least a label's letters measure, in view units: a small phone's
+/// layout would take an 18 px caption under 10 px, too small to read in a hand.
+inline constexpr float kSmallestText = 11;
+
+/// View units per reference pixel on a w x h view: the reference screen fitted
+/// into it, times the player's interface size (`hudScale`). Never under
+/// kThumb / kSmallestControl: a 360 px tall phone would fit the reference at
+/// half size and make every 90 px control a 45 px one, and the interface size
+/// would shrink them further. There the interface instead lays out on a
+/// slightly smaller reference screen (1200 x 675 on a 640 x 360 phone).
+[[nodiscard]] float interfaceScale(float w, float h, float hudScale = 1);
+/// The size a label of `fontSize` reference pixels is drawn at on a screen laid
+/// out at `scale`: with the layout, but never under kSmallestText (nor over
+/// the font's own size for that).
+[[nodiscard]] inline float labelSize(float fontSize, float scale) {
+    return std::max(fontSize * scale, std::min(fontSize, kSmallestText));
+}
+/// A control's side of `referencePx` on a screen laid out at `scale`, never
+/// under a thumb: for screens drawn by hand rather than from a scene.
+[[nodiscard]] inline float thumbSized(float referencePx, float scale) { return std::max(referencePx * scale, kThumb); }
+
 /// Screen rectangle of an interface object for a screen of w x h pixels
-/// (anchors resolved up the parents; scale = min(w / 1280, h / 720)).
+/// (anchors resolved up the parents, offsets times interfaceScale(w, h)).
 [[nodiscard]] Rect layoutRect(const GameObject& obj, float screenW, float screenH);
 /// True when the object and its parents are active and it sits under a Canvas.
 [[nodiscard]] bool uiVisible(const GameObject& obj);

@@ -8,6 +8,7 @@
 #include "platform/sqlite_store.h"
 #include "runner/record.h"
 #include "runner/scene_query.h"
+#include "runner/script_text.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -40,14 +41,15 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     // The island's navigation mesh is kept beside the settings for the next start.
     const std::filesystem::path storeFolder = std::filesystem::path(storePath).parent_path();
     setNavMeshFolder(storeFolder.empty() ? std::string(".") : storeFolder.string());
-    if (!opened.message.empty()) *diag_ << opened.message << "\n";
+    // Both name the store's path, which came from outside: escaped as every error line is.
+    if (!opened.message.empty()) *diag_ << qa::escapeBytes(opened.message) << "\n";
     // A store that is not on its file said so in that line: its changes are not
     // kept, and close() need not say it again.
     auto* sql = dynamic_cast<SqliteStore*>(opened.store.get());
     storeNoticeGiven_ = !opened.message.empty() && sql && sql->backing() != SqliteStore::Backing::File;
     store_ = std::move(opened.store);
     prefs_.open(prefsPathFor(o.storePath.empty() ? defaultStorePath() : o.storePath));
-    if (!prefs_.message().empty()) *diag_ << prefs_.message() << "\n";
+    if (!prefs_.message().empty()) *diag_ << qa::escapeBytes(prefs_.message()) << "\n";
 
     assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
     std::string err;

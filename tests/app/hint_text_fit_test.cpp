@@ -3,7 +3,8 @@
 //   HintTextFit   the need line, tips, notices, the death cause, the target's name
 //                 and the chase marker, each measured in the real font at its
 //                 label's size against its label's rect in the shipped island
-//                 (the layout scales text and boxes alike, so one size stands for all)
+//                 on the reference screen and on the smallest phone, where letters
+//                 are held readable and so grow against their boxes
 #include "app/desktop/font.h"
 #include "hints/action_answers.h"
 #include "hints/death_cause.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,20 +31,26 @@ protected:
         if (!font.load()) GTEST_SKIP() << font.error();
         loadScene("Light");
     }
-    /// Each line of each text within `w` x `h` at the label's own font size.
-    void fits(const std::string& path, const std::vector<std::string>& texts, float w = 0, float h = 0) {
+    /// Each line of each text within its label's box at the size it is drawn
+    /// at, on the reference screen and on the smallest phone; `refW` x `refH`
+    /// gives the box in reference pixels where the label has no layout of its own.
+    void fits(const std::string& path, const std::vector<std::string>& texts, float refW = 0, float refH = 0) {
         const cw::GameObject* o = object(path);
         ASSERT_NE(o, nullptr) << path;
         const cw::Text* label = o->getComponent<cw::Text>();
         ASSERT_NE(label, nullptr) << path;
-        if (w == 0) {
-            const cw::Rect r = cw::layoutRect(*o, 1280, 720);
-            w = r.w, h = r.h;
-        }
-        for (const std::string& t : texts) {
-            const size_t lines = 1 + size_t(std::count(t.begin(), t.end(), '\n'));
-            EXPECT_LE(font.measure(t, label->fontSize), w) << path << ": " << t;
-            EXPECT_LE(label->fontSize + font.lineHeight(label->fontSize) * float(lines - 1), h) << path << ": " << t;
+        for (const auto& [sw, sh] : {std::pair{1280.0f, 720.0f}, std::pair{640.0f, 360.0f}}) {
+            const float scale = cw::interfaceScale(sw, sh), size = cw::labelSize(label->fontSize, scale);
+            float w = refW * scale, h = refH * scale;
+            if (refW == 0) {
+                const cw::Rect r = cw::layoutRect(*o, sw, sh);
+                w = r.w, h = r.h;
+            }
+            for (const std::string& t : texts) {
+                const size_t lines = 1 + size_t(std::count(t.begin(), t.end(), '\n'));
+                EXPECT_LE(font.measure(t, size), w) << path << " at " << sw << "x" << sh << ": " << t;
+                EXPECT_LE(size + font.lineHeight(size) * float(lines - 1), h) << path << " at " << sw << "x" << sh << ": " << t;
+            }
         }
     }
     cw::desktop::Font font;

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace cw {
 namespace {
@@ -153,6 +155,56 @@ TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     EXPECT_NEAR(list.cameraEye.x, -4, 0.05f);
 }
 
+TEST_F(RenderBuildTest, AMeshFadesOutGraduallyInTheLineAndBackOutOfIt) {
+    GameObject* player = world.create("Player");
+    player->addComponent<MeshRenderer>();
+    auto* cam = world.create("Camera")->addComponent<Camera>();
+    cam->follow = ObjRef(player);
+    cam->smooth = 0;
+    GameObject* tree = world.create("Tree");
+    tree->localPosition = {6, 3.5f, -5}; // aside, until it is moved into the line
+    const MeshRenderer* trunk = tree->addComponent<MeshRenderer>();
+    trunk->gameObject().localScale = {1, 3, 1};
+    const auto alpha = [&] {
+        for (size_t i = 0; i < state.meshes.size(); ++i)
+            if (state.meshes[i] == trunk) return list.instances[i].color.a;
+        ADD_FAILURE() << "the tree is not drawn";
+        return -1.0f;
+    };
+    // Frames at 60 a second until the alpha settles; how many it took.
+    const auto settle = [&](std::vector<float>& seen) {
+        seen.clear();
+        for (int i = 0; i < 60; ++i) {
+            world.frame(1.0f / 60);
+            build();
+            seen.push_back(alpha());
+            if (seen.size() > 1 && seen.back() == seen[seen.size() - 2]) break;
+        }
+    };
+    std::vector<float> seen;
+    settle(seen);
+    EXPECT_FLOAT_EQ(seen.back(), 1) << "solid aside";
+
+    struct Leg {
+        const char* what;
+        Vec3 at;
+        float from, to;
+    } legs[] = {{"into the line", {0, 3.5f, -5}, 1, 0.3f}, {"out of it", {6, 3.5f, -5}, 0.3f, 1}};
+    for (const Leg& leg : legs) {
+        tree->localPosition = leg.at;
+        settle(seen);
+        EXPECT_LT(std::fabs(seen.front() - leg.from), 0.15f) << leg.what << ": not at once";
+        EXPECT_FLOAT_EQ(seen.back(), leg.to) << leg.what;
+        // A quarter second: 15 frames, give or take one for rounding.
+        EXPECT_NEAR(static_cast<int>(seen.size()) - 1, 15, 1) << leg.what << ": frames to get there";
+        for (size_t i = 1; i < seen.size(); ++i)
+            EXPECT_GE((seen[i] - seen[i - 1]) * (leg.to - leg.from), -1e-6f) << leg.what << ": straight there";
+        // No world time, no change: a paused world holds the fade where it is.
+        build();
+        EXPECT_FLOAT_EQ(alpha(), seen.back()) << leg.what;
+    }
+}
+
 TEST(RenderBuildSegmentTest, SegmentAgainstABox) {
     const Vec3 c{0, 0, 0}, half{1, 1, 1};
     struct Case {
@@ -190,7 +242,11 @@ TEST_F(RenderBuildTest, WhatStandsBetweenTheCameraAndTheCastawayFades) {
     thing("RockAside", {4, 0.5f, -4}, {1, 1, 1});
     thing("Ground", {0, -0.05f, 0}, {6, 0.1f, 6});
     thing("Behind", {0, 1, 3}, {2, 2, 2});
-    build();
+    // Half a second at 60 frames a second: every fade has run its course.
+    for (int i = 0; i < 30; ++i) {
+        world.frame(1.0f / 60);
+        build();
+    }
     ASSERT_EQ(list.instances.size(), 6u);
     const float want[] = {1, 1, 0.3f, 1, 1, 1};
     const char* names[] = {"the castaway", "its hand", "a tree in the way", "a rock aside", "the ground it stands on",
@@ -322,7 +378,8 @@ TEST_F(RenderBuildTest, ScreenCanvasLaysOutLikeLayoutRect) {
         const UiLabel& l = list.ui[1].label;
         EXPECT_EQ(l.text, "Health");
         EXPECT_EQ(l.align, -1);
-        EXPECT_FLOAT_EQ(l.size, 20 * std::min(w / 1280.0f, h / 720.0f)) << "text scales like the layout";
+        // A small phone's layout is held at a thumb's scale, and its captions at a readable size.
+        EXPECT_FLOAT_EQ(l.size, std::max(20 * interfaceScale(w, h), kSmallestText)) << "text scales like the layout";
         EXPECT_FLOAT_EQ(l.x, expected.x);
     }
 }

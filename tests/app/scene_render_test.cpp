@@ -10,13 +10,16 @@
 // The scenes are the game's data and change as it grows, so nothing here assumes
 // a layout: sample points come from the list, and points that a later interface
 // item covers are skipped. Needs a display (xvfb-run in CI); skipped without.
+#include "app/desktop/advert_overlay.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
+#include "platform/ads.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
 #include "app/desktop/settings_screen.h"
+#include "support/screen_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -272,8 +275,8 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
         {"menu", "tap GameMenu.Open\nframes 2\n"},
         {"death", "set PlayerController.healthCount -2\nframes 3\n"},
         {"settings", ""},
+        {"advert", ""},
     };
-    const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
     const Font& font = renderer_->font();
     if (!font.ok()) GTEST_SKIP() << font.error();
     for (const Screen& sc : screens) {
@@ -281,16 +284,27 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
         const std::string out =
             playIsland(session, std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 20\n") + sc.script);
         ASSERT_EQ(out.find("error"), std::string::npos) << sc.name << ": " << out;
-        for (const auto& wh : sizes) {
+        for (const test::ScreenSize& wh : test::kScreens) {
             for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
                 CameraState cam;
                 cam.ui.hudScale = hud;
                 RenderList list;
-                buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                buildRenderList(session.world(), list, wh.w, wh.h, cam);
                 if (std::string(sc.name) == "settings") {
                     SettingsScreen settings;
                     settings.setOpen(true);
                     settings.append(list, PlayerPrefs{});
+                }
+                if (std::string(sc.name) == "advert") {
+                    // Its longest words: the fullest reward, Skip giving it up, and Close.
+                    LocalAdService ads{true};
+                    ads.initialize(defaultAdGameId(), true);
+                    ads.setReady(true);
+                    ads.show("Rewarded_Android");
+                    AdvertOverlay advert;
+                    advert.update(ads, 0, AdvertReward::ReviveAndMaterials);
+                    advert.update(ads, 100);
+                    advert.append(list);
                 }
                 for (const UiItem& it : list.ui) {
                     if (it.kind != UiItem::Kind::Label || it.label.text.empty()) continue;
@@ -298,7 +312,7 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
                     const FittedText f = font.fit(l.text, l.w, l.h, l.size, l.bold);
                     // Wrapping is fine; shrinking past two thirds, or under 10 px, is not.
                     EXPECT_GE(f.size, std::max(10.0f, l.size * 0.66f))
-                        << sc.name << " " << wh[0] << "x" << wh[1] << " at " << hud << ": '" << l.text << "' in a "
+                        << sc.name << " " << test::sizeName(wh) << " at " << hud << ": '" << l.text << "' in a "
                         << l.w << "x" << l.h << " box at " << l.size << " px";
                 }
             }
@@ -323,8 +337,7 @@ TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
         for (int i = 0; i < 60 * 125 && !offer->activeSelf(); ++i)
             session.frame();
         ASSERT_TRUE(offer->activeSelf()) << "the offer came up";
-        const int sizes[][2] = {{1280, 720}, {960, 720}, {1024, 768}, {1560, 720}, {2400, 1080}};
-        for (const auto& wh : sizes)
+            for (const test::ScreenSize& wh : test::kScreens)
             for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale})
                 for (bool mirror : {false, true})
                     for (float stick : {PlayerPrefs::kMinJoystick, PlayerPrefs::kMaxJoystick}) {
@@ -333,17 +346,16 @@ TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
                         cam.ui.mirror = mirror;
                         cam.ui.joystickScale = stick;
                         RenderList list;
-                        buildRenderList(session.world(), list, wh[0], wh[1], cam);
+                        buildRenderList(session.world(), list, wh.w, wh.h, cam);
                         const auto nameOf = [](const UiTarget& t) {
                             const GameObject* g = resolveObject(t.object);
                             return g ? g->path() : std::string("?");
                         };
                         for (size_t i = 0; i < cam.targets.size(); ++i) {
                             const Rect& a = cam.targets[i].rect;
-                            EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.w <= wh[0] + 0.5f &&
-                                        a.y + a.h <= wh[1] + 0.5f)
-                                << nameOf(cam.targets[i]) << " leaves the screen at " << wh[0]
-                                << "x" << wh[1];
+                            EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.w <= wh.w + 0.5f &&
+                                        a.y + a.h <= wh.h + 0.5f)
+                                << nameOf(cam.targets[i]) << " leaves the screen at " << test::sizeName(wh);
                             for (size_t j = i + 1; j < cam.targets.size(); ++j) {
                                 const Rect& b = cam.targets[j].rect;
                                 const float ow =
@@ -352,7 +364,7 @@ TEST(SceneLayoutTest, NoControlCoversAnotherAtEverySizeAndSetting) {
                                     std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
                                 EXPECT_FALSE(ow > 1 && oh > 1)
                                     << nameOf(cam.targets[i]) << " and " << nameOf(cam.targets[j])
-                                    << " overlap at " << wh[0] << "x" << wh[1] << ", interface "
+                                    << " overlap at " << test::sizeName(wh) << ", interface "
                                     << hud << (mirror ? ", left-handed" : "") << ", joystick "
                                     << stick << " after " << start;
                             }

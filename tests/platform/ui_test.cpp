@@ -1,4 +1,4 @@
-// ui_test.cpp — anchored layout, visibility, buttons, the local advert service.
+// ui_test.cpp — anchored layout and the interface's scale, visibility, buttons, the local advert service.
 #include "platform/ads.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -35,6 +35,22 @@ TEST(Layout, AnchorsScaleWithTheScreen) {
     EXPECT_TRUE(uiVisible(*button));
     canvas->setActive(false);
     EXPECT_FALSE(uiVisible(*button));
+}
+
+TEST(Layout, InterfaceScaleFitsTheReferenceButNeverUnderAThumb) {
+    struct Case {
+        const char* what;
+        float w, h, hud, scale;
+    } cases[] = {
+        {"the reference screen", 1280, 720, 1, 1},
+        {"its smallest interface size", 1280, 720, 0.8f, 0.8f},
+        {"a wide window fits its height", 2560, 1080, 1, 1.5f},
+        {"a tall phone fits its width", 915, 412, 1, 412.0f / 720},
+        {"a small phone is held at a thumb", 640, 360, 1, kThumb / kSmallestControl},
+        {"and its smallest interface size too", 640, 360, 0.8f, kThumb / kSmallestControl},
+        {"a larger phone shrinks only to the thumb", 915, 412, 0.8f, kThumb / kSmallestControl},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(interfaceScale(c.w, c.h, c.hud), c.scale) << c.what;
 }
 
 TEST(ButtonTest, ClicksOnlyWhileInteractable) {

@@ -13,6 +13,8 @@
 //       260 characters, templates that multiply: exit 1, file and place named
 //   BadInputTest.BadScriptsAndFrameTimesAreErrors   a folder or empty script, a
 //       replay without its hashes, --dt 1e-45, `set` of 1e308, binary lines
+//   BadInputTest.DesktopStartErrorsEscapeWhatCameFromOutside   a scene, a folder,
+//       a screenshot or an option holding control bytes or broken UTF-8: one line, escaped
 //   BadInputTest.ImpossibleSavedPlaceIsNoSavedPlace   NaN, infinity, 3e38, far
 //       off the island: the player starts where the scene puts it
 //   BadInputTest.SecondProgramOnOneStoreReadsAndKeepsNothing   another copy of
@@ -430,6 +432,39 @@ TEST(BadInputTest, BadScriptsAndFrameTimesAreErrors) {
                                  script(d, "b.qa", std::string("\x01\xff\xfe\x1b[2J\x7f ok\n", 12))});
          },
          1, "unknown command '\\x01\\xff\\xfe\\x1b[2J\\x7f'", true},
+    };
+    runCases(cases);
+}
+
+TEST(BadInputTest, DesktopStartErrorsEscapeWhatCameFromOutside) {
+    // The desktop program, not the runner: it opens the game before its window.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string esc = "\x1b[2J", bad = std::string("\xff\xfe", 2);
+    const std::vector<Case> cases = {
+        {"a scene name that clears the terminal",
+         [esc](const TempDir& d) {
+             return std::vector<std::string>{"--store", d.file("s.sqlite"), "--scene", "Li" + esc + "ght"};
+         },
+         1, "castaway: scene Li\\x1b[2Jght: no scene file "},
+        {"a scene name that is not UTF-8, with a line break",
+         [bad](const TempDir& d) {
+             return std::vector<std::string>{"--store", d.file("s.sqlite"), "--scene", bad + "\nsecond line"};
+         },
+         1, "scene \\xff\\xfe\\x0asecond line: "},
+        {"an assets folder with a bell in its name",
+         [](const TempDir& d) {
+             return std::vector<std::string>{"--store", d.file("s.sqlite"), "--assets", d.file("no\apes")};
+         },
+         1, "no\\x07pes"},
+        {"a screenshot into a folder that is not there",
+         [esc](const TempDir& d) {
+             return std::vector<std::string>{"--store", d.file("s.sqlite"), "--assets", kRunnerAssets, "--screenshot",
+                                             d.file("none" + esc + "/shot.png")};
+         },
+         1, "castaway: cannot write the screenshot "},
+        {"an option that is not one",
+         [esc](const TempDir&) { return std::vector<std::string>{"--scene" + esc}; }, 2,
+         "unknown option '--scene\\x1b[2J'"},
     };
     runCases(cases);
 }

@@ -93,7 +93,7 @@ std::vector<std::string> smallButtons(const cw::World& world) {
         const cw::Canvas* canvas = canvasOf(o);
         if (!canvas || canvas->worldSpace) return;
         cw::Rect r = cw::layoutRect(o, 1280, 720);
-        if (std::min(r.w, r.h) < 88) {
+        if (std::min(r.w, r.h) < cw::kSmallestControl) {
             std::ostringstream s;
             s << pathOf(o) << " is " << r.w << " x " << r.h;
             small.push_back(s.str());
@@ -150,7 +150,7 @@ TEST_F(ShippedAssetsTest, EachSceneBuildsWithEveryReferenceAndButtonBound) {
         const std::vector<std::string> problems = audit(*world);
         EXPECT_TRUE(problems.empty()) << lines(problems);
         const std::vector<std::string> small = smallButtons(*world);
-        EXPECT_TRUE(small.empty()) << "screen buttons under 88 reference pixels:\n" << lines(small);
+        EXPECT_TRUE(small.empty()) << "screen buttons under " << cw::kSmallestControl << " reference pixels:\n" << lines(small);
     }
 }
 

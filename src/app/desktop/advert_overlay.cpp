@@ -63,14 +63,16 @@ void AdvertOverlay::update(const LocalAdService& ads, double now, AdvertReward r
     remaining_ = std::max(0.0f, ads.advertLength - static_cast<float>(now - startedAt_));
 }
 
+// Skip and Close stand 40 reference pixels in from the bottom corners; on a
+// small phone they keep a thumb's height and grow upwards.
 Rect AdvertOverlay::skipRect(int w, int h) const {
-    const float s = scaleOf(w, h);
-    return {40 * s, static_cast<float>(h) - 110 * s, 200 * s, 70 * s};
+    const float s = scaleOf(w, h), bh = thumbSized(70, s);
+    return {40 * s, static_cast<float>(h) - 40 * s - bh, 200 * s, bh};
 }
 
 Rect AdvertOverlay::closeRect(int w, int h) const {
-    const float s = scaleOf(w, h);
-    return {static_cast<float>(w) - 240 * s, static_cast<float>(h) - 110 * s, 200 * s, 70 * s};
+    const float s = scaleOf(w, h), bh = thumbSized(70, s);
+    return {static_cast<float>(w) - 240 * s, static_cast<float>(h) - 40 * s - bh, 200 * s, bh};
 }
 
 void AdvertOverlay::append(RenderList& list) const {

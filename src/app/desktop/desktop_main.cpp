@@ -1,5 +1,6 @@
 // desktop_main.cpp — the desktop program's frame loop and its screenshot mode.
 //
+//   errorLine         one line on stderr, outside input escaped
 //   runDesktop        entry: display check, session, window, renderer, audio
 //   screenshotRun     script, N frames at the fixed frame time, PNG, exit
 //   InteractiveLoop   one real-time frame: input, pause on focus loss and in the
@@ -22,6 +23,7 @@
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
+#include "runner/script_text.h"
 #include "runner/session.h"
 
 #include <SDL.h>
@@ -65,6 +67,11 @@ struct Frontend {
     }
 };
 
+/// One line on stderr. What it says may hold outside input (a scene's name, a
+/// path), so control bytes and broken UTF-8 are escaped as the headless
+/// runner's lines are: a name cannot clear the terminal or split the line.
+void errorLine(const std::string& line) { std::fprintf(stderr, "%s\n", qa::escapeBytes(line).c_str()); }
+
 /// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
 void ambience(desktop::Audio& audio, const RenderList& list) {
     audio.setLoop("waves", list.sea);
@@ -83,7 +90,7 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
         fe.renderer.draw(fe.list, w, h);
     }
     if (!desktop::saveScreenshot(options.screenshotPath, w, h)) {
-        std::fprintf(stderr, "castaway: cannot write the screenshot %s\n", options.screenshotPath.c_str());
+        errorLine("castaway: cannot write the screenshot " + options.screenshotPath);
         return 1;
     }
     return script ? script->exitStatus() : 0;
@@ -117,7 +124,7 @@ public:
             const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
             if (changed) {
                 std::string error;
-                if (!session_.prefs().set(*changed, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+                if (!session_.prefs().set(*changed, &error)) errorLine(error);
                 desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
             }
             if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
@@ -230,7 +237,7 @@ int runDesktop(const AppOptions& options) {
     GameSession& session = app->session;
     std::string error;
     if (!session.open(opened, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        errorLine("castaway: " + error);
         return 1;
     }
 
@@ -242,11 +249,11 @@ int runDesktop(const AppOptions& options) {
     wo.offscreen = screenshot;
     wo.frameCap = kFrameCap;
     if (!fe.window.open(wo)) {
-        std::fprintf(stderr, "castaway: %s\n", fe.window.error().c_str());
+        errorLine("castaway: " + fe.window.error());
         return 2;
     }
     if (!fe.renderer.init()) {
-        std::fprintf(stderr, "castaway: %s\n", fe.renderer.error().c_str());
+        errorLine("castaway: " + fe.renderer.error());
         return 1;
     }
 

@@ -12,9 +12,11 @@ namespace cw::desktop {
 
 namespace {
 
-// Reference pixels of a 1280x720 screen. Every control is 90 tall, which stays
-// above 48 CSS px (a thumb) on a 390 px tall phone; eight rows of that height do
-// not fit one column, so the settings stand in two columns of four.
+// Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
+// under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
+// small, and there a row's name shrinks with the screen while its controls do
+// not. Eight rows of that height do not fit one column, so the settings stand
+// in two columns of four.
 constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
                 kControlH = 90;
 constexpr int kRowsPerColumn = 4;
@@ -81,14 +83,14 @@ bool liftAt(const SDL_Event& e, int w, int h, float& x, float& y) {
 Rect SettingsScreen::gearRect(int w, int h) const {
     const float s = scaleOf(w, h);
     // At the top centre, between the bars and the counters, above the boost offer.
-    return {static_cast<float>(w) * 0.5f - 80 * s, 0, 160 * s, kControlH * s};
+    return {static_cast<float>(w) * 0.5f - 80 * s, 0, 160 * s, thumbSized(kControlH, s)};
 }
 
 Rect SettingsScreen::doneRect(int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    return {x0 + (kWinW - 240) * 0.5f * s, y0 + (kWinH - kControlH - 8) * s, 240 * s, kControlH * s};
+    return {x0 + (kWinW - 240) * 0.5f * s, y0 + (kWinH - kControlH - 8) * s, 240 * s, thumbSized(kControlH, s)};
 }
 
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
@@ -97,7 +99,7 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
     const float cx = x0 + (10 + kColW * static_cast<float>(row / kRowsPerColumn)) * s;
     const float y = y0 + (kTop + kRowH * static_cast<float>(row % kRowsPerColumn)) * s;
-    const float cy = y + kLabelH * s, ch = kControlH * s;
+    const float cy = y + kLabelH * s, ch = thumbSized(kControlH, s);
     Row r;
     r.toggle = kSteps[row].flag != nullptr;
     // The name on its own line, the controls under it, so long names need no shrinking.

@@ -3,6 +3,7 @@
 #include "app/desktop/advert_overlay.h"
 
 #include "app/desktop/pointer_events.h"
+#include "support/screen_sizes.h"
 
 #include "core/game_registry.h"
 #include "platform/ads.h"
@@ -152,6 +153,23 @@ TEST_F(DesktopAdvertOverlayTest, SwallowsInputOnlyWhileShowing) {
     overlay.update(ads, 1);
     EXPECT_FALSE(overlay.handle(key, ads, 1280, 720));
     EXPECT_TRUE(draw().ui.empty());
+}
+
+TEST_F(DesktopAdvertOverlayTest, SkipAndCloseTakeAThumbInsideEveryScreen) {
+    for (const ::test::ScreenSize& sz : ::test::kScreens) {
+        const Rect skip = overlay.skipRect(sz.w, sz.h), close = overlay.closeRect(sz.w, sz.h);
+        for (const Rect& r : {skip, close}) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= sz.w && r.y + r.h <= sz.h) << ::test::sizeName(sz);
+            if (sz.phone) {
+                EXPECT_GE(std::min(r.w, r.h), kThumb) << ::test::sizeName(sz);
+            }
+        }
+        EXPECT_LE(skip.x + skip.w, close.x) << ::test::sizeName(sz) << ": Skip and Close apart";
+    }
+    // A desktop window keeps the buttons as they were drawn for it.
+    const Rect skip = overlay.skipRect(1280, 720);
+    EXPECT_FLOAT_EQ(skip.y, 610);
+    EXPECT_FLOAT_EQ(skip.h, 70);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/desktop/settings_screen.h"
 
 #include "app/desktop/pointer_events.h"
+#include "support/screen_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,24 +81,18 @@ TEST(DesktopSettingsScreenTest, OpensChangesAndCloses) {
 
 TEST(DesktopSettingsScreenTest, EveryControlInsideTheScreenAtEverySize) {
     // Desktop windows, and landscape phones in CSS pixels (the browser lays the
-    // interface out in those), where every control must take a thumb: 48 px.
-    struct Size {
-        int w, h;
-        bool phone;
-    };
-    const Size sizes[] = {{1280, 720, false}, {960, 720, false}, {1024, 768, false}, {1560, 720, false},
-                          {2400, 1080, false}, {915, 412, true}, {844, 390, true}};
+    // interface out in those), where every control must take a thumb.
     SettingsScreen screen;
     screen.setOpen(true);
     const auto overlap = [](const Rect& a, const Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
-    for (const Size& sz : sizes) {
+    for (const ::test::ScreenSize& sz : ::test::kScreens) {
         const int w = sz.w, h = sz.h;
         const auto inside = [&](const Rect& r) {
             return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
         };
-        const float thumb = sz.phone ? 48.0f : 40.0f * std::min(w / 1280.0f, h / 720.0f);
+        const float thumb = sz.phone ? kThumb : 40.0f * std::min(w / 1280.0f, h / 720.0f);
         std::vector<Rect> controls{screen.doneRect(w, h)};
         for (int i = 0; i < SettingsScreen::kRows; ++i) {
             const SettingsScreen::Row r = screen.rowRect(i, w, h);
