@@ -162,9 +162,9 @@ TEST_F(RenderBuildTest, AMeshFadesOutGraduallyInTheLineAndBackOutOfIt) {
     cam->follow = ObjRef(player);
     cam->smooth = 0;
     GameObject* tree = world.create("Tree");
-    tree->localPosition = {6, 3.5f, -5}; // aside, until it is moved into the line
+    tree->setLocalPosition({6, 3.5f, -5}); // aside, until it is moved into the line
     const MeshRenderer* trunk = tree->addComponent<MeshRenderer>();
-    trunk->gameObject().localScale = {1, 3, 1};
+    trunk->gameObject().setLocalScale({1, 3, 1});
     const auto alpha = [&] {
         for (size_t i = 0; i < state.meshes.size(); ++i)
             if (state.meshes[i] == trunk) return list.instances[i].color.a;
@@ -191,7 +191,7 @@ TEST_F(RenderBuildTest, AMeshFadesOutGraduallyInTheLineAndBackOutOfIt) {
         float from, to;
     } legs[] = {{"into the line", {0, 3.5f, -5}, 1, 0.3f}, {"out of it", {6, 3.5f, -5}, 0.3f, 1}};
     for (const Leg& leg : legs) {
-        tree->localPosition = leg.at;
+        tree->setLocalPosition(leg.at);
         settle(seen);
         EXPECT_LT(std::fabs(seen.front() - leg.from), 0.15f) << leg.what << ": not at once";
         EXPECT_FLOAT_EQ(seen.back(), leg.to) << leg.what;
