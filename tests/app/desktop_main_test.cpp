@@ -10,6 +10,7 @@
 // by the game's own files, so the checks find their rects from the scene's
 // layout instead of assuming them.
 #include "app/desktop/desktop_main.h"
+#include "app/desktop/pointer_events.h"
 
 #include "app/desktop/screenshot.h"
 #include "app/desktop/settings_screen.h"
@@ -24,8 +25,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -66,7 +68,9 @@ TEST(DesktopProgramTest, ScreenshotOfTheStartMenu) {
     in.read(reinterpret_cast<char*>(head), sizeof head);
     ASSERT_TRUE(in.good());
     EXPECT_EQ(head[1], 'P');
-    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     EXPECT_EQ(be32(16), 640);
     EXPECT_EQ(be32(20), 360);
 }
@@ -234,6 +238,43 @@ TEST_F(DesktopScreensShotTest, NoWorldLabelOverAnOpenScreen) {
                 }
             EXPECT_EQ(through, 0) << screen << " " << w;
         }
+    }
+}
+
+TEST_F(DesktopScreensShotTest, SettingsButtonStepsAsideForAnOpenScreen) {
+    // The button sits at the top centre, where the build list has its title: over
+    // it the button hid the title, and a tap there opened the settings instead of
+    // reaching the screen. The bag's top edge reaches it on a small phone only.
+    struct Case {
+        const char* tap; // nullptr: nothing open
+        int w, h;
+        bool shown;
+    } cases[] = {{nullptr, 800, 360, true},
+                 {nullptr, 1280, 720, true},
+                 {"CanvasContoller.BuildCanvasOn", 800, 360, false},
+                 {"CanvasContoller.BuildCanvasOn", 1280, 720, false},
+                 {"CanvasContoller.InventoryCanvasOn", 800, 360, false},
+                 {"CanvasContoller.InventoryCanvasOn", 1280, 720, true}};
+    for (const Case& c : cases) {
+        const int w = c.w, h = c.h;
+        std::string script = "store set-int Done 1\nframes 5\n";
+        if (c.tap) script += std::string("tap ") + c.tap + "\nframes 2\n";
+        RenderList list = listOf(options(script, w, h));
+        desktop::SettingsScreen settings;
+        settings.append(list, PlayerPrefs{});
+        const std::string what =
+            std::string(c.tap ? c.tap : "nothing open") + " at " + std::to_string(w);
+        EXPECT_EQ(settings.gearShown(), c.shown) << what;
+        bool drawn = false;
+        for (const UiItem& item : list.ui)
+            drawn = drawn || (item.kind == UiItem::Kind::Label && item.label.text == "Settings");
+        EXPECT_EQ(drawn, c.shown) << what;
+        std::optional<PlayerPrefs> changed;
+        EXPECT_EQ(settings.handle(desktop::test::clickAt(settings.gearRect(w, h)), PlayerPrefs{}, w,
+                                  h, changed),
+                  c.shown)
+            << what << ": the tap belongs to whatever is drawn there";
+        EXPECT_EQ(settings.open(), c.shown) << what;
     }
 }
 

@@ -90,7 +90,8 @@ Rect SettingsScreen::doneRect(int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    return {x0 + (kWinW - 240) * 0.5f * s, y0 + (kWinH - kControlH - 8) * s, 240 * s, thumbSized(kControlH, s)};
+    return {x0 + (kWinW - 240) * 0.5f * s, y0 + (kWinH - kControlH - 8) * s, 240 * s,
+            thumbSized(kControlH, s)};
 }
 
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
@@ -123,12 +124,30 @@ PlayerPrefs SettingsScreen::stepped(const PlayerPrefs& p, int row, bool up) {
     return out;
 }
 
-void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) const {
+// True when one of the game's screens (a panel at least half the view each way,
+// mostly opaque) spans `r` and reaches into it. World labels and the HUD's own
+// pieces are far smaller, so they never hide the button.
+static bool coveredByScreen(const RenderList& list, const Rect& r) {
+    const float minW = static_cast<float>(list.viewportW) * 0.5f,
+                minH = static_cast<float>(list.viewportH) * 0.5f;
+    for (const UiItem& item : list.ui) {
+        if (item.kind != UiItem::Kind::Rect) continue;
+        const UiRect& u = item.rect;
+        if (u.w >= minW && u.h >= minH && u.color.a >= 0.5f && u.x <= r.x && u.y < r.y + r.h &&
+            u.x + u.w >= r.x + r.w && u.y + u.h >= r.y + r.h)
+            return true;
+    }
+    return false;
+}
+
+void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) {
     const int w = list.viewportW, h = list.viewportH;
     const float s = scaleOf(w, h), fw = static_cast<float>(w), fh = static_cast<float>(h);
     const Color white{1, 1, 1, 1}, face{0.25f, 0.32f, 0.42f, 0.92f};
     if (!open_) {
         const Rect g = gearRect(w, h);
+        gearShown_ = !coveredByScreen(list, g);
+        if (!gearShown_) return;
         list.ui.push_back(rectItem(g, face));
         list.ui.push_back(labelItem(g, "Settings", 26 * s, white));
         return;
@@ -165,6 +184,8 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
     float x = -1, y = -1;
     const bool lift = liftAt(e, w, h, x, y);
     if (!open_) {
+        // A button stepped aside is the game's place: the tap goes to its screen.
+        if (!gearShown_) return false;
         // Only the button itself is the screen's; its press must not reach the game.
         const bool down = (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
                            gearRect(w, h).contains(static_cast<float>(e.button.x),

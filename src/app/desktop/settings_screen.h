@@ -3,7 +3,8 @@
 //   SettingsScreen::gearRect  the "Settings" button at the top centre
 //   SettingsScreen::rowRect   one row per setting in two columns: its name, and under
 //                             it its − and + (or On/Off) controls
-//   SettingsScreen::append    the button, or the open screen with every setting
+//   SettingsScreen::append    the button (unless a game screen covers its place), or
+//                             the open screen with every setting
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
 //                             a change comes back as new settings to store and apply
 //   applyPrefs                the settings into the renderer's layout, the audio and input
@@ -42,7 +43,11 @@ class SettingsScreen {
     };
     [[nodiscard]] Row rowRect(int row, int viewW, int viewH) const;
 
-    void append(RenderList& list, const PlayerPrefs& prefs) const;
+    /// Appends the button, or the open screen. The button steps aside (not drawn,
+    /// not tappable) while one of the game's own screens covers the top centre:
+    /// drawn over the build list or the workbench it hid their titles.
+    void append(RenderList& list, const PlayerPrefs& prefs);
+    [[nodiscard]] bool gearShown() const { return gearShown_; }
     /// True when the event belonged to the screen (everything does while it is
     /// open); `changed` receives the new settings when a control changed one.
     bool handle(const SDL_Event& e, const PlayerPrefs& prefs, int viewW, int viewH,
@@ -52,6 +57,7 @@ class SettingsScreen {
 
   private:
     bool open_ = false;
+    bool gearShown_ = true; // as the last append() found it
 };
 
 void applyPrefs(const PlayerPrefs& p, CameraState& camera, Audio* audio, InputMap* input);
