@@ -34,7 +34,8 @@ run_once() { # SCRIPT COMMAND... -> "wall cpu" seconds of one run (cpu: user + s
   shift
   if [ -n "$kept" ]; then
     # Only the mesh is kept: the store and its lock start afresh each run.
-    local dir="$keptdir/$([ "$1" = node ] && echo node || echo native)"
+    local dir="$keptdir/native"
+    [ "$1" = node ] && dir="$keptdir/node"
     mkdir -p "$dir" && rm -f "$dir"/store.sqlite*
     args=$(sed -n 's/^#! args: //p' "$s" | head -n 1)
     # shellcheck disable=SC2086
