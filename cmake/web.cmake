@@ -6,7 +6,8 @@
 #   imported       nlohmann_json::nlohmann_json, SQLite::SQLite3, web_sdl2 (SDL2 + WebGL2)
 #   Recast Detour  compiled here from the fetched tree, under the names the native
 #                  build links by
-#   flags          WebAssembly exceptions, -O2, no threads
+#   flags          WebAssembly exceptions, -O2, no threads, big single-caller
+#                  functions left as calls; our own memcmp and memcpy
 #   web_link()     link options of the two programs: castaway_node (the headless
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
@@ -69,7 +70,7 @@ endforeach()
 set(CASTAWAY_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=${CASTAWAY_WEB_ONE_CALLER_INLINE})
 
-# A memcmp that compares words, not bytes (see src/wasm/memory.cpp).
+# memcmp and memcpy a word at a time, not a byte (see src/wasm/memory.cpp).
 set(CASTAWAY_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/wasm/memory.cpp)
 
 function(web_link_node target)
