@@ -8,7 +8,11 @@
 #           each and their ratio (goal: node at most 1.5 times native), with the
 #           CPU time beside it, which a busy machine disturbs less; then the same
 #           for its start alone (bench/web/island_start.qa), and the ratio of
-#           what the frames cost, the whole less the start
+#           what the frames cost, the whole less the start; each of these runs
+#           is on a fresh store folder, so both sides build the navigation mesh
+#   second  the start again with the mesh kept from an earlier run beside the
+#           store (castaway-nav-Light.bin, a folder for each side, the store
+#           itself fresh each time), as a player's second start finds it
 #   size    what the browser downloads (castaway.js/.wasm/.data and the page's
 #           files), each gzipped at -9, and the total (goal: at most 3 MB)
 set -euo pipefail
@@ -21,10 +25,24 @@ for f in "$native" "$js"; do
   [ -f "$f" ] || { echo "error: $f is missing (scripts/build default; scripts/build web)"; exit 1; }
 done
 
+# KEPT: empty, or a folder for each side's kept navigation mesh (see second start)
+kept=""
+keptdir=$(mktemp -d)
+trap 'rm -rf "$keptdir"' EXIT
 run_once() { # SCRIPT COMMAND... -> "wall cpu" seconds of one run (cpu: user + sys)
-  local TIMEFORMAT='%R %U %S' t s="$1"
+  local TIMEFORMAT='%R %U %S' t s="$1" args
   shift
-  t=$( { time tests/scripts/run_qa.sh "$@" "$s" >/dev/null; } 2>&1 )
+  if [ -n "$kept" ]; then
+    # Only the mesh is kept: the store and its lock start afresh each run.
+    local dir="$keptdir/native"
+    [ "$1" = node ] && dir="$keptdir/node"
+    mkdir -p "$dir" && rm -f "$dir"/store.sqlite*
+    args=$(sed -n 's/^#! args: //p' "$s" | head -n 1)
+    # shellcheck disable=SC2086
+    t=$( { time "$@" --headless --store "$dir/store.sqlite" --seed 1 $args --script "$s" >/dev/null; } 2>&1 )
+  else
+    t=$( { time tests/scripts/run_qa.sh "$@" "$s" >/dev/null; } 2>&1 )
+  fi
   awk '{print $1, $2 + $3}' <<<"$t"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -52,6 +70,13 @@ printf 'the frames alone (whole less start): native wall %.3f s, node wall %.3f 
   "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')" "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" \
   "$(ratio "$(awk -v a="$gw" -v b="$WW" 'BEGIN {print a - b}')" "$(awk -v a="$fw" -v b="$NW" 'BEGIN {print a - b}')")" \
   "$(ratio "$(awk -v a="$gc" -v b="$WC" 'BEGIN {print a - b}')" "$(awk -v a="$fc" -v b="$NC" 'BEGIN {print a - b}')")"
+
+kept=1
+run_once bench/web/island_start.qa "$native" >/dev/null # each side's mesh made once
+run_once bench/web/island_start.qa node --no-experimental-fetch "$js" >/dev/null
+echo "second start (the navigation mesh kept beside the store):"
+time_script bench/web/island_start.qa
+kept=""
 
 page=src/web
 [ -d "$page" ] || page=cmake/web-page

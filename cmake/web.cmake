@@ -6,11 +6,13 @@
 #   imported       nlohmann_json::nlohmann_json, SQLite::SQLite3, web_sdl2 (SDL2 + WebGL2)
 #   Recast Detour  compiled here from the fetched tree, under the names the native
 #                  build links by
-#   flags          WebAssembly exceptions, -O2, no threads
+#   flags          WebAssembly exceptions, -O2, no threads, big single-caller
+#                  functions left as calls; our own memcmp and memcpy
 #   web_link()     link options of the two programs: castaway_node (the headless
 #                  runner under node, the host's files seen as they are) and castaway
 #                  (the browser game, its assets packed into castaway.data)
 
+set(CASTAWAY_WEB_ONE_CALLER_INLINE 100 CACHE STRING "Largest function (in the optimiser's units) folded into its only caller")
 set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Where the WebAssembly libraries are fetched and built")
 set(_prefix "${CASTAWAY_WEB_DEPS}/prefix")
 # Cheap when everything is there already: it only compares the stamps.
@@ -60,11 +62,19 @@ foreach(lib Recast Detour)
   target_compile_options(${lib} PRIVATE -w)
 endforeach()
 
-# Options every WebAssembly program links with.
+# Options every WebAssembly program links with. The optimiser folds every
+# function with one caller into that caller, however big: V8 starts on baseline
+# code and swaps in optimised code only on a function's next call, so a loop
+# over the island's tiles folded into the one call of the navigation mesh build
+# ran all of it on baseline code. Bigger single-caller functions stay calls.
 set(CASTAWAY_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-    -sFORCE_FILESYSTEM=1)
+    -sFORCE_FILESYSTEM=1 -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=${CASTAWAY_WEB_ONE_CALLER_INLINE})
+
+# memcmp and memcpy a word at a time, not a byte (see src/wasm/memory.cpp).
+set(CASTAWAY_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/wasm/memory.cpp)
 
 function(web_link_node target)
+  target_sources(${target} PRIVATE ${CASTAWAY_WEB_SOURCES})
   # The runner sees the host's files as native programs do (scripts, stores,
   # the source tree's assets), and its exit status is node's.
   target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sNODERAWFS=1 -sEXIT_RUNTIME=1
@@ -79,6 +89,7 @@ set(CASTAWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
 # port asks for; a response file, as their '$' names do not survive the shell.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
 function(web_link_browser target)
+  target_sources(${target} PRIVATE ${CASTAWAY_WEB_SOURCES})
   target_compile_definitions(${target} PRIVATE CASTAWAY_PACKED_ASSETS="/assets")
   target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -241,8 +241,14 @@ struct Scratch {
     std::vector<unsigned char> areas;
 };
 
-bool rasterizeTerrain(const NavBuildInput& in, const Settings& s, rcHeightfield& hf, Scratch& sc,
-                      BuildContext& ctx) {
+// The steps of a tile's build stay functions of their own (noinline): the
+// WebAssembly runner starts on baseline code and swaps in optimised code only
+// on a function's next call, so a loop over every tile folded into one call
+// would run the whole build on the baseline code.
+#define CW_OWN_CALL [[gnu::noinline]]
+
+CW_OWN_CALL bool rasterizeTerrain(const NavBuildInput& in, const Settings& s, rcHeightfield& hf,
+                                  Scratch& sc, BuildContext& ctx) {
     const float maxX = hf.bmax[0], maxZ = hf.bmax[2];
     const int ix0 = std::clamp(
         static_cast<int>(std::floor((hf.bmin[0] - in.originX) / in.cellSize)), 0, in.countX - 1);
@@ -282,47 +288,53 @@ bool rasterizeTerrain(const NavBuildInput& in, const Settings& s, rcHeightfield&
 // when the new span's top is within a step of the old one, so the order decides
 // who wins. A box standing on the ground is filled at least a step and a bit
 // above the ground so even a low crate is walked around, never over.
+CW_OWN_CALL bool rasterizeObstacle(const NavBuildInput& in, const Settings& s,
+                                   const PreparedObstacle& o, rcHeightfield& hf, BuildContext& ctx) {
+    const float cs = hf.cs, ch = hf.ch;
+    const float stepOver = in.agentMaxClimb + 2 * ch;
+    const int x0 = std::max(0, static_cast<int>(std::floor((o.minX - hf.bmin[0]) / cs)));
+    const int x1 =
+        std::min(hf.width - 1, static_cast<int>(std::floor((o.maxX - hf.bmin[0]) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((o.minZ - hf.bmin[2]) / cs)));
+    const int z1 =
+        std::min(hf.height - 1, static_cast<int>(std::floor((o.maxZ - hf.bmin[2]) / cs)));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const float wx = hf.bmin[0] + (x + 0.5f) * cs, wz = hf.bmin[2] + (z + 0.5f) * cs;
+            float ylo = 0, yhi = 0;
+            if (!o.column(wx, wz, ylo, yhi)) continue;
+            const GroundRange g = groundAround(in, wx, wz);
+            if (yhi > g.lo && ylo < g.hi + in.agentHeight) yhi = std::max(yhi, g.hi + stepOver);
+            ylo = std::max(ylo, s.minY);
+            yhi = std::min(yhi, s.maxY);
+            if (yhi <= ylo) continue;
+            const int smin = std::clamp(static_cast<int>(std::floor((ylo - hf.bmin[1]) / ch)),
+                                        0, RC_SPAN_MAX_HEIGHT - 1);
+            const int smax = std::clamp(static_cast<int>(std::ceil((yhi - hf.bmin[1]) / ch)),
+                                        smin + 1, RC_SPAN_MAX_HEIGHT);
+            if (!succeeded([&] {
+                    return rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                                     static_cast<unsigned short>(smax), RC_NULL_AREA,
+                                     s.walkableClimb);
+                }))
+                return false;
+        }
+    return true;
+}
+
 bool rasterizeObstacles(const NavBuildInput& in, const Settings& s,
                         const std::vector<PreparedObstacle>& obstacles, rcHeightfield& hf,
                         BuildContext& ctx) {
-    const float cs = hf.cs, ch = hf.ch;
-    const float stepOver = in.agentMaxClimb + 2 * ch;
     for (const PreparedObstacle& o : obstacles) {
         if (o.maxX < hf.bmin[0] || o.minX > hf.bmax[0] || o.maxZ < hf.bmin[2] ||
             o.minZ > hf.bmax[2])
             continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor((o.minX - hf.bmin[0]) / cs)));
-        const int x1 =
-            std::min(hf.width - 1, static_cast<int>(std::floor((o.maxX - hf.bmin[0]) / cs)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((o.minZ - hf.bmin[2]) / cs)));
-        const int z1 =
-            std::min(hf.height - 1, static_cast<int>(std::floor((o.maxZ - hf.bmin[2]) / cs)));
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const float wx = hf.bmin[0] + (x + 0.5f) * cs, wz = hf.bmin[2] + (z + 0.5f) * cs;
-                float ylo = 0, yhi = 0;
-                if (!o.column(wx, wz, ylo, yhi)) continue;
-                const GroundRange g = groundAround(in, wx, wz);
-                if (yhi > g.lo && ylo < g.hi + in.agentHeight) yhi = std::max(yhi, g.hi + stepOver);
-                ylo = std::max(ylo, s.minY);
-                yhi = std::min(yhi, s.maxY);
-                if (yhi <= ylo) continue;
-                const int smin = std::clamp(static_cast<int>(std::floor((ylo - hf.bmin[1]) / ch)),
-                                            0, RC_SPAN_MAX_HEIGHT - 1);
-                const int smax = std::clamp(static_cast<int>(std::ceil((yhi - hf.bmin[1]) / ch)),
-                                            smin + 1, RC_SPAN_MAX_HEIGHT);
-                if (!succeeded([&] {
-                        return rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
-                                         static_cast<unsigned short>(smax), RC_NULL_AREA,
-                                         s.walkableClimb);
-                    }))
-                    return false;
-            }
+        if (!rasterizeObstacle(in, s, o, hf, ctx)) return false;
     }
     return true;
 }
 
-void clearUnderwater(rcHeightfield& hf, float waterLevel) {
+CW_OWN_CALL void clearUnderwater(rcHeightfield& hf, float waterLevel) {
     for (int i = 0; i < hf.width * hf.height; ++i)
         for (rcSpan* sp = hf.spans[i]; sp; sp = sp->next)
             if (hf.bmin[1] + sp->smax * hf.ch < waterLevel) sp->area = RC_NULL_AREA;
@@ -330,7 +342,7 @@ void clearUnderwater(rcHeightfield& hf, float waterLevel) {
 
 // Builds one tile and hands it to the Detour mesh. Returns an error line, or
 // empty on success (a tile without walkable ground simply adds nothing).
-std::string buildTile(const NavBuildInput& in, const Settings& s,
+CW_OWN_CALL std::string buildTile(const NavBuildInput& in, const Settings& s,
                       const std::vector<PreparedObstacle>& obstacles, int tx, int tz,
                       int maxTilePolys, dtNavMesh& nav, Scratch& sc, BuildContext& ctx,
                       int& polys, std::vector<std::vector<unsigned char>>& kept) {
