@@ -160,6 +160,9 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
 
     // Offline after the first visit, the game still starts.
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // Ready is an active worker, perhaps still taking the page; offline it must
+    // already serve it, so wait until it does.
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller);
     await context.setOffline(true);
     await startPage(page);
     assert.equal(await g.qa('scene'), 'StartScene');

@@ -241,6 +241,9 @@ describe('installable and offline', () => {
       await withPhone(own.url, async ({ page, context }) => {
         await ready(page);
         await page.evaluate(() => navigator.serviceWorker.ready);
+        // Ready is an active worker, perhaps still taking the page; offline it must
+        // already serve it, so wait until it does.
+        await page.waitForFunction(() => !!navigator.serviceWorker.controller);
         await context.setOffline(true);
         await page.reload();
         await ready(page);
