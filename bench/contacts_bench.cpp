@@ -74,7 +74,7 @@ struct OursSide {
             cw::GameObject* o = world.create("mover");
             o->setLocalPosition(f.pos[i]);
             auto* c = o->addComponent<cw::SphereCollider>();
-            c->radius = kRadius;
+            c->setRadius(kRadius);
             c->isTrigger = true;
             auto* rb = o->addComponent<cw::RigidBody>();
             rb->isKinematic = true;

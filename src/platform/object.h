@@ -3,6 +3,7 @@
 //   GameObject::localPosition / setLocalPosition (and rotation, scale)
 //                                           the transform against the parent
 //   GameObject::poseStamp                   when the local transform last changed
+//   GameObject::setPoseWatched              a change of the local transform moves watchedPoseClock
 //   GameObject::position / setPosition      world position (through the parents)
 //   GameObject::rotation / setRotation      world rotation
 //   GameObject::eulerAngles                 world rotation as Euler degrees in [0, 360)
@@ -68,6 +69,13 @@ public:
     /// every stamp before it, so the newest stamp up the parents tells whether
     /// anything a world pose is made of changed.
     [[nodiscard]] uint64_t poseStamp() const { return poseStamp_; }
+    /// Marks an object whose pose a kept shape hangs on without looking at it
+    /// each frame: a change of its local transform then moves watchedPoseClock().
+    void setPoseWatched(bool watched) { poseWatched_ = watched; }
+    static uint64_t& watchedPoseClock() {
+        static uint64_t v = 1;
+        return v;
+    }
 
     struct Pose {
         Vec3 position;
@@ -142,7 +150,10 @@ private:
         static uint64_t v = 0;
         return v;
     }
-    void restamp() { poseStamp_ = ++poseClock(); }
+    void restamp() {
+        poseStamp_ = ++poseClock();
+        if (poseWatched_) ++watchedPoseClock();
+    }
     /// Bit for bit, so writing back what is there (an idle animation, a body
     /// at rest) keeps the stamp, and -0 against 0 still counts as a change.
     template <class T> static bool store(T& field, const T& value) {
@@ -158,6 +169,7 @@ private:
     ObjectId id_;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    bool poseWatched_ = false;
     mutable bool activeCached_ = true;
     mutable uint64_t activeStamp_ = 0; // activityVersion() the cache belongs to
     uint64_t seq_ = 0;

@@ -2,7 +2,8 @@
 //
 //   shapes      Box / Sphere / Capsule colliders to world shapes
 //   overlap     sphere, capsule (segment + radius) and oriented-box tests
-//   step        integrate -> gather -> pairs (grid) -> push-out -> events -> dispatch
+//   step        integrate -> gather -> pairs (grid) -> push-out -> events -> dispatch;
+//               the gather keeps the static colliders whole while none of them changed
 #include "platform/physics.h"
 
 #include "platform/object.h"
@@ -147,9 +148,9 @@ WorldShape BoxCollider::worldShape() const {
     GameObject::Pose p = poseOf(gameObject());
     WorldShape s;
     s.kind = WorldShape::Kind::Box;
-    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    s.center = p.position + p.rotation.rotate(mul(center(), p.scale));
     s.rotation = p.rotation;
-    s.half = mul(absv(size), absv(p.scale)) * 0.5f;
+    s.half = mul(absv(size_), absv(p.scale)) * 0.5f;
     boxBounds(s);
     return s;
 }
@@ -159,10 +160,11 @@ WorldShape SphereCollider::worldShape() const {
     WorldShape s;
     s.kind = WorldShape::Kind::Sphere;
     // (A centred sphere skips turning a zero offset.)
-    s.center = center.x == 0 && center.y == 0 && center.z == 0
+    const Vec3& c = center();
+    s.center = c.x == 0 && c.y == 0 && c.z == 0
                    ? p.position
-                   : p.position + p.rotation.rotate(mul(center, p.scale));
-    s.radius = radius * maxc(absv(p.scale));
+                   : p.position + p.rotation.rotate(mul(center(), p.scale));
+    s.radius = radius_ * maxc(absv(p.scale));
     s.a = s.b = s.center;
     s.lo = s.center - Vec3{s.radius, s.radius, s.radius};
     s.hi = s.center + Vec3{s.radius, s.radius, s.radius};
@@ -173,10 +175,10 @@ WorldShape CapsuleCollider::worldShape() const {
     GameObject::Pose p = poseOf(gameObject());
     WorldShape s;
     s.kind = WorldShape::Kind::Capsule;
-    s.center = p.position + p.rotation.rotate(mul(center, p.scale));
+    s.center = p.position + p.rotation.rotate(mul(center(), p.scale));
     Vec3 sc = absv(p.scale);
-    s.radius = radius * std::max(sc.x, sc.z);
-    float half = std::max(0.0f, height * sc.y * 0.5f - s.radius);
+    s.radius = radius_ * std::max(sc.x, sc.z);
+    float half = std::max(0.0f, height_ * sc.y * 0.5f - s.radius);
     Vec3 axis = p.rotation.rotate({0, 1, 0});
     s.a = s.center - axis * half;
     s.b = s.center + axis * half;
@@ -247,30 +249,10 @@ Vec3 pushOut(const WorldShape& moving, const WorldShape& fixed) {
 
 // --- registration ----------------------------------------------------------------
 
-void BoxCollider::shapeInputs(float out[6]) const {
-    const float v[6] = {center.x, center.y, center.z, size.x, size.y, size.z};
-    std::memcpy(out, v, sizeof v);
-}
-
-void SphereCollider::shapeInputs(float out[6]) const {
-    const float v[6] = {center.x, center.y, center.z, radius, 0, 0};
-    std::memcpy(out, v, sizeof v);
-}
-
-void CapsuleCollider::shapeInputs(float out[6]) const {
-    const float v[6] = {center.x, center.y, center.z, radius, height, 0};
-    std::memcpy(out, v, sizeof v);
-}
-
 const WorldShape& Collider::cachedWorldShape(bool& fresh) const {
-    // Sizes compared bit for bit too, so a kept shape is exactly the one worked
-    // out afresh (negative zeros and all).
-    float inputs[6];
-    shapeInputs(inputs);
-    const bool sameInputs = sameBits(cache_.inputs, inputs);
-    fresh = cache_.pose.changed(gameObject()) || !sameInputs;
+    fresh = cache_.pose.changed(gameObject()) || cache_.sizeStamp != sizeStamp_;
     if (fresh) {
-        std::memcpy(cache_.inputs, inputs, sizeof inputs);
+        cache_.sizeStamp = sizeStamp_;
         cache_.shape = worldShape();
     }
     return cache_.shape;
@@ -281,12 +263,10 @@ Collider::~Collider() {
     if (physicsId_ && World::current()) World::current()->physics().remove(this);
 }
 
-GameObject* Collider::attachedBody() const {
+GameObject* Collider::findBody() const {
     // The body's object cannot go without its rigid body going too, and that
     // bumps the version: the pointer is good while the version holds.
-    uint64_t v = GameObject::hierarchyVersion();
-    if (bodyVersion_ == v) return body_;
-    bodyVersion_ = v;
+    bodyVersion_ = GameObject::hierarchyVersion();
     body_ = nullptr;
     for (GameObject* o = &gameObject(); o; o = o->parent())
         if (o->getComponent<RigidBody>()) {
@@ -311,6 +291,7 @@ void Physics::add(Collider* c) {
     if (idToIndex_.size() <= c->physicsId_) idToIndex_.resize(c->physicsId_ + 1024, 0);
     colliders_.push_back(c);
     idToIndex_[c->physicsId_] = uint32_t(colliders_.size());
+    ++collidersVersion_;
 }
 
 void Physics::remove(Collider* c) {
@@ -322,6 +303,7 @@ void Physics::remove(Collider* c) {
     idToIndex_[last->physicsId_] = idx + 1;
     colliders_.pop_back();
     idToIndex_[id] = 0;
+    ++collidersVersion_;
     std::erase_if(contacts_, [id](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; });
     std::erase_if(bodyContacts_, [id](const BodyContact& b) { return b.other == id; });
     for (auto& e : events_)
@@ -349,7 +331,9 @@ void Physics::clear() {
     newContacts_.clear();
     events_.clear();
     proxies_.clear();
+    statics_.clear();
     staticGrid_ = StaticGrid{};
+    ++collidersVersion_;
 }
 
 // --- the step ----------------------------------------------------------------------
@@ -411,28 +395,80 @@ template <class A, class B> bool boundsMeet(const A& a, const B& b) {
 }
 } // namespace
 
+namespace {
+// What of a static collider its kept proxy was made from, besides pose and sizes.
+uint8_t staticState(const Collider& c) {
+    return uint8_t(World::hooksAllowed(c) ? 1 : 0) | uint8_t(c.isTrigger ? 2 : 0);
+}
+} // namespace
+
+bool Physics::staticsHold() const {
+    if (seen_.colliders != collidersVersion_ || seen_.hierarchy != GameObject::hierarchyVersion() ||
+        seen_.poses != GameObject::watchedPoseClock() || seen_.sizes != Collider::sizeClock())
+        return false;
+    for (size_t k = 0; k < staticColliders_.size(); ++k)
+        if (staticState(*staticColliders_[k]) != staticState_[k]) return false;
+    return true;
+}
+
 void Physics::gatherProxies() {
+    if (!staticsHold()) {
+        gatherAll();
+        return;
+    }
     proxies_.clear();
-    moving_.clear();
-    staticNow_.clear();
-    staticAt_.clear();
-    bool staticMoved = false;
-    for (Collider* c : colliders_) {
+    for (const Bodied& m : bodyColliders_) {
+        Collider* c = m.collider;
         if (!World::hooksAllowed(*c)) continue;
         bool fresh = false;
         const WorldShape& shape = c->cachedWorldShape(fresh);
+        proxies_.push_back({c, c->attachedBody(), &shape, c->physicsId_, uint32_t(proxies_.size()),
+                            m.order, c->isTrigger});
+    }
+}
+
+void Physics::gatherAll() {
+    proxies_.clear();
+    statics_.clear();
+    staticNow_.clear();
+    bodyColliders_.clear();
+    staticColliders_.clear();
+    staticState_.clear();
+    // Their own world, not the current one: tests keep several side by side.
+    for (const Watched& w : watched_)
+        if (GameObject* o = w.world->get(w.object)) o->setPoseWatched(false);
+    watched_.clear();
+    bool staticMoved = false;
+    for (size_t k = 0; k < colliders_.size(); ++k) {
+        Collider* c = colliders_[k];
+        const auto order = uint32_t(k);
         GameObject* body = c->attachedBody();
-        const auto index = uint32_t(proxies_.size());
-        proxies_.push_back({c, body, shape, c->physicsId_, index, c->isTrigger});
         if (body) {
-            moving_.push_back(index);
+            bodyColliders_.push_back({c, order});
         } else {
+            staticColliders_.push_back(c);
+            staticState_.push_back(staticState(*c));
+            for (GameObject* o = &c->gameObject(); o; o = o->parent()) {
+                o->setPoseWatched(true);
+                watched_.push_back({&o->world(), o->id()});
+            }
+        }
+        if (!World::hooksAllowed(*c)) continue;
+        bool fresh = false;
+        const WorldShape& shape = c->cachedWorldShape(fresh);
+        if (body) {
+            proxies_.push_back(
+                {c, body, &shape, c->physicsId_, uint32_t(proxies_.size()), order, c->isTrigger});
+        } else {
+            statics_.push_back({c, nullptr, &shape, c->physicsId_, uint32_t(statics_.size()), order,
+                                c->isTrigger});
             staticNow_.push_back(c->physicsId_);
-            staticAt_.push_back(index);
             staticMoved |= fresh;
         }
     }
     if (staticMoved || staticNow_ != staticGrid_.ids) buildStaticGrid();
+    seen_ = {collidersVersion_, GameObject::hierarchyVersion(), GameObject::watchedPoseClock(),
+             Collider::sizeClock()};
 }
 
 void Physics::buildStaticGrid() {
@@ -442,13 +478,13 @@ void Physics::buildStaticGrid() {
     StaticGrid& g = staticGrid_;
     g.ids = staticNow_;
     g.large.clear();
-    const size_t n = staticAt_.size();
+    const size_t n = statics_.size();
     std::vector<uint32_t>& cellOf = g.scratch;
     cellOf.assign(n, kNone);
     double extentSum = 0;
     size_t finite = 0;
     for (size_t k = 0; k < n; ++k) {
-        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        const WorldShape& s = *statics_[k].shape;
         if (!finiteBounds(s)) continue;
         cellOf[k] = 0;
         extentSum += std::min(32.0f, std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z));
@@ -459,7 +495,7 @@ void Physics::buildStaticGrid() {
     bool any = false;
     for (size_t k = 0; k < n; ++k) {
         if (cellOf[k] == kNone) continue;
-        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        const WorldShape& s = *statics_[k].shape;
         if (s.hi.x - s.lo.x > cell * kFit || s.hi.z - s.lo.z > cell * kFit) {
             cellOf[k] = kLarge;
             g.large.push_back(uint32_t(k));
@@ -493,7 +529,7 @@ void Physics::buildStaticGrid() {
     g.cellStart.assign(cells + 1, 0);
     for (size_t k = 0; k < n; ++k) {
         if (cellOf[k] >= kNone) continue;
-        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        const WorldShape& s = *statics_[k].shape;
         cellOf[k] = uint32_t(g.cellZ(s.lo.z)) * uint32_t(g.cx) + uint32_t(g.cellX(s.lo.x));
         ++g.cellStart[cellOf[k] + 1];
     }
@@ -504,30 +540,31 @@ void Physics::buildStaticGrid() {
     for (size_t k = 0; k < n; ++k) {
         if (cellOf[k] >= kNone) continue;
         const uint32_t slot = g.cursor[cellOf[k]]++;
-        const WorldShape& s = proxies_[staticAt_[k]].shape;
+        const WorldShape& s = *statics_[k].shape;
         g.entries[slot] = uint32_t(k);
         g.bounds[slot] = {s.lo, s.hi};
     }
 }
 
 void Physics::testStatics(const Proxy& d) {
+    const Bounds db{d.shape->lo, d.shape->hi}; // read once, not through the pointer per candidate
     // A static proxy lies in the cell of its low corner and reaches at most
     // into the next one, so a cell before the moving proxy's low corner holds
     // the last that can reach it.
     const StaticGrid& g = staticGrid_;
     if (!g.cellStart.empty() && g.cellStart.back() != 0) {
-        const int32_t x0 = std::max(g.cellX(d.shape.lo.x) - 1, 0), x1 = g.cellX(d.shape.hi.x);
-        const int32_t z0 = std::max(g.cellZ(d.shape.lo.z) - 1, 0), z1 = g.cellZ(d.shape.hi.z);
+        const int32_t x0 = std::max(g.cellX(db.lo.x) - 1, 0), x1 = g.cellX(db.hi.x);
+        const int32_t z0 = std::max(g.cellZ(db.lo.z) - 1, 0), z1 = g.cellZ(db.hi.z);
         for (int32_t z = z0; z <= z1; ++z)
             for (int32_t x = x0; x <= x1; ++x) {
                 const size_t c = size_t(z) * size_t(g.cx) + size_t(x);
                 for (uint32_t e = g.cellStart[c], end = g.cellStart[c + 1]; e < end; ++e)
-                    if (boundsMeet(g.bounds[e], d.shape)) testPair(d, proxies_[staticAt_[g.entries[e]]]);
+                    if (boundsMeet(g.bounds[e], db)) testPair(d, statics_[g.entries[e]]);
             }
     }
     for (uint32_t k : g.large) {
-        const Proxy& s = proxies_[staticAt_[k]];
-        if (boundsMeet(s.shape, d.shape)) testPair(d, s);
+        const Proxy& s = statics_[k];
+        if (boundsMeet(*s.shape, db)) testPair(d, s);
     }
 }
 
@@ -541,8 +578,8 @@ void Physics::buildGrid() {
     // Cells twice as wide as a typical proxy: most fit in one, and a cell holds few.
     double extentSum = 0;
     size_t finite = 0;
-    for (uint32_t i : moving_) {
-        const WorldShape& s = proxies_[i].shape;
+    for (uint32_t i = 0; i < n; ++i) {
+        const WorldShape& s = *proxies_[i].shape;
         if (!finiteBounds(s)) {
             continue;
         }
@@ -553,9 +590,9 @@ void Physics::buildGrid() {
     float cell = finite ? std::clamp(float(2 * extentSum / double(finite)), 0.5f, 64.0f) : 8.0f;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     bool any = false;
-    for (uint32_t i : moving_) {
+    for (uint32_t i = 0; i < n; ++i) {
         if (proxyCell_[i] == kNone) continue;
-        const WorldShape& s = proxies_[i].shape;
+        const WorldShape& s = *proxies_[i].shape;
         if (s.hi.x - s.lo.x > cell * kFit || s.hi.z - s.lo.z > cell * kFit) {
             proxyCell_[i] = kLarge;
             large_.push_back(uint32_t(i));
@@ -571,7 +608,7 @@ void Physics::buildGrid() {
     }
     // Far-flung proxies would make a huge grid: wider cells keep it small (and
     // every grid proxy still fits).
-    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(moving_.size())));
+    const double maxCells = double(std::max<int64_t>(kMinCells, kCellsPerProxy * int64_t(n)));
     double nx = 1, nz = 1;
     if (any) {
         nx = std::floor(double(maxX - minX) / cell) + 1;
@@ -594,9 +631,9 @@ void Physics::buildGrid() {
     const size_t cells = size_t(gridStride_) * size_t(gridRows_);
     cellStart_.assign(cells + 1, 0);
     cellDynamic_.assign(cells, 0);
-    for (uint32_t i : moving_) {
+    for (uint32_t i = 0; i < n; ++i) {
         if (proxyCell_[i] >= kNone) continue;
-        const WorldShape& s = proxies_[i].shape;
+        const WorldShape& s = *proxies_[i].shape;
         const int32_t x = std::clamp(int32_t((s.lo.x - minX) * inv), 0, cx - 1) + 1;
         const int32_t z = std::clamp(int32_t((s.lo.z - minZ) * inv), 0, cz - 1) + 1;
         const uint32_t c = uint32_t(z) * uint32_t(gridStride_) + uint32_t(x);
@@ -614,19 +651,19 @@ void Physics::buildGrid() {
         cellCursor_[c] = cellStart_[c] + cellDynamic_[c];
         cellDynamic_[c] = cellStart_[c];
     }
-    for (uint32_t i : moving_) {
+    for (uint32_t i = 0; i < n; ++i) {
         const uint32_t c = proxyCell_[i];
         if (c >= kNone) continue;
         const Proxy& p = proxies_[i];
         const uint32_t slot = p.body ? cellDynamic_[c]++ : cellCursor_[c]++;
         cellProxies_[slot] = p;
-        cellBounds_[slot] = {p.shape.lo, p.shape.hi};
+        cellBounds_[slot] = {p.shape->lo, p.shape->hi};
     }
 }
 
 void Physics::testPair(const Proxy& pi, const Proxy& pj) {
     if (pj.body == pi.body) return; // one body never touches itself
-    if (!overlaps(pi.shape, pj.shape)) return;
+    if (!overlaps(*pi.shape, *pj.shape)) return;
     if (pi.trigger || pj.trigger) {
         uint32_t a = pi.id, b = pj.id;
         if (a > b) std::swap(a, b);
@@ -638,7 +675,7 @@ void Physics::testPair(const Proxy& pi, const Proxy& pj) {
                 rb = static_cast<const RigidBody*>(c.get());
                 break;
             }
-        if (rb && !rb->isKinematic) pushes_.push_back({int(pi.index), int(pj.index)});
+        if (rb && !rb->isKinematic) pushes_.push_back({pi.order, pj.order, pi.index, pj.index});
     }
 }
 
@@ -678,23 +715,23 @@ void Physics::findPairs() {
     // the lower one tests.
     for (uint32_t l : large_) {
         const Proxy& pl = proxies_[l];
-        for (uint32_t j : moving_) {
+        for (uint32_t j = 0; j < proxies_.size(); ++j) {
             const Proxy& pj = proxies_[j];
             const uint32_t cj = proxyCell_[j];
             if (j == l || cj == kNone || (cj == kLarge && j < l)) continue;
-            if (boundsMeet(pl.shape, pj.shape)) testPair(pl, pj);
+            if (boundsMeet(*pl.shape, *pj.shape)) testPair(pl, pj);
         }
     }
     // Every moving proxy meets the static ones near it.
-    for (uint32_t d : moving_)
+    for (uint32_t d = 0; d < proxies_.size(); ++d)
         if (proxyCell_[d] != kNone) testStatics(proxies_[d]);
     // Pushes in a fixed order, whatever order the grid found them in.
     std::sort(pushes_.begin(), pushes_.end());
     // Solid push-out of moving bodies from static solids.
-    for (auto [i, j] : pushes_) {
-        Vec3 d = pushOut(proxies_[i].shape, proxies_[j].shape);
+    for (const Push& p : pushes_) {
+        Vec3 d = pushOut(*proxies_[p.mover].shape, *statics_[p.fixed].shape);
         if (d.lengthSq() > 0) {
-            GameObject* body = proxies_[i].body;
+            GameObject* body = proxies_[p.mover].body;
             body->setPosition(body->position() + d);
         }
     }

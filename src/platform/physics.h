@@ -1,6 +1,7 @@
 // physics.h — colliders, rigid bodies, trigger contacts and the ground.
 //
-//   Collider            base: trigger or solid, local centre, switchable (enabled)
+//   Collider            base: trigger or solid, local centre, switchable (enabled);
+//                       centre and sizes are written through setters (setCenter, ...)
 //   BoxCollider         size along the object's axes
 //   SphereCollider      radius
 //   CapsuleCollider     radius and height along the object's y axis
@@ -27,6 +28,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,7 @@
 namespace cw {
 
 class Terrain;
+class World;
 
 struct WorldShape {
     enum class Kind : uint8_t { Box, Sphere, Capsule } kind = Kind::Box;
@@ -52,29 +55,48 @@ struct WorldShape {
 class Collider : public Component {
 public:
     bool isTrigger = false;
-    Vec3 center;
+    [[nodiscard]] const Vec3& center() const { return center_; }
+    void setCenter(Vec3 c) { resize(center_, c); }
     [[nodiscard]] virtual WorldShape worldShape() const = 0;
     /// The object whose rigid body this collider moves with (nullptr: static).
-    [[nodiscard]] GameObject* attachedBody() const;
+    [[nodiscard]] GameObject* attachedBody() const {
+        return bodyVersion_ == GameObject::hierarchyVersion() ? body_ : findBody();
+    }
     void awake() override;
     ~Collider() override;
 
 protected:
-    /// What the shape is made of besides the poses: the centre and up to three sizes.
-    virtual void shapeInputs(float out[6]) const = 0;
+    /// Sizes are written only through here, so a kept shape learns of a change
+    /// from a counter instead of comparing every size each step. Bit for bit:
+    /// writing back the same value keeps the shape, and -0 against 0 does not.
+    template <class T> void resize(T& field, const T& value) {
+        if (sameBits(field, value)) return;
+        field = value;
+        ++sizeStamp_;
+        ++sizeClock();
+    }
+    /// Moves with every collider's size change: the physics keeps its static
+    /// colliders' shapes while it holds.
+    static uint64_t& sizeClock() {
+        static uint64_t v = 1;
+        return v;
+    }
 
 private:
     friend class Physics;
     // The world shape of the last step with the poses and sizes it came from:
     // most colliders never move, and re-deriving a shape costs more than
-    // comparing what it is made of.
+    // looking at the stamps.
     struct ShapeCache {
         PoseWatch pose;
-        float inputs[6] = {};
+        uint64_t sizeStamp = 0;
         WorldShape shape;
     };
     /// `fresh`: the shape was worked out again this time.
     [[nodiscard]] const WorldShape& cachedWorldShape(bool& fresh) const;
+    [[nodiscard]] GameObject* findBody() const;
+    Vec3 center_;
+    uint64_t sizeStamp_ = 1; // the cache starts at 0, so the first look works the shape out
     uint32_t physicsId_ = 0;
     mutable uint64_t bodyVersion_ = 0;
     mutable GameObject* body_ = nullptr;
@@ -83,30 +105,35 @@ private:
 
 class BoxCollider final : public Collider {
 public:
-    Vec3 size{1, 1, 1};
+    [[nodiscard]] const Vec3& size() const { return size_; }
+    void setSize(Vec3 s) { resize(size_, s); }
     [[nodiscard]] WorldShape worldShape() const override;
 
-protected:
-    void shapeInputs(float out[6]) const override;
+private:
+    Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
 public:
-    float radius = 0.5f;
+    [[nodiscard]] float radius() const { return radius_; }
+    void setRadius(float r) { resize(radius_, r); }
     [[nodiscard]] WorldShape worldShape() const override;
 
-protected:
-    void shapeInputs(float out[6]) const override;
+private:
+    float radius_ = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    [[nodiscard]] float radius() const { return radius_; }
+    void setRadius(float r) { resize(radius_, r); }
+    [[nodiscard]] float height() const { return height_; }
+    void setHeight(float h) { resize(height_, h); }
     [[nodiscard]] WorldShape worldShape() const override;
 
-protected:
-    void shapeInputs(float out[6]) const override;
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
 };
 
 class RigidBody final : public Component {
@@ -157,10 +184,20 @@ private:
     struct Proxy {
         Collider* collider;
         GameObject* body; // nullptr for static colliders
-        WorldShape shape;
+        const WorldShape* shape; // the collider's kept shape, stable through the step
         uint32_t id;      // the collider's physics id
-        uint32_t index;   // place in proxies_
+        uint32_t index;   // place in proxies_ (moving) or statics_ (static)
+        uint32_t order;   // place in colliders_: pushes are applied in this order
         bool trigger;
+    };
+    // A moving proxy pushed out of a static one.
+    struct Push {
+        uint32_t moverOrder, fixedOrder; // what the pushes are sorted by
+        uint32_t mover, fixed;           // places in proxies_ and statics_
+        bool operator<(const Push& o) const {
+            return moverOrder != o.moverOrder ? moverOrder < o.moverOrder
+                                              : fixedOrder < o.fixedOrder;
+        }
     };
     struct Event {
         uint32_t a, b; // physics ids
@@ -168,13 +205,37 @@ private:
     };
     void integrate(float dt);
     void gatherProxies();
+    [[nodiscard]] bool staticsHold() const;
+    void gatherAll();
     void findPairs();
     void dispatch();
     Collider* byId(uint32_t id) const;
 
     std::vector<Collider*> colliders_;
     std::vector<RigidBody*> bodies_;
-    std::vector<Proxy> proxies_;
+    std::vector<Proxy> proxies_; // this step's moving proxies, in colliders_ order
+    std::vector<Proxy> statics_; // static proxies, in colliders_ order
+    // Most colliders are static and stay as they are for minutes: their proxies,
+    // shapes and grid last from step to step while no collider came or went, no
+    // parent or body changed, no size and no pose any of them hangs on changed
+    // (objects on their chains are marked, so a write to one moves a clock) and
+    // each of them takes part as it did. Then only the moving ones are looked at.
+    struct Bodied {
+        Collider* collider;
+        uint32_t order;
+    };
+    std::vector<Bodied> bodyColliders_;      // every collider that moves with a body
+    std::vector<Collider*> staticColliders_; // every other one
+    std::vector<uint8_t> staticState_;       // per static collider: takes part, is a trigger
+    struct Watched {
+        World* world;
+        ObjectId object;
+    };
+    std::vector<Watched> watched_; // objects marked for the static colliders
+    struct Seen {
+        uint64_t colliders = 0, hierarchy = 0, poses = 0, sizes = 0;
+    } seen_;
+    uint64_t collidersVersion_ = 1;
     struct BodyContact {
         ObjectId body;  // a body's own object
         uint32_t other; // physics id of a collider one of the body's colliders touches
@@ -207,16 +268,14 @@ private:
     std::vector<uint32_t> cellDynamic_; // per cell: end of its dynamic entries
     std::vector<uint32_t> cellCursor_;  // scratch of the fill
     std::vector<uint32_t> large_;       // moving proxies tested against all others
-    std::vector<uint32_t> moving_;      // this step's proxies that belong to a body
-    std::vector<uint32_t> staticNow_;   // physics ids of this step's static proxies, in order
-    std::vector<uint32_t> staticAt_;    // and their places in proxies_
+    std::vector<uint32_t> staticNow_;   // physics ids of the static proxies, in order
     // Static colliders rarely move: their grid lasts from step to step while
     // the same ones take part and none of their shapes changed. Entries are
-    // positions in staticAt_, so they hold while proxies_ is rebuilt around them.
+    // positions in statics_.
     struct StaticGrid {
         std::vector<uint32_t> ids;       // staticNow_ it was built for
         std::vector<uint32_t> cellStart; // per cell: first entry; one past the end last
-        std::vector<uint32_t> entries;   // positions in staticAt_, grouped by cell
+        std::vector<uint32_t> entries;   // positions in statics_, grouped by cell
         std::vector<Bounds> bounds;      // their bounds, what a query reads
         std::vector<uint32_t> large;     // positions too wide for the cells
         std::vector<uint32_t> scratch, cursor;
@@ -233,7 +292,7 @@ private:
     void testStatics(const Proxy& moving);
     StaticGrid staticGrid_;
     int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and column
-    std::vector<std::pair<int, int>> pushes_;
+    std::vector<Push> pushes_;
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
     uint32_t nextId_ = 1;
     Terrain* terrain_ = nullptr;

@@ -114,19 +114,19 @@ void Registry::resetStatics() const {
 void registerPlatformTypes(Registry& reg) {
     reg.type<BoxCollider>("BoxCollider")
         .field("isTrigger", &BoxCollider::isTrigger)
-        .field("center", &BoxCollider::center)
-        .field("size", &BoxCollider::size)
+        .field("center", &BoxCollider::center, &BoxCollider::setCenter)
+        .field("size", &BoxCollider::size, &BoxCollider::setSize)
         .field("enabled", &BoxCollider::enabled);
     reg.type<SphereCollider>("SphereCollider")
         .field("isTrigger", &SphereCollider::isTrigger)
-        .field("center", &SphereCollider::center)
-        .field("radius", &SphereCollider::radius)
+        .field("center", &SphereCollider::center, &SphereCollider::setCenter)
+        .field("radius", &SphereCollider::radius, &SphereCollider::setRadius)
         .field("enabled", &SphereCollider::enabled);
     reg.type<CapsuleCollider>("CapsuleCollider")
         .field("isTrigger", &CapsuleCollider::isTrigger)
-        .field("center", &CapsuleCollider::center)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+        .field("center", &CapsuleCollider::center, &CapsuleCollider::setCenter)
+        .field("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
+        .field("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
         .field("enabled", &CapsuleCollider::enabled);
     reg.type<RigidBody>("RigidBody")
         .field("useGravity", &RigidBody::useGravity)

@@ -12,6 +12,10 @@
 //   reg.type<TreeRes>("TreeRes").frameHook().reach()
 //      .field("HP", &TreeRes::HP).field("hpImage", &TreeRes::hpImage);
 //
+// A field the class must hear of when written is given as a getter and a setter:
+//
+//   .field("size", &BoxCollider::size, &BoxCollider::setSize)
+//
 // frameHook() marks a class with an update(): only those are visited by the
 // frame loop, and a class with update() registered without it is caught when
 // one of its components is attached (builds with asserts).
@@ -178,6 +182,24 @@ public:
                 return static_cast<const C&>(c).*member;
             };
         }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field kept behind a getter and a setter, so the class hears of every
+    /// write (colliders' sizes).
+    template <class G, class M, class B>
+    TypeBuilder& field(std::string name, G (B::*getter)() const, void (B::*setter)(M)) {
+        static_assert(std::is_base_of_v<B, C>, "the field belongs to the class or a base");
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = detail::KindOf<M>::value;
+        f.set = [setter](cw::Component& c, FieldValue&& v) {
+            (static_cast<C&>(c).*setter)(std::get<M>(std::move(v)));
+        };
+        f.get = [getter](const cw::Component& c) -> FieldValue {
+            return (static_cast<const C&>(c).*getter)();
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

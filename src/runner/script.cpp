@@ -446,7 +446,7 @@ Collider& ScriptRunner::touchHelper(const std::string& tag) {
     h->setActive(false);
     auto* c = h->addComponent<SphereCollider>();
     c->isTrigger = true;
-    c->radius = 0.1f;
+    c->setRadius(0.1f);
     s_.addHelper(h->id());
     touchHelpers_[tag] = h->id();
     return *c;

@@ -17,8 +17,8 @@ protected:
         o->tag = tag;
         o->setPosition({x, 0, z});
         auto* box = o->addComponent<cw::BoxCollider>();
-        box->size = {1, 2, 1};
-        box->center = {0, 1, 0};
+        box->setSize({1, 2, 1});
+        box->setCenter({0, 1, 0});
         world->awakeTree(*o);
         return o;
     }

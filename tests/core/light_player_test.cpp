@@ -40,9 +40,9 @@ TEST_F(LightPlayerTest, PlayerAndScreenHaveTheAgreedShape) {
     auto* capsule = player->getComponent<cw::CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
     EXPECT_FALSE(capsule->isTrigger);
-    EXPECT_EQ(capsule->radius, 0.4f);
-    EXPECT_EQ(capsule->height, 1.8f);
-    EXPECT_EQ(capsule->center, (cw::Vec3{0, 0.9f, 0}));
+    EXPECT_EQ(capsule->radius(), 0.4f);
+    EXPECT_EQ(capsule->height(), 1.8f);
+    EXPECT_EQ(capsule->center(), (cw::Vec3{0, 0.9f, 0}));
 
     cw::GameObject* hand = object("Player/HandPivot/Hand");
     ASSERT_NE(hand, nullptr);

@@ -97,9 +97,9 @@ protected:
         p->setPosition(at);
         p->addComponent<cw::RigidBody>();
         auto* capsule = p->addComponent<cw::CapsuleCollider>();
-        capsule->radius = 0.4f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
+        capsule->setRadius(0.4f);
+        capsule->setHeight(1.8f);
+        capsule->setCenter({0, 0.9f, 0});
         return p->addComponent<ContactCounter>();
     }
 };

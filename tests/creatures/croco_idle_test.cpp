@@ -98,9 +98,9 @@ TEST_F(CrocodileBiteTest, JawsEnterThePlayerOncePerBite) {
         p->setPosition(c.player);
         p->addComponent<cw::RigidBody>();
         auto* capsule = p->addComponent<cw::CapsuleCollider>();
-        capsule->radius = 0.4f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
+        capsule->setRadius(0.4f);
+        capsule->setHeight(1.8f);
+        capsule->setCenter({0, 0.9f, 0});
         auto* counter = p->addComponent<ContactCounter>();
         seconds(4.0); // five bites of 0.8 s
         EXPECT_TRUE(anim->getBool("Punch")) << c.what;

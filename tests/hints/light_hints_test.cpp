@@ -76,7 +76,7 @@ protected:
         const cw::Vec3 to = target.position() - player->position();
         const cw::Vec3 dir = cw::Vec3{to.x, 0, to.z}.normalized();
         float radius = 0.6f;
-        if (auto* c = target.getComponent<cw::CapsuleCollider>()) radius = c->radius;
+        if (auto* c = target.getComponent<cw::CapsuleCollider>()) radius = c->radius();
         cw::Vec3 p = target.position() - dir * (radius + gap);
         p.y = world->physics().groundHeight(p.x, p.z);
         player->setPosition(p);

@@ -36,7 +36,7 @@ struct KeptMesh : ::testing::Test {
         t->size = 120;
         t->radius = 45;
         world.awakeTree(t->gameObject());
-        world.create("Rock")->addComponent<BoxCollider>()->size = {4, 3, 4};
+        world.create("Rock")->addComponent<BoxCollider>()->setSize({4, 3, 4});
         world.setSceneName("KeepTest");
     }
     void TearDown() override {

@@ -44,16 +44,16 @@ struct Field {
         Collider* c = nullptr;
         if (shape == 0) {
             auto* b = o->addComponent<BoxCollider>();
-            b->size = {size, size * 0.7f, size * 1.3f};
+            b->setSize({size, size * 0.7f, size * 1.3f});
             c = b;
         } else if (shape == 1) {
             auto* s = o->addComponent<SphereCollider>();
-            s->radius = size * 0.5f;
+            s->setRadius(size * 0.5f);
             c = s;
         } else {
             auto* k = o->addComponent<CapsuleCollider>();
-            k->radius = size * 0.3f;
-            k->height = size * 1.5f;
+            k->setRadius(size * 0.3f);
+            k->setHeight(size * 1.5f);
             c = k;
         }
         c->isTrigger = trigger;
@@ -145,7 +145,7 @@ TEST(BroadphaseTest, HugeZoneReachesEveryCorner) {
         Field f;
         GameObject* zone = f.world.create("zone");
         auto* box = f.add(zone, 0, 1, true);
-        static_cast<BoxCollider*>(box)->size = {300, 10, 300};
+        static_cast<BoxCollider*>(box)->setSize({300, 10, 300});
         // Small static clutter sets the grid's cells to a few metres.
         for (int i = 0; i < 50; ++i) {
             GameObject* o = f.world.create("rock");

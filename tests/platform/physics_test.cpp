@@ -31,7 +31,7 @@ struct PhysicsTest : ::testing::Test {
         o->setLocalPosition(p);
         auto* c = o->addComponent<SphereCollider>();
         c->isTrigger = trigger;
-        c->radius = 0.5f;
+        c->setRadius(0.5f);
         if (body) {
             auto* rb = o->addComponent<RigidBody>();
             rb->useGravity = false;
@@ -74,7 +74,8 @@ TEST_F(PhysicsTest, KeptShapesFollowEveryChangeOfAStaticZone) {
         {"holder turned", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.rotate({0, 1, 0}, 180); }},
         {"holder scaled", [](GameObject&, GameObject& h, GameObject&, SphereCollider&) { h.setLocalScale({-1, 1, 1}); }},
         {"new holder", [](GameObject& z, GameObject&, GameObject& n, SphereCollider&) { z.setParent(&n, false); }},
-        {"grown", [](GameObject&, GameObject&, GameObject&, SphereCollider& c) { c.radius = 10.5f; }},
+        {"grown", [](GameObject&, GameObject&, GameObject&, SphereCollider& c) { c.setRadius(10.5f); }},
+        {"centre moved", [](GameObject&, GameObject&, GameObject&, SphereCollider& c) { c.setCenter({-10, 0, 0}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +92,36 @@ TEST_F(PhysicsTest, KeptShapesFollowEveryChangeOfAStaticZone) {
         c.change(*zone, *holder, *near, *zone->getComponent<SphereCollider>());
         step();
         EXPECT_NE(std::find(log.begin(), log.end(), "zone enter body"), log.end());
+    }
+}
+
+// Static colliders are kept whole from step to step while none of them
+// changed: a zone the waiting body already stands in that starts taking part
+// (switched on, its object activated) or becomes a trigger is heard at once.
+TEST_F(PhysicsTest, AKeptStaticZoneThatStartsTakingPartIsHeardAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& zone, SphereCollider&, bool on)> set;
+    };
+    const Case cases[] = {
+        {"switched on", [](GameObject&, SphereCollider& c, bool on) { c.enabled = on; }},
+        {"activated", [](GameObject& z, SphereCollider&, bool on) { z.setActive(on); }},
+        {"made a trigger", [](GameObject&, SphereCollider& c, bool on) { c.isTrigger = on; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.clearScene();
+        log.clear();
+        GameObject* body = sphere("body", {0, 0, 0}, false, true);
+        body->getComponent<RigidBody>()->isKinematic = true; // not pushed out of the solid zone
+        GameObject* zone = sphere("zone", {0.5f, 0, 0}, true, false);
+        auto& collider = *zone->getComponent<SphereCollider>();
+        c.set(*zone, collider, false);
+        for (int i = 0; i < 3; ++i) step();
+        ASSERT_TRUE(log.empty());
+        c.set(*zone, collider, true);
+        step();
+        EXPECT_NE(std::find(log.begin(), log.end(), "body enter zone"), log.end());
     }
 }
 
@@ -177,8 +208,8 @@ TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
     GameObject* body = world.create("body");
     body->setLocalPosition({0, 10, 0});
     auto* cap = body->addComponent<CapsuleCollider>();
-    cap->center = {0, 0.9f, 0};
-    cap->height = 1.8f;
+    cap->setCenter({0, 0.9f, 0});
+    cap->setHeight(1.8f);
     body->addComponent<RigidBody>();
     for (int i = 0; i < 240; ++i) step();
     EXPECT_NEAR(body->position().y, terrain->heightAt(0, 0), 1e-3);
@@ -190,10 +221,10 @@ TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
 
 TEST_F(PhysicsTest, SolidStaticPushesABodyOut) {
     GameObject* rock = world.create("rock");
-    rock->addComponent<BoxCollider>()->size = {2, 4, 2};
+    rock->addComponent<BoxCollider>()->setSize({2, 4, 2});
     GameObject* body = world.create("body");
     body->setLocalPosition({1.2f, 0, 0});
-    body->addComponent<SphereCollider>()->radius = 0.5f;
+    body->addComponent<SphereCollider>()->setRadius(0.5f);
     body->addComponent<RigidBody>()->useGravity = false;
     step();
     EXPECT_GE(body->position().x, 1.5f - 1e-4f);

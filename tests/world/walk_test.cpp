@@ -170,7 +170,7 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     // The boulder is as solid as its collider is wide, whatever size the scene gives it.
     const cw::SphereCollider* stone = rock->getComponentInChildren<cw::SphereCollider>();
     ASSERT_NE(stone, nullptr);
-    const float rockReach = stone->radius * rock->localScale().x + body->radius;
+    const float rockReach = stone->radius() * rock->localScale().x + body->radius();
 
     // Straight at the boulder and on: it pushes the castaway round it, never into it.
     turnTo(rock->position());
@@ -185,8 +185,10 @@ TEST_F(WalkFixture, FromTheLandingPastABoulderToATreeAndBackStaysOnTheGroundAndO
     // To the tree: up to its trunk.
     turnTo(tree->position());
     walkTo(tree->position(), 12);
-    EXPECT_LT(flat(player->position(), tree->position()), 0.5f + body->radius + 0.2f) << "stands at the trunk";
-    EXPECT_GT(flat(player->position(), tree->position()), 0.5f + body->radius - kOneStep) << "not in it";
+    EXPECT_LT(flat(player->position(), tree->position()), 0.5f + body->radius() + 0.2f)
+        << "stands at the trunk";
+    EXPECT_GT(flat(player->position(), tree->position()), 0.5f + body->radius() - kOneStep)
+        << "not in it";
     EXPECT_GE(game::shared::PlayerController::healthCount, 0.999f) << "nothing on the way hurt the castaway";
 
     // And back to where the castaway landed.
