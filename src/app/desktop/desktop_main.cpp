@@ -234,6 +234,9 @@ int runDesktop(const AppOptions& options) {
         }
 #endif
     auto app = std::make_unique<App>();
+    // Silent without a device. Opened while the island loads and the window
+    // opens: a missing sound server can take longer than either.
+    if (!screenshot) app->audio.openInBackground();
     GameSession& session = app->session;
     std::string error;
     if (!session.open(opened, &error)) {
@@ -257,7 +260,6 @@ int runDesktop(const AppOptions& options) {
         return 1;
     }
 
-    if (!screenshot) (void)app->audio.open(); // silent without a device
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
     desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
