@@ -245,6 +245,15 @@ int runDesktop(const AppOptions& options) {
     }
 
     Frontend& fe = app->fe;
+    // The ground's mesh is made while the window opens. Nothing changes the
+    // world until the first frame, which waits for it; a script could, so
+    // with one the first draw makes the mesh.
+    const bool prepareGround = !screenshot && options.scriptPath.empty();
+    if (prepareGround) {
+        RenderList ground;
+        buildTerrainView(session.world(), ground, fe.camera);
+        fe.renderer.prepareTerrain(ground);
+    }
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -259,6 +268,7 @@ int runDesktop(const AppOptions& options) {
         errorLine("castaway: " + fe.renderer.error());
         return 1;
     }
+    fe.renderer.finishPreparing();
 
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
