@@ -284,6 +284,50 @@ bool projectToScreen(const RenderList& list, Vec3 p, float& x, float& y, float* 
     return true;
 }
 
+namespace {
+
+/// The terrain and the sea around it.
+void fillTerrain(const Terrain* terrain, RenderList& out, CameraState& cam) {
+    out.terrain.present = terrain != nullptr;
+    if (terrain) {
+        const GameObject& tobj = terrain->gameObject();
+        if (!(tobj.id() == cam.terrainObject)) {
+            cam.terrainObject = tobj.id();
+            ++cam.terrainRevision;
+        }
+        const Vec3 centre = tobj.position();
+        out.terrain.size = terrain->size;
+        out.terrain.originX = centre.x - terrain->size * 0.5f;
+        out.terrain.originZ = centre.z - terrain->size * 0.5f;
+        out.terrain.revision = cam.terrainRevision;
+        // The renderer samples these only while drawing this very list (or
+        // making the ground's mesh of it before the first draw, while nothing
+        // changes the world).
+        out.terrain.heightAt = [terrain](float x, float z) { return terrain->heightAt(x, z); };
+        out.terrain.colorAt = [terrain](float x, float z, float h) {
+            return terrain->colorAt(x, z, h);
+        };
+        out.seaLevel = terrain->seaLevel;
+    } else {
+        out.terrain.heightAt = nullptr;
+        out.terrain.colorAt = nullptr;
+        out.seaLevel = 0;
+    }
+    out.sea = true;
+}
+
+} // namespace
+
+void buildTerrainView(World& world, RenderList& out, CameraState& cam) {
+    const Terrain* terrain = nullptr;
+    for (const Component* c : world.drawables())
+        if (c->role() == EngineRole::Terrain && c->enabled && c->gameObject().activeInHierarchy()) {
+            terrain = static_cast<const Terrain*>(c);
+            break;
+        }
+    fillTerrain(terrain, out, cam);
+}
+
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& cam) {
     out.viewportW = viewportW;
     out.viewportH = viewportH;
@@ -328,29 +372,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         }
     }
 
-    // Terrain and the sea around it.
-    out.terrain.present = terrain != nullptr;
-    if (terrain) {
-        const GameObject& tobj = terrain->gameObject();
-        if (!(tobj.id() == cam.terrainObject)) {
-            cam.terrainObject = tobj.id();
-            ++cam.terrainRevision;
-        }
-        const Vec3 centre = tobj.position();
-        out.terrain.size = terrain->size;
-        out.terrain.originX = centre.x - terrain->size * 0.5f;
-        out.terrain.originZ = centre.z - terrain->size * 0.5f;
-        out.terrain.revision = cam.terrainRevision;
-        // The renderer samples these only while drawing this very list.
-        out.terrain.heightAt = [terrain](float x, float z) { return terrain->heightAt(x, z); };
-        out.terrain.colorAt = [terrain](float x, float z, float h) { return terrain->colorAt(x, z, h); };
-        out.seaLevel = terrain->seaLevel;
-    } else {
-        out.terrain.heightAt = nullptr;
-        out.terrain.colorAt = nullptr;
-        out.seaLevel = 0;
-    }
-    out.sea = true;
+    fillTerrain(terrain, out, cam);
 
     // Environment (or a clear day).
     const Environment defaults;

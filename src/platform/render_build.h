@@ -9,6 +9,8 @@
 //                    into a RenderList for a viewport of w x h interface pixels;
 //                    whatever stands between the camera and the followed castaway
 //                    fades to see-through over a quarter second, and back after
+//   buildTerrainView only the terrain and sea of buildRenderList (the same view
+//                    and revision), changing nothing else
 //   segmentHitsBox   the segment test behind that fade
 //   appendMeshes     one object's meshes as draw instances (icons of models)
 //   projectToScreen  a world point to viewport pixels through a RenderList's camera
@@ -74,6 +76,10 @@ struct CameraState {
 };
 
 void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH, CameraState& camera);
+/// The terrain and sea part of buildRenderList alone, for work on the ground
+/// that starts before the first frame's list is built (the renderer's mesh of
+/// it, made while the window opens). Its closures read the world's terrain.
+void buildTerrainView(World& world, RenderList& out, CameraState& camera);
 
 /// The meshes of `root` and everything under it as draw instances, hidden
 /// objects included when `evenInactive` (a tool kept in the hand, switched off).

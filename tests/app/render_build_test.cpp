@@ -121,6 +121,30 @@ TEST_F(RenderBuildTest, TerrainGivesTheViewAndANewRevisionPerTerrainObject) {
     EXPECT_NE(list.terrain.revision, first) << "a new scene's terrain is rebuilt";
 }
 
+// The start makes the ground's mesh from the terrain's view alone, before the
+// first list: the first list must then name the same terrain, or the mesh
+// made early is thrown away.
+TEST_F(RenderBuildTest, TheTerrainViewAloneIsTheOneTheFirstListGives) {
+    GameObject* t = world.create("Island");
+    t->setLocalPosition({10, 0, -20});
+    auto* terrain = t->addComponent<Terrain>();
+    terrain->size = 300;
+    terrain->seaLevel = 0.5f;
+    world.create("Box")->addComponent<MeshRenderer>();
+    RenderList ground;
+    buildTerrainView(world, ground, state);
+    EXPECT_TRUE(ground.instances.empty()) << "the terrain and sea alone";
+    build();
+    EXPECT_TRUE(ground.terrain.present);
+    EXPECT_EQ(ground.terrain.revision, list.terrain.revision);
+    EXPECT_FLOAT_EQ(ground.terrain.originX, list.terrain.originX);
+    EXPECT_FLOAT_EQ(ground.terrain.originZ, list.terrain.originZ);
+    EXPECT_FLOAT_EQ(ground.terrain.size, list.terrain.size);
+    EXPECT_EQ(ground.sea, list.sea);
+    EXPECT_FLOAT_EQ(ground.seaLevel, list.seaLevel);
+    EXPECT_FLOAT_EQ(ground.terrain.heightAt(10, -20), terrain->heightAt(10, -20));
+}
+
 TEST_F(RenderBuildTest, CameraFollowsBehindAndSmoothly) {
     GameObject* player = world.create("Player");
     player->setLocalPosition({0, 0, 0});

@@ -1,8 +1,8 @@
 // render_test.cpp — draws small RenderLists offscreen and checks the pixels.
 //
 //   RenderTest        sky, terrain, a red box, a half-filled bar and a label at 320x180
-//   RenderTest.*      batching, translucency, flash, terrain rebuilds, missing font,
-//                     screenshots
+//   RenderTest.*      batching, translucency, flash, terrain rebuilds, the terrain
+//                     made before the first draw, missing font, screenshots
 //
 // Needs a display (the suite runs under xvfb-run in CI, on Mesa's software
 // renderer); without DISPLAY every test is skipped.
@@ -325,6 +325,30 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
     Rgb fresh = pixel(render(l), 280, 120);
     EXPECT_EQ(renderer_->stats().terrainBuilds, builds + 1);
     EXPECT_GT(fresh.b, fresh.g) << "the sea now covers it";
+}
+
+// The start makes the ground's mesh while the window opens. The first draw of
+// the same terrain (an icon bake without ground in between) must show what
+// was made then; a draw of another terrain must make its own.
+TEST_F(RenderTest, PreparedTerrainServesOnlyTheSameTerrain) {
+    struct Case {
+        int drawnRevision;
+        bool preparedShown;
+    } cases[] = {{300, true}, {301, false}};
+    for (const Case& c : cases) {
+        RenderList sunk = baseScene();
+        sunk.terrain.revision = 300;
+        sunk.terrain.heightAt = [](float, float) { return -30.0f; }; // under the sea
+        renderer_->prepareTerrain(sunk);
+        renderer_->finishPreparing();
+        RenderList icon = baseScene();
+        icon.terrain.present = false;
+        render(icon);
+        RenderList l = baseScene(); // the ground at 1 m
+        l.terrain.revision = c.drawnRevision;
+        const Rgb p = pixel(render(l), 280, 120);
+        EXPECT_EQ(p.b > p.g, c.preparedShown) << "drawn revision " << c.drawnRevision;
+    }
 }
 
 TEST_F(RenderTest, SeaCoversLowGroundAndNotHighGround) {

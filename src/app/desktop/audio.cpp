@@ -5,10 +5,13 @@
 //   Audio          device, voices, mixing
 #include "app/desktop/audio.h"
 
+#include "platform/port.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace cw::desktop {
 
@@ -52,7 +55,16 @@ template <class F> void lowpassSweep(Samples& s, F hz) {
         s[i] = y;
     }
 }
-void lowpass(Samples& s, float hz) { lowpassSweep(s, [hz](float) { return hz; }); }
+void lowpass(Samples& s, float hz) {
+    // The sweep's coefficient once instead of per sample: the same numbers,
+    // and the clips are made while the player waits for the first picture.
+    const float a = 1 - std::exp(-2 * kPi * hz / kRate);
+    float y = 0;
+    for (float& v : s) {
+        y += a * (v - y);
+        v = y;
+    }
+}
 
 void highpass(Samples& s, float hz) {
     Samples low = s;
@@ -361,39 +373,89 @@ std::map<std::string, Samples, std::less<>> makeClips() {
 
 } // namespace
 
-Audio::Audio() : clips_(makeClips()) {}
+Audio::Audio() {
+    // The clips take a few hundredths of a second to make, which the start
+    // spends loading the island and creating the window meanwhile.
+    if (port::hardwareThreads() > 1) {
+        try {
+            making_ = std::async(std::launch::async, makeClips);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: make them here.
+        }
+    }
+    clips_ = makeClips();
+}
 
 Audio::~Audio() { close(); }
 
-bool Audio::open() {
-    if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    ownsSubsystem_ = true;
+const Audio::Clips& Audio::clips() const {
+    if (making_.valid()) clips_ = making_.get();
+    return clips_;
+}
+
+uint32_t Audio::openDevice(void* self) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = &Audio::callback;
-    want.userdata = this;
+    want.userdata = self;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the device really takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsSubsystem_ = false;
-        return false;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+}
+
+void Audio::attach(uint32_t device) {
+    std::lock_guard lock(deviceMutex_);
+    device_ = device;
+    ownsSubsystem_ = device != 0;
+    // A device opens paused; it starts as the game is now, whatever changed while it opened.
+    if (device_) SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+}
+
+void Audio::finishOpening() {
+    if (opener_.joinable()) opener_.join();
+}
+
+bool Audio::open() {
+    finishOpening();
+    if (device_) return true;
+    attach(openDevice(this));
+    return device_ != 0;
+}
+
+void Audio::openInBackground() {
+    finishOpening();
+    if (device_) return;
+    if (port::hardwareThreads() > 1) {
+        try {
+            opener_ = std::thread([this] { attach(openDevice(this)); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: open it here.
+        }
     }
-    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
-    return true;
+    (void)open();
+}
+
+bool Audio::audible() const {
+    std::lock_guard lock(deviceMutex_);
+    return device_ != 0;
 }
 
 void Audio::setPaused(bool paused) {
+    std::lock_guard lock(deviceMutex_);
     paused_ = paused;
     if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void Audio::close() {
+    finishOpening();
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -402,17 +464,20 @@ void Audio::close() {
     voices_.clear();
 }
 
-bool Audio::hasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+bool Audio::hasClip(std::string_view name) const {
+    return clips().find(name) != clips().end();
+}
 
 std::vector<std::string> Audio::clipNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, s] : clips_) names.push_back(name);
+    for (const auto& [name, s] : clips())
+        names.push_back(name);
     return names;
 }
 
 const std::vector<float>* Audio::clip(std::string_view name) const {
-    auto it = clips_.find(name);
-    return it != clips_.end() ? &it->second : nullptr;
+    auto it = clips().find(name);
+    return it != clips().end() ? &it->second : nullptr;
 }
 
 void Audio::play(std::string_view name, float volume) {

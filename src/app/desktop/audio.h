@@ -1,6 +1,7 @@
 // audio.h — sound effects and ambience, synthesised at start, mixed by SDL.
 //
 //   Audio::open      starts SDL audio; without a device everything stays silent
+//   Audio::openInBackground  the same on a thread of its own, for the start
 //   Audio::hasClip   whether a clip of that name exists
 //   Audio::play      one shot of a clip at a volume
 //   Audio::setLoop   starts or stops a looping clip (fades in and out)
@@ -18,10 +19,12 @@
 #include "platform/audio.h"
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace cw::desktop {
@@ -30,7 +33,7 @@ class Audio final : public cw::AudioBackend {
 public:
     static constexpr int kSampleRate = 44100;
 
-    Audio();   // synthesises every clip
+    Audio(); // synthesises every clip (on a thread of its own where there are threads)
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -38,8 +41,13 @@ public:
     /// Opens the default output device. Returns whether sound is audible; a
     /// failure is not an error, the game just plays silently.
     bool open();
+    /// Opens the device as open() does, without waiting for it: finding no
+    /// sound server can take a tenth of a second, which the first picture
+    /// need not wait for. What is played meanwhile sounds once it is open.
+    /// Where there are no threads this is open().
+    void openInBackground();
     void close();
-    [[nodiscard]] bool audible() const { return device_ != 0; }
+    [[nodiscard]] bool audible() const;
 
     [[nodiscard]] bool hasClip(std::string_view name) const;
     [[nodiscard]] std::vector<std::string> clipNames() const;
@@ -79,9 +87,20 @@ private:
         float target = 1;
     };
 
-    static void callback(void* self, uint8_t* stream, int len);
+    using Clips = std::map<std::string, std::vector<float>, std::less<>>;
 
-    std::map<std::string, std::vector<float>, std::less<>> clips_;
+    static void callback(void* self, uint8_t* stream, int len);
+    /// The clips, once their synthesis has finished (the game's thread only).
+    const Clips& clips() const;
+    /// Starts SDL audio and opens the default device: the device, or 0.
+    static uint32_t openDevice(void* self);
+    void attach(uint32_t device);
+    void finishOpening();
+
+    mutable std::future<Clips> making_; // valid until the clips are taken
+    mutable Clips clips_;
+    std::thread opener_;
+    mutable std::mutex deviceMutex_; // device_, ownsSubsystem_ and paused_ while opener_ runs
     std::vector<Voice> voices_;
     mutable std::mutex mutex_;
     float master_ = 0.8f;

@@ -234,6 +234,9 @@ int runDesktop(const AppOptions& options) {
         }
 #endif
     auto app = std::make_unique<App>();
+    // Silent without a device. Opened while the island loads and the window
+    // opens: a missing sound server can take longer than either.
+    if (!screenshot) app->audio.openInBackground();
     GameSession& session = app->session;
     std::string error;
     if (!session.open(opened, &error)) {
@@ -242,6 +245,15 @@ int runDesktop(const AppOptions& options) {
     }
 
     Frontend& fe = app->fe;
+    // The ground's mesh is made while the window opens. Nothing changes the
+    // world until the first frame, which waits for it; a script could, so
+    // with one the first draw makes the mesh.
+    const bool prepareGround = !screenshot && options.scriptPath.empty();
+    if (prepareGround) {
+        RenderList ground;
+        buildTerrainView(session.world(), ground, fe.camera);
+        fe.renderer.prepareTerrain(ground);
+    }
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -256,8 +268,8 @@ int runDesktop(const AppOptions& options) {
         errorLine("castaway: " + fe.renderer.error());
         return 1;
     }
+    fe.renderer.finishPreparing();
 
-    if (!screenshot) (void)app->audio.open(); // silent without a device
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
     desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);

@@ -15,6 +15,7 @@
 #include "app/desktop/shapes.h"
 #include "app/desktop/terrain_mesh.h"
 #include "app/desktop/ui_batch.h"
+#include "platform/port.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,9 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 namespace cw::desktop {
@@ -144,6 +148,33 @@ struct TerrainKey {
     bool operator==(const TerrainKey&) const = default;
 };
 
+TerrainKey terrainKeyOf(const RenderList& list) {
+    const TerrainView& t = list.terrain;
+    return {t.present, t.revision, t.originX, t.originZ, t.size, list.sea ? list.seaLevel : -1e30f};
+}
+
+/// The ground's mesh for a list and where it hides the sea: no GL in it, so
+/// it can be made on another thread.
+struct BuiltTerrain {
+    TerrainKey key;
+    TerrainMesh mesh;
+    LandMask land;
+};
+
+BuiltTerrain buildTerrain(const TerrainView& view, bool sea, float seaLevel,
+                          const TerrainKey& key) {
+    BuiltTerrain b;
+    b.key = key;
+    TerrainMeshOptions options;
+    // Deep sea floor is hidden by the water (and tinted to the deep colour the
+    // sky below the horizon shows anyway); leave those cells out.
+    if (sea) options.dropBelow = seaLevel - 4.5f;
+    b.mesh = buildTerrainMesh(view, options);
+    // Above the highest wave (a storm's, with room to spare) the ground hides the sea.
+    b.land.build(b.mesh, sea ? seaLevel + kHighestWave : 1e30f);
+    return b;
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -161,6 +192,8 @@ struct Renderer::Impl {
     TerrainDrawList terrainDraw;
     bool terrainBuilt = false;
     TerrainKey terrainKey;
+    std::future<BuiltTerrain> preparing;  // prepareTerrain's work under way
+    std::optional<BuiltTerrain> prepared; // until a draw of a terrain uses or replaces it
     GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
     struct Range {
         size_t firstIndex = 0;
@@ -417,18 +450,22 @@ void Renderer::Impl::shutdown() {
 }
 
 void Renderer::Impl::updateTerrain(const RenderList& list) {
-    const TerrainView& t = list.terrain;
-    const TerrainKey key{t.present, t.revision, t.originX, t.originZ, t.size, list.sea ? list.seaLevel : -1e30f};
+    const TerrainKey key = terrainKeyOf(list);
     if (terrainBuilt && key == terrainKey) return;
     terrainKey = key;
     terrainBuilt = true;
-    TerrainMeshOptions options;
-    // Deep sea floor is hidden by the water (and tinted to the deep colour the
-    // sky below the horizon shows anyway); leave those cells out.
-    if (list.sea) options.dropBelow = list.seaLevel - 4.5f;
-    terrainMesh = buildTerrainMesh(t, options);
-    // Above the highest wave (a storm's, with room to spare) the ground hides the sea.
-    land.build(terrainMesh, list.sea ? list.seaLevel + kHighestWave : 1e30f);
+    if (preparing.valid()) prepared = preparing.get();
+    if (prepared && prepared->key == key) {
+        terrainMesh = std::move(prepared->mesh);
+        land = std::move(prepared->land);
+        prepared.reset();
+    } else {
+        BuiltTerrain b = buildTerrain(list.terrain, list.sea, list.seaLevel, key);
+        terrainMesh = std::move(b.mesh);
+        land = std::move(b.land);
+        // The icons' scenes have no ground: what was made for the game's stays for its first draw.
+        if (key.present) prepared.reset();
+    }
     const TerrainMesh& mesh = terrainMesh;
     ++stats.terrainBuilds;
     if (mesh.indices.empty()) return;
@@ -838,7 +875,10 @@ void Renderer::Impl::bakeIcons(const std::vector<RenderList>& scenes, int cell) 
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() { shutdown(); }
+Renderer::~Renderer() {
+    finishPreparing();
+    shutdown();
+}
 bool Renderer::init(const RendererOptions& options) {
     impl_->shutdown();
     impl_->error.clear();
@@ -855,5 +895,19 @@ const std::vector<uint8_t>& Renderer::iconAtlas(int* width, int* height) const {
     return impl_->iconPixels;
 }
 const Font& Renderer::font() const { return impl_->font; }
+void Renderer::prepareTerrain(const RenderList& list) {
+    finishPreparing();
+    impl_->prepared.reset();
+    if (!list.terrain.present || port::hardwareThreads() < 2) return;
+    try {
+        impl_->preparing = std::async(std::launch::async, buildTerrain, list.terrain, list.sea,
+                                      list.seaLevel, terrainKeyOf(list));
+    } catch (const std::system_error&) {
+        // No thread to be had: the first draw makes the mesh as it always did.
+    }
+}
+void Renderer::finishPreparing() {
+    if (impl_->preparing.valid()) impl_->prepared = impl_->preparing.get();
+}
 
 } // namespace cw::desktop

@@ -4,6 +4,7 @@
 //   RendererStats    what the last frame cost: draw calls, instances, triangles
 //   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown, and
 //                    bakeIcons: small scenes drawn once into the interface's icon atlas
+//   Renderer::prepareTerrain  the ground's mesh made on another thread before the first draw
 //
 // A frame is drawn as: terrain (rebuilt when its revision changes; its
 // patches near to far, each at the detail its distance needs, in one call),
@@ -54,6 +55,14 @@ public:
     [[nodiscard]] bool init(const RendererOptions& options = {});
     void shutdown();
     [[nodiscard]] const std::string& error() const;
+
+    /// Starts making the mesh of `list`'s terrain on a thread of its own
+    /// (about 6 % of the windowed start's instructions, done while the window
+    /// opens); the first draw of the same terrain then only uploads it. Its
+    /// closures read the world: call finishPreparing() before anything changes
+    /// the world. Without threads it does nothing (the draw makes the mesh).
+    void prepareTerrain(const RenderList& list);
+    void finishPreparing();
 
     /// Draws `list` into the bound framebuffer of `pixelW` x `pixelH` pixels.
     /// Interface coordinates are in list.viewportW x list.viewportH and are

@@ -64,6 +64,11 @@ bool Window::open(const WindowOptions& options) {
         error_ = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
+    // The GL driver stays loaded too. SDL unloads it with the last GL window,
+    // so the retry without multisampling below would load the software
+    // renderer a second time: about a third of the whole windowed start.
+    static const bool driverKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverKept; // where it fails, creating the window reports why
     // Multisampling is a nicety: retry without it where the driver refuses it.
     int msaa = options_.offscreen ? 0 : options_.msaa;
     if (!createContext(msaa) && (msaa == 0 || !createContext(0))) {

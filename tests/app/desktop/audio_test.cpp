@@ -1,4 +1,5 @@
-// audio_test.cpp — clip synthesis, the mixer and silence without a device.
+// audio_test.cpp — clip synthesis, the mixer, silence without a device and
+// opening the device in the background.
 #include "app/desktop/audio.h"
 
 #include <SDL.h>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace cw::desktop {
@@ -120,14 +122,32 @@ TEST(DesktopAudioTest, SoundAndMusicVolumesAreSeparate) {
     }
 }
 
+/// SDL's audio driver for the test's duration, the one before restored after.
+struct DriverChoice {
+    std::string saved;
+    bool hadOne = false;
+    DriverChoice() {
+        if (const char* before = std::getenv("SDL_AUDIODRIVER")) saved = before, hadOne = true;
+    }
+    ~DriverChoice() {
+        if (hadOne) {
+            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    DriverChoice(const DriverChoice&) = delete;
+    DriverChoice& operator=(const DriverChoice&) = delete;
+    void use(const char* driver) const { setenv("SDL_AUDIODRIVER", driver, 1); }
+};
+
 TEST(DesktopAudioTest, WithoutADeviceEverythingIsSilentAndFine) {
     struct Case {
         const char* driver;
     } cases[] = {{"dummy"}, {"no-such-driver"}};
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    const std::string savedValue = saved ? saved : "";
+    const DriverChoice choice;
     for (const Case& c : cases) {
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        choice.use(c.driver);
         Audio a;
         (void)a.open(); // may or may not find a device; must not fail loudly either way
         a.play("hit");
@@ -137,10 +157,35 @@ TEST(DesktopAudioTest, WithoutADeviceEverythingIsSilentAndFine) {
         EXPECT_FALSE(a.audible()) << c.driver;
         EXPECT_TRUE(a.hasClip("hit")) << c.driver;
     }
-    if (saved) {
-        setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
+}
+
+// The start opens the device on a thread of its own while the game goes on:
+// it must end where a plain open() ends, keep what the game asked for
+// meanwhile, and never outlive the object it opens for.
+TEST(DesktopAudioTest, OpeningInTheBackgroundEndsAsOpeningDoes) {
+    const DriverChoice choice;
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        choice.use(driver);
+        bool direct = false;
+        {
+            Audio a;
+            direct = a.open();
+        }
+        Audio a;
+        a.openInBackground();
+        a.setPaused(true); // focus lost while the device opens
+        a.play("hit");
+        a.setLoop("waves", true);
+        EXPECT_EQ(a.open(), direct) << driver; // waits for the opening under way
+        EXPECT_EQ(a.audible(), direct) << driver;
+        EXPECT_TRUE(a.paused()) << driver;
+        EXPECT_TRUE(a.looping("waves")) << driver;
+        a.close();
+        EXPECT_FALSE(a.audible()) << driver;
+        {
+            Audio gone; // closed and destroyed before its device is open
+            gone.openInBackground();
+        }
     }
 }
 
