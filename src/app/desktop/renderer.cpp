@@ -19,8 +19,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstddef>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -151,6 +152,7 @@ struct Renderer::Impl {
     RendererStats stats;
     Font font;
     bool initialised = false;
+    bool timeTerrain = false;
 
     Program sky, sun, flat, terrain, instance, sea, rain, uiRect, uiText, uiIcon;
     GLuint emptyVao = 0;
@@ -527,6 +529,12 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     gl::FrontFace(GL_CW);
     updateTerrain(list);
     if (list.terrain.present && !terrainMesh.patches.empty()) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point start;
+        if (timeTerrain) {
+            gl::Finish(); // the clear, and anything before, is not the terrain's
+            start = Clock::now();
+        }
         // Patches in view and nearer than the fog's end, each at the detail
         // its distance needs, near to far in one call.
         TerrainLodParams lod;
@@ -548,6 +556,11 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
                               terrainDraw.indices.data());
             gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
             ++stats.drawCalls;
+            if (timeTerrain) {
+                gl::Finish();
+                stats.terrainMs =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
         }
     }
 
@@ -848,6 +861,9 @@ void Renderer::shutdown() { impl_->shutdown(); }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::draw(const RenderList& list, int pixelW, int pixelH) { impl_->draw(list, pixelW, pixelH); }
 const RendererStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::timeTerrainPass(bool on) {
+    impl_->timeTerrain = on;
+}
 void Renderer::bakeIcons(const std::vector<RenderList>& scenes, int cell) { impl_->bakeIcons(scenes, cell); }
 const std::vector<uint8_t>& Renderer::iconAtlas(int* width, int* height) const {
     if (width) *width = impl_->iconW;
