@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace cw::desktop {
@@ -531,9 +532,11 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     if (list.terrain.present && !terrainMesh.patches.empty()) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point start;
+        std::clock_t startCpu = 0;
         if (timeTerrain) {
             gl::Finish(); // the clear, and anything before, is not the terrain's
             start = Clock::now();
+            startCpu = std::clock();
         }
         // Patches in view and nearer than the fog's end, each at the detail
         // its distance needs, near to far in one call.
@@ -560,6 +563,8 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
                 gl::Finish();
                 stats.terrainMs =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                stats.terrainCpuMs =
+                    1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
             }
         }
     }

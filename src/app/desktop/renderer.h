@@ -42,6 +42,7 @@ struct RendererStats {
     int uiVertices = 0;
     int terrainBuilds = 0; // since init
     double terrainMs = 0;  // the terrain pass alone, finished; 0 unless timeTerrainPass(true)
+    double terrainCpuMs = 0; // the same pass's CPU time, the GL's threads included
 };
 
 class Renderer {
