@@ -1,7 +1,10 @@
 // render_bench.cpp — frames per second of the desktop renderer on an island-sized scene.
 //
 //   BM_RenderLightScene  the shipped island ("Light") through a game session:
-//                    world to RenderList and drawing at 1280x720, finished every frame
+//                    world to RenderList and drawing at 1280x720, finished every frame;
+//                    terrainMs: the terrain pass alone, finished before and after,
+//                    the median of frames drawn after the timed ones; terrainCpuMs: its
+//                    CPU time, every thread (less moved by other jobs on the machine)
 //   BM_RenderLightSceneWindow  the same into a visible window, presented every frame
 //   BM_RenderStartScene, BM_RenderShipScene  the start menu and the storm at sea, the same way
 //   BM_RenderIsland  a synthetic island: terrain (400 m square), ~600 instances of
@@ -18,11 +21,13 @@
 #include "platform/render_build.h"
 #include "runner/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,20 @@ void renderScene(benchmark::State& state, const char* scene, int warmup, bool wi
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
+    // Waiting for the GL around the terrain costs the frame its overlap with
+    // the CPU's work, so the pass is timed apart from the frames counted above.
+    renderer.timeTerrainPass(true);
+    std::vector<double> terrainMs, terrainCpuMs;
+    for (int i = 0; i < 90; ++i) {
+        frame();
+        terrainMs.push_back(renderer.stats().terrainMs);
+        terrainCpuMs.push_back(renderer.stats().terrainCpuMs);
+    }
+    renderer.timeTerrainPass(false);
+    for (auto* v : {&terrainMs, &terrainCpuMs})
+        std::nth_element(v->begin(), v->begin() + 45, v->end());
+    state.counters["terrainMs"] = terrainMs[45];
+    state.counters["terrainCpuMs"] = terrainCpuMs[45];
     state.counters["terrainTris"] = renderer.stats().terrainTriangles;
     state.counters["seaChunks"] = renderer.stats().seaChunks;
     state.counters["uiItems"] = static_cast<double>(list.ui.size());

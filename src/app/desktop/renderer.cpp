@@ -20,9 +20,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstddef>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -182,6 +184,7 @@ struct Renderer::Impl {
     RendererStats stats;
     Font font;
     bool initialised = false;
+    bool timeTerrain = false;
 
     Program sky, sun, flat, terrain, instance, sea, rain, uiRect, uiText, uiIcon;
     GLuint emptyVao = 0;
@@ -564,6 +567,14 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     gl::FrontFace(GL_CW);
     updateTerrain(list);
     if (list.terrain.present && !terrainMesh.patches.empty()) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point start;
+        std::clock_t startCpu = 0;
+        if (timeTerrain) {
+            gl::Finish(); // the clear, and anything before, is not the terrain's
+            start = Clock::now();
+            startCpu = std::clock();
+        }
         // Patches in view and nearer than the fog's end, each at the detail
         // its distance needs, near to far in one call.
         TerrainLodParams lod;
@@ -585,6 +596,13 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
                               terrainDraw.indices.data());
             gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
             ++stats.drawCalls;
+            if (timeTerrain) {
+                gl::Finish();
+                stats.terrainMs =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                stats.terrainCpuMs =
+                    1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+            }
         }
     }
 
@@ -888,6 +906,9 @@ void Renderer::shutdown() { impl_->shutdown(); }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::draw(const RenderList& list, int pixelW, int pixelH) { impl_->draw(list, pixelW, pixelH); }
 const RendererStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::timeTerrainPass(bool on) {
+    impl_->timeTerrain = on;
+}
 void Renderer::bakeIcons(const std::vector<RenderList>& scenes, int cell) { impl_->bakeIcons(scenes, cell); }
 const std::vector<uint8_t>& Renderer::iconAtlas(int* width, int* height) const {
     if (width) *width = impl_->iconW;

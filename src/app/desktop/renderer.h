@@ -1,7 +1,8 @@
 // renderer.h — draws a cw::RenderList with OpenGL 3.3 core (ES 3.0 subset).
 //
 //   RendererOptions  font files
-//   RendererStats    what the last frame cost: draw calls, instances, triangles
+//   RendererStats    what the last frame cost: draw calls, instances, triangles,
+//                    and the terrain pass's time when asked for (timeTerrainPass)
 //   Renderer         init (shaders, unit meshes, font atlas), draw, shutdown, and
 //                    bakeIcons: small scenes drawn once into the interface's icon atlas
 //   Renderer::prepareTerrain  the ground's mesh made on another thread before the first draw
@@ -41,6 +42,8 @@ struct RendererStats {
     int seaChunks = 0;       // drawn: in view and not under dry land
     int uiVertices = 0;
     int terrainBuilds = 0; // since init
+    double terrainMs = 0;  // the terrain pass alone, finished; 0 unless timeTerrainPass(true)
+    double terrainCpuMs = 0; // the same pass's CPU time, the GL's threads included
 };
 
 class Renderer {
@@ -79,6 +82,10 @@ public:
     [[nodiscard]] const std::vector<uint8_t>& iconAtlas(int* width = nullptr, int* height = nullptr) const;
 
     [[nodiscard]] const RendererStats& stats() const;
+    /// Finishes the GL's work before and after the terrain pass and keeps its
+    /// time in stats().terrainMs. A measurement aid: the two waits cost the
+    /// frame the overlap of the terrain with what the CPU does around it.
+    void timeTerrainPass(bool on);
     [[nodiscard]] const Font& font() const;
 
 private:

@@ -1,5 +1,6 @@
 // terrain_mesh.cpp — sampling the terrain into patches with smooth normals,
-// their coarser levels and skirts, and picking the levels for a frame.
+// their coarser levels, edges that meet coarser neighbours, and picking the
+// levels for a frame.
 #include "app/desktop/terrain_mesh.h"
 
 #include <algorithm>
@@ -45,7 +46,6 @@ struct PatchGrid {
     int i0, i1, j0, j1;
     std::vector<int> xs[kTerrainLevels], zs[kTerrainLevels];
     std::vector<uint8_t> kept[kTerrainLevels]; // per coarse cell, row by row
-    float geometricError = 0;                  // worst over the levels, for the skirts
     float errors[kTerrainLevels] = {};
     bool any = false;
 };
@@ -83,7 +83,6 @@ void analysePatch(PatchGrid& p, const Samples& s, const TerrainMeshOptions& o) {
         if (l == 0) p.any = std::find(p.kept[0].begin(), p.kept[0].end(), 1) != p.kept[0].end();
         // A coarser level is never taken as better than a finer one.
         p.errors[l] = std::max(l > 0 ? p.errors[l - 1] : 0.0f, geo + col * o.colourMetres);
-        p.geometricError = std::max(p.geometricError, geo);
     }
 }
 
@@ -118,12 +117,17 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
     mesh.heights.resize(s.c.size());
     for (int j = 0; j < s.n; ++j)
         for (int i = 0; i < s.n; ++i) mesh.heights[static_cast<size_t>(j * s.n + i)] = s.at(i, j);
-    auto vertexAt = [&](int i, int j, float drop) {
+    auto vertexAt = [&](int i, int j) {
         const float y = s.at(i, j);
         const Vec3 normal = Vec3{s.at(i - 1, j) - s.at(i + 1, j), 2 * step, s.at(i, j - 1) - s.at(i, j + 1)}.normalized();
         const Color& c = s.colour(i, j);
-        return TerrainVertex{view.originX + static_cast<float>(i) * step, y - drop, view.originZ + static_cast<float>(j) * step,
-                             normal.x, normal.y, normal.z, toByte(c.r), toByte(c.g), toByte(c.b), 255};
+        TerrainVertex v{};
+        v.px = view.originX + static_cast<float>(i) * step;
+        v.py = y;
+        v.pz = view.originZ + static_cast<float>(j) * step;
+        v.nx = normal.x, v.ny = normal.y, v.nz = normal.z;
+        v.r = toByte(c.r), v.g = toByte(c.g), v.b = toByte(c.b), v.a = 255;
+        return v;
     };
 
     const int pc = std::max(options.patchCells, 1);
@@ -143,25 +147,20 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
         for (int pi = 0; pi < across; ++pi) {
             const PatchGrid& g = grids[static_cast<size_t>(pj * across + pi)];
             if (!g.any) continue;
-            // A gap between this patch and a neighbour is at most both their errors.
-            float neighbour = 0;
-            for (auto [di, dj] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                const int ni = pi + di, nj = pj + dj;
-                if (ni >= 0 && nj >= 0 && ni < across && nj < across)
-                    neighbour = std::max(neighbour, grids[static_cast<size_t>(nj * across + ni)].geometricError);
-            }
             TerrainPatch patch;
-            patch.skirtDepth = g.geometricError + neighbour + 0.25f;
-
             const int pw = g.i1 - g.i0, ph = g.j1 - g.j0;
             const auto base = static_cast<uint32_t>(mesh.vertices.size());
+            patch.firstVertex = base;
+            patch.cellsX = pw;
+            patch.cellsZ = ph;
             patch.boundsMin = {1e30f, 1e30f, 1e30f};
             patch.boundsMax = {-1e30f, -1e30f, -1e30f};
             for (int j = g.j0; j <= g.j1; ++j)
                 for (int i = g.i0; i <= g.i1; ++i) {
-                    const TerrainVertex v = vertexAt(i, j, 0);
+                    const TerrainVertex v = vertexAt(i, j);
                     mesh.vertices.push_back(v);
-                    patch.boundsMin = {std::min(patch.boundsMin.x, v.px), std::min(patch.boundsMin.y, v.py - patch.skirtDepth),
+                    patch.boundsMin = {std::min(patch.boundsMin.x, v.px),
+                                       std::min(patch.boundsMin.y, v.py),
                                        std::min(patch.boundsMin.z, v.pz)};
                     patch.boundsMax = {std::max(patch.boundsMax.x, v.px), std::max(patch.boundsMax.y, v.py),
                                        std::max(patch.boundsMax.z, v.pz)};
@@ -169,28 +168,6 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
             auto surface = [&](int i, int j) {
                 return base + static_cast<uint32_t>((j - g.j0) * (pw + 1) + (i - g.i0));
             };
-            // The skirt: a lowered copy of every edge sample, edge by edge
-            // (south, east, north, west), corners repeated.
-            const auto skirtBase = static_cast<uint32_t>(mesh.vertices.size());
-            for (int i = g.i0; i <= g.i1; ++i) mesh.vertices.push_back(vertexAt(i, g.j0, patch.skirtDepth));
-            for (int j = g.j0; j <= g.j1; ++j) mesh.vertices.push_back(vertexAt(g.i1, j, patch.skirtDepth));
-            for (int i = g.i0; i <= g.i1; ++i) mesh.vertices.push_back(vertexAt(i, g.j1, patch.skirtDepth));
-            for (int j = g.j0; j <= g.j1; ++j) mesh.vertices.push_back(vertexAt(g.i0, j, patch.skirtDepth));
-            const auto rowLen = static_cast<uint32_t>(pw + 1), colLen = static_cast<uint32_t>(ph + 1);
-            auto skirtSouth = [&](int i) { return skirtBase + static_cast<uint32_t>(i - g.i0); };
-            auto skirtEast = [&](int j) { return skirtBase + rowLen + static_cast<uint32_t>(j - g.j0); };
-            auto skirtNorth = [&](int i) { return skirtBase + rowLen + colLen + static_cast<uint32_t>(i - g.i0); };
-            auto skirtWest = [&](int j) { return skirtBase + 2 * rowLen + colLen + static_cast<uint32_t>(j - g.j0); };
-            // Each strip faces away from its patch: a gap opens where this
-            // edge stands above the neighbour's, and is seen from the neighbour's side.
-            auto strip = [&](uint32_t t0, uint32_t t1, uint32_t s0, uint32_t s1, bool flip) {
-                if (flip) {
-                    mesh.indices.insert(mesh.indices.end(), {t0, s1, s0, t0, t1, s1});
-                } else {
-                    mesh.indices.insert(mesh.indices.end(), {t0, s0, s1, t0, s1, t1});
-                }
-            };
-
             for (int l = 0; l < kTerrainLevels; ++l) {
                 TerrainLevel& level = patch.levels[l];
                 level.error = g.errors[l];
@@ -208,26 +185,6 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
                         mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
                     }
                 level.surface.count = mesh.indices.size() - level.surface.first;
-                auto begin = [&](TerrainEdge e) { level.skirts[e].first = mesh.indices.size(); };
-                auto end = [&](TerrainEdge e) { level.skirts[e].count = mesh.indices.size() - level.skirts[e].first; };
-                begin(kSouth);
-                for (size_t k = 0; k < cw; ++k)
-                    if (kept(k, 0)) strip(surface(xs[k], g.j0), surface(xs[k + 1], g.j0), skirtSouth(xs[k]), skirtSouth(xs[k + 1]), true);
-                end(kSouth);
-                begin(kNorth);
-                for (size_t k = 0; k < cw; ++k)
-                    if (kept(k, ch - 1))
-                        strip(surface(xs[k], g.j1), surface(xs[k + 1], g.j1), skirtNorth(xs[k]), skirtNorth(xs[k + 1]), false);
-                end(kNorth);
-                begin(kWest);
-                for (size_t q = 0; q < ch; ++q)
-                    if (kept(0, q)) strip(surface(g.i0, zs[q]), surface(g.i0, zs[q + 1]), skirtWest(zs[q]), skirtWest(zs[q + 1]), false);
-                end(kWest);
-                begin(kEast);
-                for (size_t q = 0; q < ch; ++q)
-                    if (kept(cw - 1, q))
-                        strip(surface(g.i1, zs[q]), surface(g.i1, zs[q + 1]), skirtEast(zs[q]), skirtEast(zs[q + 1]), true);
-                end(kEast);
             }
             patch.gridX = pi;
             patch.gridZ = pj;
@@ -235,6 +192,56 @@ TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& 
             mesh.patches.push_back(patch);
         }
     return mesh;
+}
+
+namespace {
+
+/// The sample at `t` (0..n along an edge) moved onto the nearest one kept
+/// by a level that keeps every `step`-th and the last; halfway goes back.
+int snapAlong(int t, int step, int n) {
+    const int lo = t / step * step, hi = std::min(lo + step, n);
+    return t - lo <= hi - t ? lo : hi;
+}
+
+} // namespace
+
+void appendPatchLevel(const TerrainMesh& mesh, const TerrainPatch& patch, int level,
+                      const int neighbourLevels[4], std::vector<uint32_t>& out) {
+    const IndexRange& r = patch.levels[level].surface;
+    // The step each edge keeps where its neighbour is coarser (a finer one meets this one).
+    int keep[4];
+    bool coarser = false;
+    for (int e = 0; e < 4; ++e) {
+        keep[e] = neighbourLevels[e] > level ? 1 << neighbourLevels[e] : 0;
+        coarser = coarser || keep[e] > 0;
+    }
+    const auto first = mesh.indices.begin() + static_cast<std::ptrdiff_t>(r.first);
+    if (!coarser) {
+        out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(r.count));
+        return;
+    }
+    const auto row = static_cast<uint32_t>(patch.cellsX + 1);
+    auto onEdges = [&](uint32_t index) {
+        const uint32_t local = index - patch.firstVertex;
+        int i = static_cast<int>(local % row), j = static_cast<int>(local / row);
+        // Every level keeps the corners: a sample moved along one edge stays off the others.
+        if (j == 0 && keep[kSouth])
+            i = snapAlong(i, keep[kSouth], patch.cellsX);
+        else if (j == patch.cellsZ && keep[kNorth])
+            i = snapAlong(i, keep[kNorth], patch.cellsX);
+        if (i == 0 && keep[kWest])
+            j = snapAlong(j, keep[kWest], patch.cellsZ);
+        else if (i == patch.cellsX && keep[kEast])
+            j = snapAlong(j, keep[kEast], patch.cellsZ);
+        return patch.firstVertex + static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
+    };
+    for (size_t t = 0; t < r.count; t += 3) {
+        const uint32_t a = onEdges(first[static_cast<std::ptrdiff_t>(t)]);
+        const uint32_t b = onEdges(first[static_cast<std::ptrdiff_t>(t + 1)]);
+        const uint32_t c = onEdges(first[static_cast<std::ptrdiff_t>(t + 2)]);
+        if (a == b || b == c || a == c) continue; // squeezed flat along the edge
+        out.insert(out.end(), {a, b, c});
+    }
 }
 
 void LandMask::build(const TerrainMesh& mesh, float landAbove) {
@@ -300,11 +307,9 @@ void gatherTerrain(const TerrainMesh& mesh, const Frustum& frustum, const Terrai
         out.levelOf[i] = static_cast<int8_t>(level);
     }
     std::sort(out.entries.begin(), out.entries.end(),
-              [](const TerrainDrawList::Entry& a, const TerrainDrawList::Entry& b) { return a.distance < b.distance; });
-    auto append = [&](const IndexRange& r) {
-        out.indices.insert(out.indices.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(r.first),
-                           mesh.indices.begin() + static_cast<std::ptrdiff_t>(r.first + r.count));
-    };
+              [](const TerrainDrawList::Entry& a, const TerrainDrawList::Entry& b) {
+                  return a.distance < b.distance;
+              });
     // The level drawn next door, -1 where nothing is drawn (no gap can show there).
     auto neighbourLevel = [&](const TerrainPatch& p, int dx, int dz) -> int {
         const int x = p.gridX + dx, z = p.gridZ + dz;
@@ -314,12 +319,9 @@ void gatherTerrain(const TerrainMesh& mesh, const Frustum& frustum, const Terrai
     };
     for (const TerrainDrawList::Entry& e : out.entries) {
         const TerrainPatch& p = mesh.patches[e.patch];
-        const TerrainLevel& level = p.levels[e.level];
-        append(level.surface);
         const int next[4] = {neighbourLevel(p, 0, -1), neighbourLevel(p, 1, 0), neighbourLevel(p, 0, 1),
                              neighbourLevel(p, -1, 0)};
-        for (int edge = 0; edge < 4; ++edge)
-            if (next[edge] >= 0 && next[edge] != e.level) append(level.skirts[edge]);
+        appendPatchLevel(mesh, p, e.level, next, out.indices);
         ++out.patches;
         ++out.levelCounts[e.level];
     }

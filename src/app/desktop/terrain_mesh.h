@@ -2,9 +2,10 @@
 //
 //   TerrainVertex     position, normal, 8-bit colour
 //   TerrainLevel      one patch at one detail: its index range and its error
-//   TerrainPatch      a square of the grid, its bounds, its levels, its skirt depth
+//   TerrainPatch      a square of the grid, its bounds, its levels, its samples
 //   TerrainMesh       vertices + triangle indices of every patch at every level
 //   buildTerrainMesh  samples TerrainView::heightAt / colorAt over its square
+//   appendPatchLevel  a patch's triangles at a level, its edges meeting coarser neighbours
 //   TerrainLodParams  the view a frame picks the levels for
 //   TerrainDrawList   one frame's indices: the patches in view, near to far
 //   gatherTerrain     picks each visible patch's level and fills a TerrainDrawList
@@ -15,10 +16,12 @@
 // `patchCells` x `patchCells` cells is stored at every level: level l uses
 // every 2^l-th sample. A frame draws each patch at the coarsest level whose
 // error, seen from the eye, stays under a pixel or two; fog lets far
-// patches go coarser still. Where two levels meet, their edges do not
-// quite agree: each patch hangs a skirt (a strip straight down from its
-// edge, as deep as the worst such gap), drawn only along edges whose
-// neighbour is at another level, so no crack ever shows the sky.
+// patches go coarser still. Where a patch meets a coarser neighbour, the
+// samples of its edge that the neighbour skips are moved onto the nearest
+// sample the neighbour keeps, so both draw the same edge and no crack opens;
+// the triangles this squeezes flat are left out. Hanging walls over the
+// gaps instead cost the software renderer a fifth of the terrain's
+// triangles, nearly all of them hidden.
 // Cells lying wholly deep under the sea are left out: the water hides them
 // and the island is mostly sea.
 #pragma once
@@ -47,15 +50,16 @@ struct IndexRange {
 
 struct TerrainLevel {
     IndexRange surface;
-    IndexRange skirts[4]; // by TerrainEdge, facing away from the patch
-    float error = 0;      // metres off the finest level (colour counted as height)
+    float error = 0; // metres off the finest level (colour counted as height)
 };
 
 struct TerrainPatch {
-    Vec3 boundsMin, boundsMax; // surface and skirt, every level
+    Vec3 boundsMin, boundsMax; // every level
     TerrainLevel levels[kTerrainLevels];
-    float skirtDepth = 0;
     int gridX = 0, gridZ = 0; // place among the patches
+    // Its samples, row by row (z) from firstVertex: (cellsX + 1) x (cellsZ + 1).
+    uint32_t firstVertex = 0;
+    int cellsX = 0, cellsZ = 0;
 };
 
 struct TerrainMesh {
@@ -79,6 +83,12 @@ struct TerrainMeshOptions {
 };
 
 [[nodiscard]] TerrainMesh buildTerrainMesh(const TerrainView& view, const TerrainMeshOptions& options = {});
+
+/// Appends the triangles of `patch` at `level` to `out`. `neighbourLevels`
+/// (by TerrainEdge, -1 where nothing is drawn) tells where a coarser
+/// neighbour is drawn: that edge then follows the neighbour's samples.
+void appendPatchLevel(const TerrainMesh& mesh, const TerrainPatch& patch, int level,
+                      const int neighbourLevels[4], std::vector<uint32_t>& out);
 
 /// Where the ground stands clear of the sea: answers "is all of this
 /// rectangle land?" in constant time, so the renderer can leave out the

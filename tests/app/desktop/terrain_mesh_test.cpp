@@ -1,11 +1,14 @@
 // terrain_mesh_test.cpp — grid spacing, normals, colours, dropped deep cells,
-// levels of detail, skirts over the gaps between levels, and a frame's patch list.
+// levels of detail, edges that meet coarser neighbours, and a frame's patch list.
 #include "app/desktop/terrain_mesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace cw::desktop {
 namespace {
@@ -129,7 +132,6 @@ TEST(DesktopTerrainMeshTest, PatchesBoundTheirTrianglesAtEveryLevel) {
                 }
             };
             check(level.surface);
-            for (const IndexRange& s : level.skirts) check(s);
         }
 }
 
@@ -167,46 +169,87 @@ TEST(DesktopTerrainMeshTest, LevelsGrowCoarserWithDistanceAndFog) {
     EXPECT_EQ(terrainLevelFor(p, 400, params), 3);
 }
 
-TEST(DesktopTerrainMeshTest, SkirtsCoverEveryGapBetweenLevels) {
-    const TerrainView v = view(hills, 200);
-    const TerrainMesh m = buildTerrainMesh(v);
-    // The edge of a patch at `level` between samples: the line through its every 2^level-th sample.
-    auto edgeHeight = [&](int from, int to, int level, int at, const std::function<float(int)>& sample) {
-        const int step = 1 << level;
-        const int a = from + (at - from) / step * step, b = std::min(a + step, to);
-        if (b == a) return sample(a);
-        const float t = static_cast<float>(at - a) / static_cast<float>(b - a);
-        return sample(a) + (sample(b) - sample(a)) * t;
-    };
-    const int pc = TerrainMeshOptions{}.patchCells;
-    int edges = 0;
+TEST(DesktopTerrainMeshTest, EdgesMeetCoarserNeighboursWithoutGapsOrOverlaps) {
+    // 100 cells: six whole patches and a narrow one of 4 cells along two sides.
+    const TerrainMesh m = buildTerrainMesh(view(hills, 200));
+    ASSERT_EQ(m.cells % 16, 4);
+    const TerrainPatch* whole = nullptr;
+    const TerrainPatch* narrow = nullptr;
     for (const TerrainPatch& p : m.patches) {
-        // The shared edge with the eastern neighbour, at x = its first column.
-        const int eastX = p.gridX + 1;
-        if (eastX >= m.patchesAcross) continue;
-        const int32_t q = m.patchAt[static_cast<size_t>(p.gridZ * m.patchesAcross + eastX)];
-        if (q < 0) continue;
-        const TerrainPatch& e = m.patches[static_cast<size_t>(q)];
-        const int column = eastX * pc, j0 = p.gridZ * pc, j1 = std::min(j0 + pc, m.cells);
-        auto sample = [&](int j) {
-            return v.heightAt(v.originX + static_cast<float>(column) * m.step, v.originZ + static_cast<float>(j) * m.step);
-        };
-        for (int a = 0; a < kTerrainLevels; ++a)
-            for (int b = 0; b < kTerrainLevels; ++b) {
-                if (a == b) continue;
-                for (int j = j0; j <= j1; ++j) {
-                    const float west = edgeHeight(j0, j1, a, j, sample), east = edgeHeight(j0, j1, b, j, sample);
-                    const float gap = std::fabs(west - east);
-                    const float skirt = west > east ? p.skirtDepth : e.skirtDepth;
-                    ASSERT_LE(gap, skirt) << "levels " << a << "/" << b << " at row " << j;
-                }
-                ++edges;
-            }
+        if (p.cellsX == 16 && p.cellsZ == 16 && p.gridX > 0 && p.gridZ > 0) whole = &p;
+        if (p.cellsX == 4 && p.cellsZ == 4) narrow = &p;
     }
-    EXPECT_GT(edges, 0);
+    ASSERT_TRUE(whole && narrow);
+    auto xz = [&](uint32_t index) {
+        const TerrainVertex& v = m.vertices[index];
+        return std::pair{static_cast<double>(v.px), static_cast<double>(v.pz)};
+    };
+    // Twice the signed area in x, z; the surface winds counter-clockwise seen from above.
+    auto area2 = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const auto [ax, az] = xz(a);
+        const auto [bx, bz] = xz(b);
+        const auto [cx, cz] = xz(c);
+        return (cx - ax) * (bz - az) - (bx - ax) * (cz - az);
+    };
+    std::vector<uint32_t> tris;
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    for (const TerrainPatch* p : {whole, narrow}) {
+        const int n[4] = {p->cellsX, p->cellsZ, p->cellsX, p->cellsZ}; // cells along each edge
+        for (int level = 0; level < kTerrainLevels; ++level) {
+            double fullArea = 0;
+            const IndexRange& r = p->levels[level].surface;
+            for (size_t t = r.first; t < r.first + r.count; t += 3)
+                fullArea += area2(m.indices[t], m.indices[t + 1], m.indices[t + 2]);
+            // Every edge drawn by no neighbour, by one as fine, or by a coarser one.
+            const int choices[] = {-1, level, std::min(level + 1, kTerrainLevels - 1),
+                                   kTerrainLevels - 1};
+            for (int combo = 0; combo < 256; ++combo) {
+                int next[4];
+                for (int e = 0; e < 4; ++e)
+                    next[e] = choices[(combo >> (2 * e)) & 3];
+                tris.clear();
+                appendPatchLevel(m, *p, level, next, tris);
+                ASSERT_EQ(tris.size() % 3, 0u);
+                double area = 0;
+                edges.clear();
+                for (size_t t = 0; t < tris.size(); t += 3) {
+                    const double a = area2(tris[t], tris[t + 1], tris[t + 2]);
+                    ASSERT_GT(a, 0) << "faces up, level " << level << " combination " << combo;
+                    area += a;
+                    for (int k = 0; k < 3; ++k)
+                        edges.emplace_back(tris[t + k], tris[t + (k + 1) % 3]);
+                }
+                EXPECT_NEAR(area, fullArea, 1e-6 * fullArea)
+                    << "level " << level << " combination " << combo;
+                // An edge inside is drawn once each way; the rest lie along the
+                // patch's sides, between two samples the side's drawer keeps.
+                std::sort(edges.begin(), edges.end());
+                for (const auto& [u, v] : edges) {
+                    if (std::binary_search(edges.begin(), edges.end(), std::pair{v, u})) continue;
+                    const uint32_t lu = u - p->firstVertex, lv = v - p->firstVertex;
+                    const auto row = static_cast<uint32_t>(p->cellsX + 1);
+                    const int iu = static_cast<int>(lu % row), ju = static_cast<int>(lu / row);
+                    const int iv = static_cast<int>(lv % row), jv = static_cast<int>(lv / row);
+                    int side = -1, from = 0, to = 0;
+                    if (ju == 0 && jv == 0) side = kSouth, from = iu, to = iv;
+                    if (ju == p->cellsZ && jv == p->cellsZ) side = kNorth, from = iu, to = iv;
+                    if (iu == 0 && iv == 0) side = kWest, from = ju, to = jv;
+                    if (iu == p->cellsX && iv == p->cellsX) side = kEast, from = ju, to = jv;
+                    ASSERT_GE(side, 0) << "an open edge inside the patch, level " << level
+                                       << " combination " << combo;
+                    const int step = 1 << std::max(level, next[side]);
+                    const int lo = std::min(from, to), hi = std::max(from, to);
+                    EXPECT_EQ(lo % step, 0)
+                        << "side " << side << " level " << level << " combination " << combo;
+                    EXPECT_EQ(hi, std::min(lo + step, n[side]))
+                        << "side " << side << " level " << level;
+                }
+            }
+        }
+    }
 }
 
-TEST(DesktopTerrainMeshTest, AFrameDrawsPatchesInViewNearFirstWithSkirtsOnlyBetweenLevels) {
+TEST(DesktopTerrainMeshTest, AFrameDrawsPatchesInViewNearFirstMeetingTheirDrawnNeighbours) {
     const TerrainMesh m = buildTerrainMesh(view(hills, 400));
     TerrainLodParams params;
     params.eye = {0, 20, -190};
@@ -221,21 +264,24 @@ TEST(DesktopTerrainMeshTest, AFrameDrawsPatchesInViewNearFirstWithSkirtsOnlyBetw
     EXPECT_GT(list.levelCounts[kTerrainLevels - 1] + list.levelCounts[kTerrainLevels - 2], 0) << "coarse far away";
     for (size_t i = 1; i < list.entries.size(); ++i) EXPECT_LE(list.entries[i - 1].distance, list.entries[i].distance);
 
-    // Exactly the surfaces, and the skirts of edges whose drawn neighbour has another level.
-    size_t expected = 0;
+    // Each patch's surface, its edges along coarser drawn neighbours following theirs.
+    std::vector<uint32_t> expected;
+    int met = 0;
     for (const TerrainDrawList::Entry& e : list.entries) {
         const TerrainPatch& p = m.patches[e.patch];
-        expected += p.levels[e.level].surface.count;
         const int dx[4] = {0, 1, 0, -1}, dz[4] = {-1, 0, 1, 0};
+        int next[4];
         for (int edge = 0; edge < 4; ++edge) {
             const int x = p.gridX + dx[edge], z = p.gridZ + dz[edge];
-            if (x < 0 || z < 0 || x >= m.patchesAcross || z >= m.patchesAcross) continue;
-            const int32_t n = m.patchAt[static_cast<size_t>(z * m.patchesAcross + x)];
-            if (n >= 0 && list.levelOf[static_cast<size_t>(n)] >= 0 && list.levelOf[static_cast<size_t>(n)] != e.level)
-                expected += p.levels[e.level].skirts[edge].count;
+            const bool inside = x >= 0 && z >= 0 && x < m.patchesAcross && z < m.patchesAcross;
+            const int32_t n = inside ? m.patchAt[static_cast<size_t>(z * m.patchesAcross + x)] : -1;
+            next[edge] = n >= 0 ? list.levelOf[static_cast<size_t>(n)] : -1;
+            if (next[edge] > e.level) ++met;
         }
+        appendPatchLevel(m, p, e.level, next, expected);
     }
-    EXPECT_EQ(list.indices.size(), expected);
+    EXPECT_GT(met, 0) << "the view spans several levels";
+    EXPECT_EQ(list.indices, expected);
     EXPECT_EQ(list.triangles * 3, static_cast<int>(list.indices.size()));
 
     // The same frame again reuses the list's storage.
