@@ -9,7 +9,9 @@
 #           CPU time beside it, which a busy machine disturbs less; then the same
 #           for its start alone (bench/web/island_start.qa), and the ratio of
 #           what the frames cost, the whole less the start; each of these runs
-#           is on a fresh store folder, so both sides build the navigation mesh
+#           is on a fresh store folder, so both sides load the navigation mesh
+#           the build baked beside them (move build/*/nav aside to have them
+#           build it)
 #   second  the start again with the mesh kept from an earlier run beside the
 #           store (castaway-nav-Light.bin, a folder for each side, the store
 #           itself fresh each time), as a player's second start finds it

@@ -10,7 +10,8 @@
 #                  functions left as calls; our own memcmp and memcpy
 #   web_link()     link options of the two programs: castaway_node (the headless
 #                  runner under node, the host's files seen as they are) and castaway
-#                  (the browser game, its assets packed into castaway.data)
+#                  (the browser game, its assets and the baked navigation meshes
+#                  packed into castaway.data)
 
 set(CASTAWAY_WEB_ONE_CALLER_INLINE 100 CACHE STRING "Largest function (in the optimiser's units) folded into its only caller")
 set(CASTAWAY_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Where the WebAssembly libraries are fetched and built")
@@ -81,7 +82,8 @@ function(web_link_node target)
                       -sENVIRONMENT=node)
 endfunction()
 
-# The browser game: castaway.js/.wasm, and castaway.data with the assets and the
+# The browser game: castaway.js/.wasm, and castaway.data with the assets, the
+# scenes' navigation meshes (CASTAWAY_NAV_DIR, baked before this link) and the
 # interface font, unpacked where the program looks for them. The page (index.html
 # and the files beside it) comes from src/web/ when it is there, else a plain one.
 set(CASTAWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -90,15 +92,16 @@ set(CASTAWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
 function(web_link_browser target)
   target_sources(${target} PRIVATE ${CASTAWAY_WEB_SOURCES})
-  target_compile_definitions(${target} PRIVATE CASTAWAY_PACKED_ASSETS="/assets")
+  target_compile_definitions(${target} PRIVATE CASTAWAY_PACKED_ASSETS="/assets" CASTAWAY_PACKED_NAV="/nav")
   target_link_options(${target} PRIVATE ${CASTAWAY_WEB_LINK} -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     @${CMAKE_BINARY_DIR}/sdl-js.rsp
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${CASTAWAY_NAV_DIR}@/nav"
     "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans.ttf"
     "SHELL:--preload-file ${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${CASTAWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets} ${CASTAWAY_NAV_STAMP})
   # The phone page keeps the store in IndexedDB and calls into the game.
   target_link_options(${target} PRIVATE -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']")

@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
     cw::platformStoreFlusher() = cw::desktop::browser::storeFlusher();
 #endif
 #ifdef CASTAWAY_PACKED_ASSETS
-    // The browser game carries its assets in its data file, unpacked at this
-    // folder; an --assets the page passes comes later and wins.
+    // The browser game carries its assets and the navigation meshes baked for
+    // them in its data file, unpacked at these folders; an --assets the page
+    // passes comes later and wins.
     std::string opt = "--assets", dir = CASTAWAY_PACKED_ASSETS;
+    std::string navOpt = "--shipped-nav", navDir = CASTAWAY_PACKED_NAV;
     std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, {opt.data(), dir.data()});
+    args.insert(args.begin() + 1, {opt.data(), dir.data(), navOpt.data(), navDir.data()});
     args.push_back(nullptr);
     return cw::runMain(static_cast<int>(args.size()) - 1, args.data());
 #else

@@ -34,6 +34,29 @@ std::string& meshFolder() {
     return folder;
 }
 
+std::string& shippedFolder() {
+    static std::string folder;
+    return folder;
+}
+
+uint64_t& builtCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
+std::string fileIn(const std::string& folder, const std::string& scene) {
+    if (folder.empty() || scene.empty()) return {};
+    return (std::filesystem::path(folder) / ("castaway-nav-" + scene + ".bin")).string();
+}
+
+// A store kept in the shipped folder itself (a player's own choice of path)
+// must still leave the shipped files as the build made them.
+bool inShippedFolder(const std::string& file) {
+    if (shippedFolder().empty()) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(std::filesystem::path(file).parent_path(), shippedFolder(), ec);
+}
+
 void keepInMemory(uint64_t key, std::vector<uint8_t> bytes) {
     auto& kept = keptInMemory();
     std::erase_if(kept, [&](const Kept& k) { return k.key == key; });
@@ -70,19 +93,40 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (ec) std::filesystem::remove(tmp, ec);
 }
 
-// The kept mesh for `key`, from memory or the scene's file; nullptr when there
-// is none that fits.
+// The mesh in `file` when it is made for `key`. A file for other input is
+// passed over without a word; any other fault comes back in `damage`.
+std::unique_ptr<NavMesh> meshFromFile(const std::string& file, const NavBuildInput& in, uint64_t key,
+                                      std::string& damage) {
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !readFile(file, bytes)) return nullptr;
+    std::string why;
+    auto mesh = NavMesh::load(in, key, bytes, &why);
+    if (mesh) keepInMemory(key, std::move(bytes));
+    else if (why != NavMesh::kOtherInput) damage = std::move(why);
+    return mesh;
+}
+
+// The kept mesh for `key`, from memory, beside the store or shipped with the
+// game; nullptr when there is none that fits.
 std::unique_ptr<NavMesh> keptMesh(World& world, const NavBuildInput& in, uint64_t key) {
     std::string why;
     for (const Kept& k : keptInMemory())
         if (k.key == key)
             if (auto mesh = NavMesh::load(in, key, k.bytes, &why)) return mesh;
-    const std::string file = navMeshFile(world.sceneName());
-    std::vector<uint8_t> bytes;
-    if (file.empty() || !readFile(file, bytes)) return nullptr;
-    auto mesh = NavMesh::load(in, key, bytes, &why);
-    if (mesh) keepInMemory(key, std::move(bytes));
-    else if (why != NavMesh::kOtherInput) world.log("navigation mesh " + file + ": " + why + ", built again");
+    const std::string kept = navMeshFile(world.sceneName());
+    std::string keptDamage;
+    if (auto mesh = meshFromFile(kept, in, key, keptDamage)) return mesh;
+    const std::string shipped = shippedNavMeshFile(world.sceneName());
+    std::string shippedDamage;
+    auto mesh = shipped.empty() ? nullptr : meshFromFile(shipped, in, key, shippedDamage);
+    if (!keptDamage.empty()) {
+        world.log("navigation mesh " + kept + ": " + keptDamage +
+                  (mesh ? ", the shipped one used" : ", built again"));
+        // The shipped mesh stands in for it from now on, without a word each start.
+        std::error_code ec;
+        if (mesh && !inShippedFolder(kept)) std::filesystem::remove(kept, ec);
+    }
+    if (!shippedDamage.empty()) world.log("navigation mesh " + shipped + ": " + shippedDamage + ", built again");
     return mesh;
 }
 
@@ -92,10 +136,13 @@ void setNavMeshFolder(std::string folder) { meshFolder() = std::move(folder); }
 
 void forgetNavMeshesInMemory() { keptInMemory().clear(); }
 
-std::string navMeshFile(const std::string& scene) {
-    if (meshFolder().empty() || scene.empty()) return {};
-    return (std::filesystem::path(meshFolder()) / ("castaway-nav-" + scene + ".bin")).string();
-}
+void setShippedNavMeshFolder(std::string folder) { shippedFolder() = std::move(folder); }
+
+std::string navMeshFile(const std::string& scene) { return fileIn(meshFolder(), scene); }
+
+std::string shippedNavMeshFile(const std::string& scene) { return fileIn(shippedFolder(), scene); }
+
+uint64_t navMeshesBuilt() { return builtCount(); }
 
 bool gatherNavInput(World& world, NavBuildInput& in) {
     Terrain* terrain = world.findFirst<Terrain>();
@@ -146,12 +193,14 @@ bool buildSceneNavMesh(World& world) {
     }
     std::string error;
     auto mesh = NavMesh::build(in, &error);
+    ++builtCount();
     if (!mesh) {
         world.log("navigation mesh: " + error);
         return false;
     }
     std::vector<uint8_t> bytes = mesh->save(key);
-    if (const std::string file = navMeshFile(world.sceneName()); !file.empty()) writeFile(file, bytes);
+    if (const std::string file = navMeshFile(world.sceneName()); !file.empty() && !inShippedFolder(file))
+        writeFile(file, bytes);
     keepInMemory(key, std::move(bytes));
     world.setNavMesh(std::move(mesh));
     return true;

@@ -2,6 +2,7 @@
 #include "runner/cli.h"
 
 #include "runner/file_checks.h"
+#include "runner/nav_bake.h"
 
 #include <iostream>
 
@@ -27,6 +28,7 @@ int runMain(int argc, char** argv) {
         std::cerr << bad << "\n";
         return 2;
     }
+    if (!opts.bakeNavDir.empty()) return bakeNavMeshes(opts);
     if (opts.headless) return runHeadless(opts);
     if (!desktopEntry()) {
         std::cerr << "castaway: this build has no desktop frontend; use --headless\n";

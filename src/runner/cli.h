@@ -1,8 +1,9 @@
 // cli.h — the program's command line: desktop game, or --headless runner.
 //
 //   runMain        parses the options and refuses files they would cost
-//                  (file_checks.h); --help prints the usage, --headless runs
-//                  the script runner, anything else goes to the desktop frontend
+//                  (file_checks.h); --help prints the usage, --bake-nav bakes the
+//                  scenes' navigation meshes (nav_bake.h), --headless runs the
+//                  script runner, anything else goes to the desktop frontend
 //   desktopEntry   the desktop frontend's entry, set by the frontend when it is
 //                  linked in; empty: this build has no window
 #pragma once

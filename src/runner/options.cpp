@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace cw {
 
 namespace {
@@ -46,6 +50,9 @@ std::string usageText() {
            "  --record FILE         record the session's input to FILE (a new file)\n"
            "  --overwrite-record    let --record replace a file that is already there\n"
            "  --replay FILE         headless: play a record back and check its hashes\n"
+           "  --shipped-nav DIR     navigation meshes made with the game (default: nav\n"
+           "                        beside the program)\n"
+           "  --bake-nav DIR        write every scene's navigation mesh into DIR and exit\n"
            "  --fullscreen          desktop: fill the screen\n"
            "  --settings-screen     desktop: start with the settings screen open\n"
            "  --width N / --height N  desktop: window size (default 1280 x 720)\n"
@@ -83,7 +90,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         }
         static constexpr std::string_view kValued[] = {
             "--store", "--seed", "--dt", "--script", "--scene", "--assets", "--ad-game-id",
-            "--screenshot", "--frames", "--record", "--replay", "--width", "--height"};
+            "--screenshot", "--frames", "--record", "--replay", "--width", "--height",
+            "--shipped-nav", "--bake-nav"};
         bool known = false;
         for (auto k : kValued) known = known || k == opt;
         if (!known) {
@@ -127,6 +135,9 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         } else if (opt == "--replay") {
             if (val.empty()) return fail("--replay needs a file name");
             out.replayPath = val;
+        } else if (opt == "--shipped-nav" || opt == "--bake-nav") {
+            if (val.empty()) return fail(std::string(opt) + " needs a folder");
+            (opt == "--shipped-nav" ? out.shippedNavDir : out.bakeNavDir) = val;
         } else if (opt == "--width" || opt == "--height") {
             int v = 0;
             if (!parseWhole(val, v) || v < 64 || v > 16384)
@@ -145,6 +156,29 @@ std::string resolveAssetsDir(const std::string& dir) {
     fs::path fromSource = fs::path(CASTAWAY_ASSETS_DIR).parent_path() / p;
     if (fs::is_directory(fromSource, ec)) return fromSource.string();
     return dir; // not found anywhere: the loader names the folder as given
+}
+
+std::string defaultShippedNavDir() {
+#ifdef __EMSCRIPTEN__
+    // Under node the program is the script node was given; a page passes its
+    // packed folder with --shipped-nav, so there is no folder to find there.
+    char dir[4096];
+    const int found = EM_ASM_INT(
+        {
+            var d = typeof __dirname === "string" ? __dirname : "";
+            if (d === "" || lengthBytesUTF8(d) >= $1) return 0;
+            stringToUTF8(d, $0, $1);
+            return 1;
+        },
+        dir, int(sizeof dir));
+    if (!found) return {};
+    return (fs::path(dir) / "nav").string();
+#else
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) return {};
+    return (self.parent_path() / "nav").string();
+#endif
 }
 
 } // namespace cw

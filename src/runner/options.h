@@ -4,6 +4,7 @@
 //   parseAppOptions()   argv -> AppOptions, or one line saying what is wrong
 //   usageText()         the --help text
 //   resolveAssetsDir()  where a relative --assets folder really is
+//   defaultShippedNavDir()  the navigation meshes the build put beside the program
 //   kShortestFrame / kLongestFrame  the frame times a run accepts (--dt, `frames N dt S`)
 //
 // Parsing never exits and never prints: the caller decides (runMain prints the
@@ -37,6 +38,8 @@ struct AppOptions {
     std::string recordPath;      // write the session's input here (runner/record.h)
     bool overwriteRecord = false; // --record may replace a file that is already there
     std::string replayPath;      // headless: play a record back, checking its hashes
+    std::string shippedNavDir;   // meshes made with the game; empty: defaultShippedNavDir()
+    std::string bakeNavDir;      // write every scene's navigation mesh here, then exit
     // Desktop window
     bool fullscreen = false;
     bool settingsScreen = false; // open the settings screen at start
@@ -56,5 +59,10 @@ struct AppOptions {
 /// source tree the program was built from (so tests and QA scripts can say
 /// `--assets tests/data/runner/assets`). Empty: the built-in assets folder.
 [[nodiscard]] std::string resolveAssetsDir(const std::string& dir);
+
+/// The folder "nav" beside the program (beside castaway_node.js under node),
+/// where the build bakes each scene's navigation mesh; empty when the program
+/// cannot tell where it lives.
+[[nodiscard]] std::string defaultShippedNavDir();
 
 } // namespace cw

@@ -41,6 +41,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     // The island's navigation mesh is kept beside the settings for the next start.
     const std::filesystem::path storeFolder = std::filesystem::path(storePath).parent_path();
     setNavMeshFolder(storeFolder.empty() ? std::string(".") : storeFolder.string());
+    // The build bakes each scene's mesh beside the program, so a first start loads it too.
+    setShippedNavMeshFolder(o.shippedNavDir.empty() ? defaultShippedNavDir() : o.shippedNavDir);
     // Both name the store's path, which came from outside: escaped as every error line is.
     if (!opened.message.empty()) *diag_ << qa::escapeBytes(opened.message) << "\n";
     // A store that is not on its file said so in that line: its changes are not

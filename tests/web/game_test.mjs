@@ -1,7 +1,8 @@
 // game_test.mjs — the whole game on a phone's browser, played with touch only:
 // headless Chromium as a 915x412 landscape phone (pixel ratio 2.625) opens the
 // built site (build/web/site, which the web preset makes), taps Start and New
-// game, waits past the ship, walks with one thumb on the joystick while the
+// game, waits past the ship (the island's navigation mesh loaded from the site,
+// not built), walks with one thumb on the joystick while the
 // other holds Hit, checks the picture (sky, ground, the bars), saves, reloads
 // and loads the save back, goes back to the menu with the back gesture; then,
 // offline, a reload still starts the game.
@@ -103,6 +104,11 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     const stick = await g.target('Joystick'); // the island's HUD, past the ship
     const hit = await g.target('AttackButton');
     assert.equal(await g.qa('scene'), 'Light');
+    // The island's navigation mesh came with the game: a mesh built in the page
+    // would have been kept beside the store.
+    const meshes = await page.evaluate(() => ({ shipped: Module.FS.readdir('/nav'), kept: Module.FS.readdir('/data') }));
+    assert.ok(meshes.shipped.includes('castaway-nav-Light.bin'), `shipped: ${meshes.shipped}`);
+    assert.ok(!meshes.kept.some((f) => f.startsWith('castaway-nav-')), `built in the page: ${meshes.kept}`);
 
     // The picture: sky above, ground below, the four bars in the top-left corner.
     const px = await screenPixels(page);
