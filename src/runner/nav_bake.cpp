@@ -33,6 +33,8 @@ int bakeNavMeshes(const AppOptions& options) {
         return 1;
     };
     std::error_code ec;
+    // The folder first: something in its way is said before the scenes are started.
+    if (!fs::create_directories(out, ec) && ec) return fail(ec.message());
     fs::remove_all(scratch, ec);
     if (!fs::create_directories(scratch, ec) && ec) return fail(ec.message());
 
@@ -65,7 +67,6 @@ int bakeNavMeshes(const AppOptions& options) {
         if (fs::exists(mesh, ec)) baked.push_back(mesh);
     }
 
-    if (!fs::create_directories(out, ec) && ec) return fail(ec.message());
     for (const auto& entry : fs::directory_iterator(out, ec))
         if (isMeshFile(entry.path())) fs::remove(entry.path(), ec);
     std::string names;
