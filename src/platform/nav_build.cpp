@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -44,9 +45,12 @@ uint64_t& builtCount() {
     return count;
 }
 
+constexpr std::string_view kFilePrefix = "castaway-nav-", kFileSuffix = ".bin";
+
 std::string fileIn(const std::string& folder, const std::string& scene) {
     if (folder.empty() || scene.empty()) return {};
-    return (std::filesystem::path(folder) / ("castaway-nav-" + scene + ".bin")).string();
+    return (std::filesystem::path(folder) / (std::string(kFilePrefix) + scene + std::string(kFileSuffix)))
+        .string();
 }
 
 // A store kept in the shipped folder itself (a player's own choice of path)
@@ -116,15 +120,16 @@ std::unique_ptr<NavMesh> keptMesh(World& world, const NavBuildInput& in, uint64_
     const std::string kept = navMeshFile(world.sceneName());
     std::string keptDamage;
     if (auto mesh = meshFromFile(kept, in, key, keptDamage)) return mesh;
-    const std::string shipped = shippedNavMeshFile(world.sceneName());
+    // A store in the shipped folder has just read the shipped file as its own.
+    const std::string shipped = inShippedFolder(kept) ? std::string() : shippedNavMeshFile(world.sceneName());
     std::string shippedDamage;
-    auto mesh = shipped.empty() ? nullptr : meshFromFile(shipped, in, key, shippedDamage);
+    auto mesh = meshFromFile(shipped, in, key, shippedDamage);
     if (!keptDamage.empty()) {
         world.log("navigation mesh " + kept + ": " + keptDamage +
                   (mesh ? ", the shipped one used" : ", built again"));
         // The shipped mesh stands in for it from now on, without a word each start.
         std::error_code ec;
-        if (mesh && !inShippedFolder(kept)) std::filesystem::remove(kept, ec);
+        if (mesh) std::filesystem::remove(kept, ec);
     }
     if (!shippedDamage.empty()) world.log("navigation mesh " + shipped + ": " + shippedDamage + ", built again");
     return mesh;
@@ -141,6 +146,11 @@ void setShippedNavMeshFolder(std::string folder) { shippedFolder() = std::move(f
 std::string navMeshFile(const std::string& scene) { return fileIn(meshFolder(), scene); }
 
 std::string shippedNavMeshFile(const std::string& scene) { return fileIn(shippedFolder(), scene); }
+
+bool isNavMeshFileName(const std::string& fileName) {
+    return fileName.size() > kFilePrefix.size() + kFileSuffix.size() && fileName.starts_with(kFilePrefix) &&
+           fileName.ends_with(kFileSuffix);
+}
 
 uint64_t navMeshesBuilt() { return builtCount(); }
 

@@ -39,8 +39,10 @@ void forgetNavMeshesInMemory();
 [[nodiscard]] std::string navMeshFile(const std::string& scene);
 /// The file the game ships the mesh of `scene` in ("" without a shipped folder).
 [[nodiscard]] std::string shippedNavMeshFile(const std::string& scene);
-/// How many meshes this process has built rather than loaded, so tests and the
-/// build's bake can tell a load from a build.
+/// Whether `fileName` (no folder) is a scene's mesh file, as navMeshFile() names them.
+[[nodiscard]] bool isNavMeshFileName(const std::string& fileName);
+/// How many meshes this process has built rather than loaded, so tests can
+/// tell a load from a build.
 [[nodiscard]] uint64_t navMeshesBuilt();
 
 } // namespace cw

@@ -11,16 +11,7 @@
 
 namespace cw {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool isMeshFile(const fs::path& p) {
-    const std::string name = p.filename().string();
-    return name.starts_with("castaway-nav-") && name.ends_with(".bin");
-}
-
-} // namespace
 
 int bakeNavMeshes(const AppOptions& options) {
     const fs::path out = options.bakeNavDir;
@@ -68,7 +59,7 @@ int bakeNavMeshes(const AppOptions& options) {
     }
 
     for (const auto& entry : fs::directory_iterator(out, ec))
-        if (isMeshFile(entry.path())) fs::remove(entry.path(), ec);
+        if (isNavMeshFileName(entry.path().filename().string())) fs::remove(entry.path(), ec);
     std::string names;
     for (const fs::path& mesh : baked) {
         fs::rename(mesh, out / mesh.filename(), ec);
