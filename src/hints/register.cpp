@@ -2,6 +2,7 @@
 // notices, vital warnings, the cause of death, hurt creatures, threats, the
 // swing's target, answers to actions, the night of a sleep and one-time tips.
 #include "core/game_registry.h"
+#include "flow/canvas_contoller.h"
 #include "hints/action_answers.h"
 #include "hints/death_cause.h"
 #include "hints/hurt_feedback.h"
@@ -73,6 +74,7 @@ void registerHints(cw::Registry& reg) {
         .field("text", &Tips::text)
         .field("player", &Tips::player)
         .field("sleepOverlay", &Tips::sleepOverlay)
+        .field("screens", &Tips::screens)
         .field("showFor", &Tips::showFor);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/shared_state.h"
 #include "creatures/aborigine.h"
+#include "flow/canvas_contoller.h"
 #include "hints/notice_board.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -31,7 +32,7 @@ std::span<const Tip> tipList() { return kTips; }
 
 const Tip* dueTip(const TipMoment& m, const TipsSeen& seen) {
     const bool due[] = {
-        m.atWorkbench,
+        m.benchVisited,
         m.axeInHand,
         m.food <= kTellAt || m.hasFood,
         m.water <= kTellAt,
@@ -66,24 +67,37 @@ bool Tips::nativeNear() const {
     return false;
 }
 
+bool Tips::covered() const {
+    const CanvasContoller* cc = screens.get();
+    if (!cc) return false;
+    for (const cw::ObjRef* s : {&cc->craftCanvas, &cc->inventoryCanvas, &cc->buildCanvas})
+        if (const cw::GameObject* o = s->get(); o && o->activeSelf()) return true;
+    return false;
+}
+
 void Tips::update() {
     using pc = shared::PlayerController;
     using R = shared::Resources;
     cw::GameObject* p = panel.get();
-    if (!showing_.empty()) {
+    // The workbench opens its screen as the castaway steps up to it, and closing
+    // the screen ends the visit: its tip comes once the screen is out of the way.
+    benchVisited_ = benchVisited_ || shared::OnVerstackEnter::onVerstackEnter;
+    // A screen drawn over the panel would hide a tip the player then never reads.
+    const bool hidden = covered();
+    if (!showing_.empty() && !hidden) {
         age_ += world().deltaTime();
         if (age_ >= showFor) showing_ = {};
     }
     const cw::GameObject* night = sleepOverlay.get();
     const bool quiet = pc::healthCount <= 0 || pc::buildingMode || (night && night->activeSelf());
     if (quiet) showing_ = {};
-    if (showing_.empty() && !quiet) {
+    if (showing_.empty() && !quiet && !hidden) {
         if ((nearCheckIn_ -= world().deltaTime()) <= 0) {
             near_ = nativeNear();
             nearCheckIn_ = 0.5f;
         }
         hints::TipMoment m;
-        m.atWorkbench = shared::OnVerstackEnter::onVerstackEnter;
+        m.benchVisited = benchVisited_;
         m.axeInHand = shared::ToolsChoys::axeBool;
         m.food = pc::foodCount;
         m.water = pc::waterCount;
@@ -100,7 +114,7 @@ void Tips::update() {
             if (cw::Text* tx = text.get()) tx->text = std::string(showing_);
         }
     }
-    if (p) p->setActive(!showing_.empty());
+    if (p) p->setActive(!showing_.empty() && !hidden);
 }
 
 } // namespace game

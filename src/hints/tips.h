@@ -7,7 +7,9 @@
 //   hints::dueTip     the first tip not yet seen whose moment has come
 //   Tips              on the interface: shows a due tip in `panel` / `text` for
 //                     `showFor` seconds and marks it seen when it appears;
-//                     never while dead, in build mode or during a sleep
+//                     never while dead, in build mode or during a sleep; while
+//                     one of the island's screens (`screens`) covers the panel a
+//                     tip waits, and one already showing is held, not lost
 #pragma once
 
 #include "platform/component.h"
@@ -20,6 +22,8 @@
 
 namespace game {
 
+class CanvasContoller;
+
 namespace hints {
 struct Tip {
     std::string_view name;
@@ -29,7 +33,8 @@ struct Tip {
 
 /// What a tip's moment depends on, read from the shared state and the scene.
 struct TipMoment {
-    bool atWorkbench = false;
+    bool benchVisited = false; // this run: its screen covers a tip while it is open
+
     bool axeInHand = false;
     float food = 1, water = 1, energy = 1;
     bool hasFood = false;
@@ -49,6 +54,7 @@ public:
     cw::Ref<cw::Text> text;
     cw::ObjRef player;
     cw::ObjRef sleepOverlay; // no tips over the night of a sleep
+    cw::Ref<CanvasContoller> screens; // the workbench, Bag and Build screens it opens
     float showFor = 7;
 
     void start() override;
@@ -58,12 +64,14 @@ public:
 
 private:
     [[nodiscard]] bool nativeNear() const;
+    [[nodiscard]] bool covered() const;
 
     std::string_view showing_;
     float age_ = 0;
     double startedAt_ = 0;
     float nearCheckIn_ = 0;
     bool near_ = false;
+    bool benchVisited_ = false;
     std::vector<cw::ObjectId> natives_;
 };
 

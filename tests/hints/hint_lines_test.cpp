@@ -167,7 +167,7 @@ TEST(DueTip, FirstUnseenTipWhoseMomentHasComeAndEachOnlyOnce) {
     MemorySeen seen;
     TipMoment m;
     EXPECT_EQ(dueTip(m, seen), nullptr) << "a fresh, fed castaway needs no tip";
-    m.atWorkbench = true;
+    m.benchVisited = true;
     m.food = 0.5f;
     m.nativeNear = true;
     // Several moments at once: in the list's order, one after another, never twice.

@@ -10,7 +10,8 @@
 //                   answer is drawn over the open screen, the target's name under it
 //   Ghost           the placement ghost is red over the landing's boulder, to its drawn edge
 //   Sleep           the night darkens the screen and its clock runs
-//   Tips            a tip shows when it first matters, and only once
+//   Tips            a tip shows when it first matters, and only once, never
+//                   under a screen
 #include "core/shared_state.h"
 #include "creatures/aborigine.h"
 #include "flow/canvas_contoller.h"
@@ -387,17 +388,34 @@ TEST_F(LightHintsTest, SleepIsANightThatDarkensAndPasses) {
 
 TEST_F(LightHintsTest, ATipShowsWhenItFirstMattersAndOnlyOnce) {
     auto* tips = find<game::Tips>();
+    auto* cc = find<game::CanvasContoller>();
     ASSERT_NE(tips, nullptr);
+    ASSERT_NE(cc, nullptr);
     seconds(1);
     EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
+    // At the workbench its screen covers the tip's place: the tip waits for it.
     s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    ASSERT_TRUE(shown("HUD/CraftCanvas"));
+    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the workbench's screen";
+    EXPECT_FALSE(game::hints::tipsSeen().seen("workbench"));
+    cc->CloseICraftCanvas();
     frames(2);
     ASSERT_TRUE(shown("HUD/TopPanel/TipPanel"));
     EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
-    s::OnVerstackEnter::onVerstackEnter = false;
+    // A screen opened over a showing tip holds it until it closes.
+    cc->InventoryCanvasOn();
+    seconds(8);
+    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the Bag";
+    cc->CloseIventoryCanvas();
+    frames(2);
+    EXPECT_TRUE(shown("HUD/TopPanel/TipPanel")) << "held, not lost, behind the Bag";
+    EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
     seconds(8);
     EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
     s::OnVerstackEnter::onVerstackEnter = true;
+    frames(2);
+    cc->CloseICraftCanvas();
     seconds(1);
     EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "seen once is enough";
     EXPECT_TRUE(game::hints::tipsSeen().seen("workbench"));
