@@ -185,7 +185,8 @@ void registerPlatformTypes(Registry& reg) {
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("onPress", &Button::onPress)
-        .field("onRelease", &Button::onRelease);
+        .field("onRelease", &Button::onRelease)
+        .field("key", &Button::key);
     reg.type<Joystick>("Joystick").field("handleRange", &Joystick::handleRange);
     reg.type<MeshRenderer>("MeshRenderer")
         .field("shape", &MeshRenderer::shape)

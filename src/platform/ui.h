@@ -107,6 +107,9 @@ public:
     ActionBinding onClick;
     ActionBinding onPress;
     ActionBinding onRelease;
+    /// The keyboard key that works this button as a finger would ("space"), set
+    /// in the scene: the frontend knows keys, the scene knows which button.
+    std::string key;
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
     /// The image the button tints (the Image on the same object).
     [[nodiscard]] Image* image() const { return getComponent<Image>(); }

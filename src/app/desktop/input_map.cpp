@@ -29,10 +29,6 @@ void stickValue(const Rect& r, float x, float y, float& h, float& v) {
     if (len > 1) h /= len, v /= len;
 }
 
-bool endsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 } // namespace
 
 void applyDeadZone(float& h, float& v, float share) {
@@ -50,16 +46,13 @@ InputMap::~InputMap() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
-Button* InputMap::findAttackButton(World& world) {
+Button* InputMap::findKeyButton(World& world, std::string_view key) {
     Button* found = nullptr;
     world.forEachObject([&](GameObject& o) {
         if (found) return;
         Button* b = o.getComponent<Button>();
         if (!b || !b->interactable || !uiVisible(o)) return;
-        const std::string_view action = b->onPress.text;
-        if (endsWith(action, ".OnAttackDown") || endsWith(action, ".OnWoodAttackDown") ||
-            endsWith(action, ".OnIronStoneAttackDown"))
-            found = b;
+        if (b->key == key) found = b;
     });
     return found;
 }
@@ -67,7 +60,7 @@ Button* InputMap::findAttackButton(World& world) {
 void InputMap::attackButton(World& world, bool down, ObjectId& held) {
     if (down) {
         if (!held.isNull()) return;
-        if (Button* b = findAttackButton(world); b && b->press()) held = b->gameObject().id();
+        if (Button* b = findKeyButton(world, "space"); b && b->press()) held = b->gameObject().id();
     } else {
         if (Button* b = buttonOf(held)) b->release();
         held = {};
