@@ -107,6 +107,10 @@ struct UiWriter {
         labelText(box, std::to_string(static_cast<int>(std::lround(fill * 100))), ink, r.h * 0.85f, 1, true);
     }
 
+    [[nodiscard]] bool optionHidden(const Canvas& c) const {
+        return !c.option.empty() && std::find(cam.ui.hidden.begin(), cam.ui.hidden.end(), c.option) != cam.ui.hidden.end();
+    }
+
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
     void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0) {
         if (!obj.activeSelf()) return;
@@ -119,6 +123,9 @@ struct UiWriter {
         for (const auto& c : obj.components()) {
             const Component* p = c.get();
             switch (p->role()) {
+            case EngineRole::Canvas:
+                if (optionHidden(*static_cast<const Canvas*>(p))) return;
+                break;
             case EngineRole::RectTransform: if (!rt) rt = static_cast<const RectTransform*>(p); break;
             case EngineRole::Image: if (!img) img = static_cast<const Image*>(p); break;
             case EngineRole::Button: if (!button) button = static_cast<const Button*>(p); break;

@@ -53,6 +53,8 @@ struct UiOptions {
     bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
     /// Icon names to their cells in the frontend's icon atlas (not owned; null: none yet).
     const std::unordered_map<std::string, int>* icons = nullptr;
+    /// Options of canvases the player turned off (Canvas::option): not drawn, not tappable.
+    std::vector<std::string> hidden;
 };
 
 struct CameraState {

@@ -51,6 +51,11 @@ public:
     Vec3 worldOffset{0, 2, 0};
     float maxDistance = 25;   // world-space canvases fade out beyond this
     int sortOrder = 0;
+    // A part of the interface the player may hide in the settings (the map):
+    // drawn, with everything under it, only while that option is not in
+    // UiOptions::hidden. Empty: always drawn. Hiding is the frontend's alone;
+    // the game goes on updating it.
+    std::string option;
 };
 
 struct Rect {

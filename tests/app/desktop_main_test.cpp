@@ -244,7 +244,8 @@ TEST_F(DesktopScreensShotTest, NoWorldLabelOverAnOpenScreen) {
 TEST_F(DesktopScreensShotTest, SettingsButtonStepsAsideForAnOpenScreen) {
     // The button sits at the top centre, where the build list has its title: over
     // it the button hid the title, and a tap there opened the settings instead of
-    // reaching the screen. The bag's top edge reaches it on a small phone only.
+    // reaching the screen. The Bag, as tall as its tools, materials and food
+    // need, reaches it too.
     struct Case {
         const char* tap; // nullptr: nothing open
         int w, h;
@@ -254,7 +255,7 @@ TEST_F(DesktopScreensShotTest, SettingsButtonStepsAsideForAnOpenScreen) {
                  {"CanvasContoller.BuildCanvasOn", 800, 360, false},
                  {"CanvasContoller.BuildCanvasOn", 1280, 720, false},
                  {"CanvasContoller.InventoryCanvasOn", 800, 360, false},
-                 {"CanvasContoller.InventoryCanvasOn", 1280, 720, true}};
+                 {"CanvasContoller.InventoryCanvasOn", 1280, 720, false}};
     for (const Case& c : cases) {
         const int w = c.w, h = c.h;
         std::string script = "store set-int Done 1\nframes 5\n";
@@ -283,6 +284,7 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
     p.leftHanded = true;
     p.saveOnBackground = true;
     p.soundVolume = 0.4f;
+    p.showMap = false;
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
         AppOptions o = options("store set-int Done 1\nframes 3\n", w, h);
         o.settingsScreen = true;

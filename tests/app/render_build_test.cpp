@@ -313,10 +313,10 @@ TEST_F(RenderBuildTest, ThePlayersInterfaceSettingsShapeTheScreenNotTheWorld) {
         const char* name;
         UiOptions ui;
     } cases[] = {
-        {"left-handed", {1, 1, true, false, nullptr}},
-        {"smaller interface", {0.8f, 1, false, false, nullptr}},
-        {"bigger joystick", {1, 1.3f, false, false, nullptr}},
-        {"high contrast", {1, 1, false, true, nullptr}},
+        {"left-handed", {1, 1, true, false, nullptr, {}}},
+        {"smaller interface", {0.8f, 1, false, false, nullptr, {}}},
+        {"bigger joystick", {1, 1.3f, false, false, nullptr, {}}},
+        {"high contrast", {1, 1, false, true, nullptr, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

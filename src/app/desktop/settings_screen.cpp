@@ -15,11 +15,15 @@ namespace {
 // Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
-// not. Eight rows of that height do not fit one column, so the settings stand
-// in two columns of four.
-constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
-                kControlH = 90;
-constexpr int kRowsPerColumn = 4;
+// not. The rows do not fit one column, so the settings stand in three columns,
+// each as tall as its rows need: with few rows a name has room for two lines.
+constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kColW = 406, kControlH = 90,
+                kRowsBottom = 606, kLongestName = 80;
+constexpr int kColumns = 3;
+constexpr int kRowsPerColumn = (SettingsScreen::kRows + kColumns - 1) / kColumns;
+constexpr float kRowH = (kRowsBottom - kTop) / kRowsPerColumn;
+constexpr float kLabelH = kRowH - kControlH - 10 < kLongestName ? kRowH - kControlH - 10 : kLongestName;
+static_assert(kLabelH >= 30, "the rows no longer fit: give the screen a page more");
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -59,6 +63,7 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
     {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Compass and map of places nearby", nullptr, &PlayerPrefs::showMap, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
@@ -105,9 +110,9 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     r.toggle = kSteps[row].flag != nullptr;
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
-    r.minus = {cx + 14 * s, cy, 120 * s, ch};
-    r.value = {cx + 138 * s, cy, 160 * s, ch};
-    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
+    r.minus = {cx + 14 * s, cy, 100 * s, ch};
+    r.value = {cx + 118 * s, cy, 140 * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 262 * s, cy, 100 * s, ch};
     return r;
 }
 
@@ -218,6 +223,8 @@ void applyPrefs(const PlayerPrefs& p, CameraState& camera, Audio* audio, InputMa
     camera.ui.joystickScale = p.joystickSize;
     camera.ui.mirror = p.leftHanded;
     camera.ui.highContrast = p.highContrast;
+    camera.ui.hidden.clear();
+    if (!p.showMap) camera.ui.hidden.push_back("map");
     if (audio) audio->setVolumes(p.soundVolume, p.musicVolume);
     if (input) input->setDeadZone(p.deadZone);
 }
