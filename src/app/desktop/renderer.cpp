@@ -177,6 +177,15 @@ BuiltTerrain buildTerrain(const TerrainView& view, bool sea, float seaLevel,
     return b;
 }
 
+/// What every pass of a frame shares: the camera and the light.
+struct FrameView {
+    int w = 0, h = 0;
+    float aspect = 1, fov = 60, pixelsPerRadian = 1;
+    Mat4 viewProj;
+    CameraBasis basis;
+    Vec3 deep, toSun;
+};
+
 } // namespace
 
 struct Renderer::Impl {
@@ -233,6 +242,17 @@ struct Renderer::Impl {
     void drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
                        size_t firstInstance);
     void setLit(const Program& p, const RenderList& list, const Mat4& viewProj, Vec3 toSun) const;
+    // One frame, pass by pass, in the order draw() runs them.
+    void beginFrame(const RenderList& list, int w, int h, FrameView& view);
+    void drawTerrain(const RenderList& list, const FrameView& view);
+    void bucketInstances(const RenderList& list, const FrameView& view);
+    [[nodiscard]] size_t uploadInstances(); // the opaque instances' count
+    void drawSky(const RenderList& list, const FrameView& view);
+    void drawSun(const RenderList& list, const FrameView& view);
+    void drawSea(const RenderList& list, const FrameView& view);
+    void drawWeather(const RenderList& list, const FrameView& view);
+    void layOutInterface(const RenderList& list, int w, int h);
+    void drawInterface(const RenderList& list, int w, int h);
     void draw(const RenderList& list, int w, int h);
 };
 
@@ -535,29 +555,26 @@ void Renderer::Impl::drawInstances(const RenderList& list, const Mat4& viewProj,
     gl::BindVertexArray(0);
 }
 
-void Renderer::Impl::draw(const RenderList& list, int w, int h) {
-    const int builds = stats.terrainBuilds;
-    stats = RendererStats{};
-    stats.terrainBuilds = builds;
-    if (!initialised || w <= 0 || h <= 0) return;
-
+void Renderer::Impl::beginFrame(const RenderList& list, int w, int h, FrameView& v) {
     gl::Viewport(0, 0, w, h);
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(list.fogColor.r, list.fogColor.g, list.fogColor.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    const float fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
+    v.w = w, v.h = h;
+    v.aspect = static_cast<float>(w) / static_cast<float>(h);
+    v.fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
     const float farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
-    const Mat4 viewProj = perspective(fov, aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
-    const float pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(fov * 3.14159265f / 360.0f));
-    const CameraBasis basis = cameraBasis(list.cameraEye, list.cameraTarget);
+    v.viewProj = perspective(v.fov, v.aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
+    v.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(v.fov * 3.14159265f / 360.0f));
+    v.basis = cameraBasis(list.cameraEye, list.cameraTarget);
     // The colour of deep water: what the sea shows where no ground is near below it.
-    const Vec3 deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
-    Vec3 toSun = (-list.sunDir).normalized();
-    if (toSun.lengthSq() == 0) toSun = {0, 1, 0};
+    v.deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
+    v.toSun = (-list.sunDir).normalized();
+    if (v.toSun.lengthSq() == 0) v.toSun = {0, 1, 0};
+}
 
-    // Terrain.
+void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
     gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -566,53 +583,50 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     gl::FrontFace(GL_CW);
     updateTerrain(list);
-    if (list.terrain.present && !terrainMesh.patches.empty()) {
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point start;
-        std::clock_t startCpu = 0;
-        if (timeTerrain) {
-            gl::Finish(); // the clear, and anything before, is not the terrain's
-            start = Clock::now();
-            startCpu = std::clock();
-        }
-        // Patches in view and nearer than the fog's end, each at the detail
-        // its distance needs, near to far in one call.
-        TerrainLodParams lod;
-        lod.eye = list.cameraEye;
-        lod.pixelsPerRadian = pixelsPerRadian;
-        lod.fogStart = list.fogStart;
-        lod.fogEnd = list.fogEnd;
-        lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
-        gatherTerrain(terrainMesh, Frustum(viewProj), lod, terrainDraw);
-        stats.terrainTriangles = terrainDraw.triangles;
-        stats.terrainPatches = terrainDraw.patches;
-        if (!terrainDraw.indices.empty()) {
-            setLit(terrain, list, viewProj, toSun);
-            terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
-            terrain.set("u_deepColor", deep);
-            gl::BindVertexArray(terrainVao);
-            const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
-            gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
-                              terrainDraw.indices.data());
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
-            ++stats.drawCalls;
-            if (timeTerrain) {
-                gl::Finish();
-                stats.terrainMs =
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                stats.terrainCpuMs =
-                    1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
-            }
-        }
+    if (!list.terrain.present || terrainMesh.patches.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    std::clock_t startCpu = 0;
+    if (timeTerrain) {
+        gl::Finish(); // the clear, and anything before, is not the terrain's
+        start = Clock::now();
+        startCpu = std::clock();
     }
+    // Patches in view and nearer than the fog's end, each at the detail
+    // its distance needs, near to far in one call.
+    TerrainLodParams lod;
+    lod.eye = list.cameraEye;
+    lod.pixelsPerRadian = v.pixelsPerRadian;
+    lod.fogStart = list.fogStart;
+    lod.fogEnd = list.fogEnd;
+    lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
+    gatherTerrain(terrainMesh, Frustum(v.viewProj), lod, terrainDraw);
+    stats.terrainTriangles = terrainDraw.triangles;
+    stats.terrainPatches = terrainDraw.patches;
+    if (terrainDraw.indices.empty()) return;
+    setLit(terrain, list, v.viewProj, v.toSun);
+    terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
+    terrain.set("u_deepColor", v.deep);
+    gl::BindVertexArray(terrainVao);
+    const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
+    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
+                      terrainDraw.indices.data());
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
+    ++stats.drawCalls;
+    if (timeTerrain) {
+        gl::Finish();
+        stats.terrainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        stats.terrainCpuMs = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+    }
+}
 
-    // Instances, grouped by pass and shape; translucent ones far to near.
+void Renderer::Impl::bucketInstances(const RenderList& list, const FrameView& v) {
     for (auto& pass : buckets)
         for (auto& shape : pass)
             for (auto& b : shape) b.clear();
     // Instances outside the view, or past the fog's end where they would be
     // pure fog colour against fog-coloured sea and horizon, are not sent at all.
-    const Frustum frustum(viewProj);
+    const Frustum frustum(v.viewProj);
     const float fogFar = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
     for (const DrawInstance& inst : list.instances) {
         if (inst.color.a <= 0) continue;
@@ -629,7 +643,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
             ++stats.culled;
             continue;
         }
-        const float pixels = 0.5f * scale * pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
+        const float pixels = 0.5f * scale * v.pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
         // Far pebbles and twigs under a pixel across would cover a pixel now
         // and then and flicker as the camera moves; they are left out.
         if (pixels < kTinyPixels) {
@@ -652,6 +666,9 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     for (auto& shape : buckets[1])
         for (auto& b : shape)
             std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) > distSq(c); });
+}
+
+size_t Renderer::Impl::uploadInstances() {
     instanceData.clear();
     size_t opaqueCount = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -661,96 +678,96 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         if (pass == 0) opaqueCount = instanceData.size();
     }
     stats.instances = static_cast<int>(instanceData.size());
-    if (!instanceData.empty()) {
+    if (!instanceData.empty())
         upload(GL_ARRAY_BUFFER, instanceVbo, instanceVboCapacity, instanceData.data(),
                instanceData.size() * sizeof(GpuInstance));
-        drawInstances(list, viewProj, toSun, false, 0);
-    }
+    return opaqueCount;
+}
 
-    // Sky, after the opaque geometry: only the pixels still at the far plane
+void Renderer::Impl::drawSky(const RenderList& list, const FrameView& v) {
+    // After the opaque geometry: only the pixels still at the far plane
     // are shaded, which on a software renderer is most of the frame's saving.
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     gl::UseProgram(sky.id);
-    sky.set("u_viewProj", viewProj);
+    sky.set("u_viewProj", v.viewProj);
     sky.set("u_eye", list.cameraEye);
     sky.setRgb("u_top", list.skyTop);
     sky.setRgb("u_horizon", list.skyHorizon);
     sky.setRgb("u_fogColor", list.fogColor);
-    sky.set("u_toSun", toSun);
-    sky.set("u_deepColor", deep);
+    sky.set("u_toSun", v.toSun);
+    sky.set("u_deepColor", v.deep);
     gl::BindVertexArray(skyVao);
     gl::DrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, byteOffset(0));
     ++stats.drawCalls;
-    // The sun's disc, added where the sky shows, while the sun is up and ahead.
-    const float sunUp = std::clamp(toSun.y * 4.0f, 0.0f, 1.0f);
-    const float tanY = std::tan(fov * 3.14159265f / 360.0f), tanX = tanY * aspect;
-    const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, 3.14159265f);
-    if (sunUp > 0 && dot(toSun, basis.forward) > std::cos(reach)) {
-        gl::Enable(GL_BLEND);
-        gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        gl::UseProgram(sun.id);
-        sun.set("u_viewProj", viewProj);
-        sun.set("u_eye", list.cameraEye);
-        sun.set("u_toSun", toSun);
-        sun.set("u_halfSize", std::tan(4.5f * 3.14159265f / 180.0f));
-        sun.set("u_strength", sunUp);
-        gl::BindVertexArray(emptyVao);
-        gl::DrawArrays(GL_TRIANGLES, 0, 6);
-        ++stats.drawCalls;
-        gl::Disable(GL_BLEND);
-    }
+    drawSun(list, v);
     gl::DepthFunc(GL_LESS);
+}
 
-    // Translucent: sea, then translucent instances, blended without depth writes.
+void Renderer::Impl::drawSun(const RenderList& list, const FrameView& v) {
+    // The sun's disc, added where the sky shows, while the sun is up and ahead.
+    const float sunUp = std::clamp(v.toSun.y * 4.0f, 0.0f, 1.0f);
+    const float tanY = std::tan(v.fov * 3.14159265f / 360.0f), tanX = tanY * v.aspect;
+    const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, 3.14159265f);
+    if (sunUp <= 0 || dot(v.toSun, v.basis.forward) <= std::cos(reach)) return;
     gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    if (list.sea) {
-        gl::Disable(GL_CULL_FACE);
-        setLit(sea, list, viewProj, toSun);
-        sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
-        const float seaRadius = std::max(list.fogEnd * 1.3f, 300.0f);
-        sea.set("u_radius", seaRadius);
-        sea.set("u_time", std::fmod(list.time, 3600.0f));
-        sea.set("u_waveScale", std::clamp(list.waveScale, 0.0f, 5.0f));
-        sea.setRgba("u_seaColor", list.seaColor);
-        sea.setRgb("u_skyColor", list.skyHorizon);
-        gl::BindVertexArray(seaVao);
-        const Frustum frustum(viewProj);
-        const float waveHeight = 0.3f * std::clamp(list.waveScale, 0.0f, 5.0f) + 0.1f;
-        size_t runStart = 0, runCount = 0;
-        auto flush = [&] {
-            if (runCount == 0) return;
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                             byteOffset(runStart * sizeof(uint32_t)));
-            ++stats.drawCalls;
-            runCount = 0;
-        };
-        for (const SeaChunk& c : seaChunks) {
-            const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
-            const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
-            // Out of view, or wholly under the island where the ground hides it.
-            if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
-                (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
-                flush();
-                continue;
-            }
-            stats.seaChunks++;
-            if (runCount > 0 && runStart + runCount == c.firstIndex) {
-                runCount += c.indexCount;
-            } else {
-                flush();
-                runStart = c.firstIndex;
-                runCount = c.indexCount;
-            }
-        }
-        flush();
-    }
-    if (instanceData.size() > opaqueCount) drawInstances(list, viewProj, toSun, true, opaqueCount);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    gl::UseProgram(sun.id);
+    sun.set("u_viewProj", v.viewProj);
+    sun.set("u_eye", list.cameraEye);
+    sun.set("u_toSun", v.toSun);
+    sun.set("u_halfSize", std::tan(4.5f * 3.14159265f / 180.0f));
+    sun.set("u_strength", sunUp);
+    gl::BindVertexArray(emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+    gl::Disable(GL_BLEND);
+}
 
-    // Screen-space weather.
+void Renderer::Impl::drawSea(const RenderList& list, const FrameView& v) {
+    gl::Disable(GL_CULL_FACE);
+    setLit(sea, list, v.viewProj, v.toSun);
+    sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
+    const float seaRadius = std::max(list.fogEnd * 1.3f, 300.0f);
+    sea.set("u_radius", seaRadius);
+    sea.set("u_time", std::fmod(list.time, 3600.0f));
+    sea.set("u_waveScale", std::clamp(list.waveScale, 0.0f, 5.0f));
+    sea.setRgba("u_seaColor", list.seaColor);
+    sea.setRgb("u_skyColor", list.skyHorizon);
+    gl::BindVertexArray(seaVao);
+    const Frustum frustum(v.viewProj);
+    const float waveHeight = 0.3f * std::clamp(list.waveScale, 0.0f, 5.0f) + 0.1f;
+    size_t runStart = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount == 0) return;
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                         byteOffset(runStart * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        runCount = 0;
+    };
+    for (const SeaChunk& c : seaChunks) {
+        const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
+        const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
+        // Out of view, or wholly under the island where the ground hides it.
+        if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
+            (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
+            flush();
+            continue;
+        }
+        stats.seaChunks++;
+        if (runCount > 0 && runStart + runCount == c.firstIndex) {
+            runCount += c.indexCount;
+        } else {
+            flush();
+            runStart = c.firstIndex;
+            runCount = c.indexCount;
+        }
+    }
+    flush();
+}
+
+void Renderer::Impl::drawWeather(const RenderList& list, const FrameView& v) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(emptyVao);
@@ -758,7 +775,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     if (rainAmount > 0) {
         gl::UseProgram(rain.id);
         rain.set("u_time", std::fmod(list.time, 3600.0f));
-        rain.set("u_aspect", aspect);
+        rain.set("u_aspect", v.aspect);
         rain.setRgba("u_color", Color{0.78f, 0.82f, 0.9f, 0.25f + 0.2f * rainAmount});
         const int streaks = std::max(1, static_cast<int>(rainAmount * kMaxRainStreaks));
         gl::DrawArrays(GL_TRIANGLES, 0, streaks * 6);
@@ -771,8 +788,9 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         gl::DrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
     }
+}
 
-    // Interface, in list order: rect and text runs, as few as the overlaps allow.
+void Renderer::Impl::layOutInterface(const RenderList& list, int w, int h) {
     const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
     const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
     const int atlasH = font.atlasHeight();
@@ -794,33 +812,59 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         atlasUploaded = font.atlasVersion();
         atlasUploadedH = font.atlasHeight();
     }
+}
+
+void Renderer::Impl::drawInterface(const RenderList& list, int w, int h) {
+    // In list order: rect and text runs, as few as the overlaps allow.
+    layOutInterface(list, w, h);
     const auto& verts = uiBatch.vertices();
     stats.uiVertices = static_cast<int>(verts.size());
-    if (!verts.empty()) {
-        gl::BindVertexArray(uiVao);
-        upload(GL_ARRAY_BUFFER, uiVbo, uiVboCapacity, verts.data(), verts.size() * sizeof(UiVertex));
+    if (verts.empty()) return;
+    gl::BindVertexArray(uiVao);
+    upload(GL_ARRAY_BUFFER, uiVbo, uiVboCapacity, verts.data(), verts.size() * sizeof(UiVertex));
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTex);
+    const Program* current = nullptr;
+    if (iconTex) {
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, iconTex);
         gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, atlasTex);
-        const Program* current = nullptr;
-        if (iconTex) {
-            gl::ActiveTexture(GL_TEXTURE1);
-            gl::BindTexture(GL_TEXTURE_2D, iconTex);
-            gl::ActiveTexture(GL_TEXTURE0);
-        }
-        for (const UiRun& run : uiBatch.runs()) {
-            if (run.kind == UiKind::Icon && !iconTex) continue;
-            const Program& p = run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect;
-            if (current != &p) {
-                current = &p;
-                gl::UseProgram(p.id);
-                p.set("u_screen", static_cast<float>(w), static_cast<float>(h));
-                if (run.kind == UiKind::Text) gl::Uniform1i(p.loc("u_atlas"), 0);
-                if (run.kind == UiKind::Icon) gl::Uniform1i(p.loc("u_icons"), 1);
-            }
-            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-            ++stats.drawCalls;
-        }
     }
+    for (const UiRun& run : uiBatch.runs()) {
+        if (run.kind == UiKind::Icon && !iconTex) continue;
+        const Program& p = run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect;
+        if (current != &p) {
+            current = &p;
+            gl::UseProgram(p.id);
+            p.set("u_screen", static_cast<float>(w), static_cast<float>(h));
+            if (run.kind == UiKind::Text) gl::Uniform1i(p.loc("u_atlas"), 0);
+            if (run.kind == UiKind::Icon) gl::Uniform1i(p.loc("u_icons"), 1);
+        }
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+}
+
+void Renderer::Impl::draw(const RenderList& list, int w, int h) {
+    const int builds = stats.terrainBuilds;
+    stats = RendererStats{};
+    stats.terrainBuilds = builds;
+    if (!initialised || w <= 0 || h <= 0) return;
+    FrameView view;
+    beginFrame(list, w, h, view);
+    drawTerrain(list, view);
+    bucketInstances(list, view);
+    const size_t opaqueCount = uploadInstances();
+    if (opaqueCount > 0) drawInstances(list, view.viewProj, view.toSun, false, 0);
+    drawSky(list, view);
+    // Translucent: sea, then translucent instances, blended without depth writes.
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    if (list.sea) drawSea(list, view);
+    if (instanceData.size() > opaqueCount) drawInstances(list, view.viewProj, view.toSun, true, opaqueCount);
+    drawWeather(list, view);
+    drawInterface(list, w, h);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
