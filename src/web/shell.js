@@ -12,8 +12,11 @@
 //                  the store out; back again: resume
 //   back gesture   Android's back acts as the game's Escape key
 //   offline        the service worker that keeps the game for offline starts
+//   governor       the game's frame governor: the drawing buffer's scale as it
+//                  steps it, and the screen kept on while the game is played
 //
-// The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady and
+// The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady /
+// castawayPlaying / castawayRenderScale and
 // exports _castaway_background(hidden) and _castaway_back(); every call into it is
 // guarded, so the page still works with a build that lacks one of them.
 'use strict';
@@ -34,14 +37,13 @@
   const defaultScale = Math.min(1, 1.5 / deviceRatio);
   const asked = parseFloat(params.get('scale'));
   const renderScale = Number.isFinite(asked) ? Math.min(1, Math.max(0.25, asked)) : defaultScale;
-  const renderRatio = deviceRatio * renderScale;
-  // SDL sizes the drawing buffer by the page's pixel ratio: it sees the scaled one.
-  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => renderRatio });
-
   const shell = (window.castawayShell = {
-    deviceRatio, renderScale, renderRatio, storePath, script,
+    deviceRatio, renderScale, renderRatio: deviceRatio * renderScale, storePath, script,
     startedAt: performance.now(), readyAt: 0, flushes: 0, background: false,
+    governorScale: 1, wakeLock: false,
   });
+  // SDL sizes the drawing buffer by the page's pixel ratio: it sees the scaled one.
+  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => shell.renderRatio });
 
   // ---- failure and progress -------------------------------------------------
   function fail(message) {
@@ -294,6 +296,46 @@
       if (Module._castaway_back) Module._castaway_back();
       history.pushState({ castaway: true }, '');
     });
+  }
+
+  // ---- governor -------------------------------------------------------------------
+  governor();
+  function governor() {
+    // A share of the start's resolution: SDL takes the new drawing buffer size
+    // from the resize event, as after a rotation.
+    Module.castawayRenderScale = (scale) => {
+      shell.governorScale = scale;
+      shell.renderRatio = deviceRatio * renderScale * scale;
+      window.dispatchEvent(new Event('resize'));
+    };
+    // The screen stays on while the game is played; paused, hidden or left, the
+    // lock is let go (a hidden page loses it anyway) and taken again on return.
+    let playing = false, lock = null, asking = false;
+    async function keepOn() {
+      const want = playing && document.visibilityState === 'visible' && !shell.background;
+      if (!want && lock) {
+        const held = lock;
+        lock = null;
+        shell.wakeLock = false;
+        await held.release().catch(() => {});
+        return;
+      }
+      if (!want || lock || asking || !navigator.wakeLock) return;
+      asking = true;
+      try {
+        lock = await navigator.wakeLock.request('screen');
+        shell.wakeLock = true;
+        lock.addEventListener('release', () => { if (lock && lock.released) { lock = null; shell.wakeLock = false; } });
+      } catch (e) {
+        log('the screen may turn off while playing: ' + e.message);
+      } finally {
+        asking = false;
+        // The answer may come after the game paused or the page was hidden.
+        if (lock && !(playing && document.visibilityState === 'visible')) keepOn();
+      }
+    }
+    Module.castawayPlaying = (on) => { playing = on; keepOn(); };
+    document.addEventListener('visibilitychange', keepOn);
   }
 
   // ---- offline -------------------------------------------------------------------

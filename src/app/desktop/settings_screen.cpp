@@ -16,10 +16,13 @@ namespace {
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
 // not. Eight rows of that height do not fit one column, so the settings stand
-// in two columns of four.
+// in two columns of four; switches past those stand beside Done, their name to
+// the left of the button.
 constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
                 kControlH = 90;
 constexpr int kRowsPerColumn = 4;
+constexpr float kBesideW = 452, kBesideButtonW = 220; // a switch beside Done: name and button
+static_assert(SettingsScreen::kRows <= 2 * kRowsPerColumn + 2, "two switches at most stand beside Done");
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -59,6 +62,7 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
     {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Battery saver", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
@@ -98,6 +102,7 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    if (row >= 2 * kRowsPerColumn) return besideDone(row - 2 * kRowsPerColumn, x0, y0, s);
     const float cx = x0 + (10 + kColW * static_cast<float>(row / kRowsPerColumn)) * s;
     const float y = y0 + (kTop + kRowH * static_cast<float>(row % kRowsPerColumn)) * s;
     const float cy = y + kLabelH * s, ch = thumbSized(kControlH, s);
@@ -108,6 +113,18 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     r.minus = {cx + 14 * s, cy, 120 * s, ch};
     r.value = {cx + 138 * s, cy, 160 * s, ch};
     r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
+    return r;
+}
+
+SettingsScreen::Row SettingsScreen::besideDone(int extra, float x0, float y0, float s) const {
+    // Left of Done for the first, right of it for the second.
+    const float left = extra == 0 ? 24 : kWinW - 24 - kBesideW;
+    const float y = y0 + (kWinH - kControlH - 8) * s, ch = thumbSized(kControlH, s);
+    Row r;
+    r.toggle = true;
+    r.label = {x0 + left * s, y, (kBesideW - kBesideButtonW - 14) * s, ch};
+    r.plus = {x0 + (left + kBesideW - kBesideButtonW) * s, y, kBesideButtonW * s, ch};
+    r.minus = r.plus;
     return r;
 }
 

@@ -2,7 +2,8 @@
 //
 //   SettingsScreen::gearRect  the "Settings" button at the top centre
 //   SettingsScreen::rowRect   one row per setting in two columns: its name, and under
-//                             it its − and + (or On/Off) controls
+//                             it its − and + (or On/Off) controls; the last switches
+//                             beside Done, the name left of the button
 //   SettingsScreen::append    the button (unless a game screen covers its place), or
 //                             the open screen with every setting
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
@@ -30,7 +31,7 @@ class InputMap;
 
 class SettingsScreen {
   public:
-    static constexpr int kRows = 8;
+    static constexpr int kRows = 9;
 
     [[nodiscard]] bool open() const { return open_; }
     void setOpen(bool on) { open_ = on; }
@@ -56,6 +57,9 @@ class SettingsScreen {
     [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
 
   private:
+    /// The `extra`-th switch past the two columns, beside Done (at most two).
+    [[nodiscard]] Row besideDone(int extra, float x0, float y0, float s) const;
+
     bool open_ = false;
     bool gearShown_ = true; // as the last append() found it
 };
