@@ -189,6 +189,7 @@
       if (name === 'castaway.data') return null;
       throw e;
     })));
+    keepForOffline(build.hash, { 'castaway.wasm': wasm, 'castaway.data': data, 'build.json': build });
     Module.wasmBinary = wasm;
     if (data) Module.getPreloadedPackage = (packageName) => (packageName.endsWith('castaway.data') ? data : null);
     progress(0.92, 'Building the island…');
@@ -198,7 +199,25 @@
     program.onerror = () => fail('castaway.js could not be loaded. Check the connection and open the page again.');
     document.body.appendChild(program);
   }
-  download().catch((e) => fail('The game could not be downloaded (' + e.message + '). Check the connection and open the page again.'));
+  // What a first visit downloaded goes into the offline copy's cache as it is,
+  // so the service worker, installed after it, does not fetch it all again.
+  // A visit the worker already serves has nothing to add.
+  let keptForOffline;
+  const offlineKept = new Promise((done) => { keptForOffline = done; });
+  function keepForOffline(hash, files) {
+    if (!hash || !window.caches || (navigator.serviceWorker && navigator.serviceWorker.controller)) {
+      keptForOffline();
+      return;
+    }
+    const types = { '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json' };
+    caches.open('castaway-' + hash).then((cache) => Promise.all(Object.entries(files).map(([name, bytes]) => {
+      if (!bytes) return null;
+      const body = name.endsWith('.json') ? JSON.stringify(bytes) : bytes;
+      const type = types[name.slice(name.lastIndexOf('.'))];
+      return cache.put(name, new Response(body, { headers: { 'Content-Type': type } }));
+    }))).catch((e) => log('the offline copy fetches the game again: ' + e.message)).finally(keptForOffline);
+  }
+  download().catch((e) => { keptForOffline(); fail('The game could not be downloaded (' + e.message + '). Check the connection and open the page again.'); });
 
   // ---- viewport -------------------------------------------------------------
   // The canvas fills the visual viewport less the notch's safe area; SDL takes
@@ -340,7 +359,8 @@
 
   // ---- offline -------------------------------------------------------------------
   if ('serviceWorker' in navigator && !script) {
-    navigator.serviceWorker.register('sw.js').then(
+    // After the download is kept (or failed): the worker then finds it in its cache.
+    offlineKept.then(() => navigator.serviceWorker.register('sw.js')).then(
       (reg) => log('offline copy: ' + (reg.active ? 'ready' : 'being made')),
       (e) => log('no offline copy: ' + e.message));
     // A new build took over: it is used from the next start, never mid-game.
