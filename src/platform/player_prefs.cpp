@@ -41,6 +41,7 @@ constexpr BoolKey kBools[] = {
     {"high_contrast", &PlayerPrefs::highContrast},
     {"save_in_background", &PlayerPrefs::saveOnBackground},
     {"show_map", &PlayerPrefs::showMap},
+    {"battery_saver", &PlayerPrefs::batterySaver},
 };
 
 std::string_view trim(std::string_view s) {

@@ -2,7 +2,8 @@
 //
 //   PlayerPrefs      the values and their ranges (volumes, interface scale, joystick
 //                    size and dead zone, left-handed layout, high contrast, saving
-//                    when the game goes to the background, the compass shown)
+//                    when the game goes to the background, the compass shown,
+//                    the battery saver)
 //   formatPrefs      the file's text; parsePrefs reads it back, naming the bad line
 //   prefsPathFor     the file kept beside a store file
 //   PrefsFile        load once, write atomically on each change
@@ -34,6 +35,7 @@ struct PlayerPrefs {
     bool highContrast = false; // bars dark behind, bright fill, a number on each
     bool saveOnBackground = false; // the vitals are kept only by Save, so the player chooses
     bool showMap = true;       // the compass with the places nearby, top right
+    bool batterySaver = false; // 30 frames a second instead of 60: a cooler phone, a longer game
 
     bool operator==(const PlayerPrefs&) const = default;
 };

@@ -12,8 +12,11 @@
 //                  the store out; back again: resume
 //   back gesture   Android's back acts as the game's Escape key
 //   offline        the service worker that keeps the game for offline starts
+//   governor       the game's frame governor: the drawing buffer's scale as it
+//                  steps it, and the screen kept on while the game is played
 //
-// The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady and
+// The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady /
+// castawayPlaying / castawayRenderScale and
 // exports _castaway_background(hidden) and _castaway_back(); every call into it is
 // guarded, so the page still works with a build that lacks one of them.
 'use strict';
@@ -34,14 +37,13 @@
   const defaultScale = Math.min(1, 1.5 / deviceRatio);
   const asked = parseFloat(params.get('scale'));
   const renderScale = Number.isFinite(asked) ? Math.min(1, Math.max(0.25, asked)) : defaultScale;
-  const renderRatio = deviceRatio * renderScale;
-  // SDL sizes the drawing buffer by the page's pixel ratio: it sees the scaled one.
-  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => renderRatio });
-
   const shell = (window.castawayShell = {
-    deviceRatio, renderScale, renderRatio, storePath, script,
+    deviceRatio, renderScale, renderRatio: deviceRatio * renderScale, storePath, script,
     startedAt: performance.now(), readyAt: 0, flushes: 0, background: false,
+    governorScale: 1, wakeLock: false,
   });
+  // SDL sizes the drawing buffer by the page's pixel ratio: it sees the scaled one.
+  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => shell.renderRatio });
 
   // ---- failure and progress -------------------------------------------------
   function fail(message) {
@@ -187,6 +189,7 @@
       if (name === 'castaway.data') return null;
       throw e;
     })));
+    keepForOffline(build.hash, { 'castaway.wasm': wasm, 'castaway.data': data, 'build.json': build });
     Module.wasmBinary = wasm;
     if (data) Module.getPreloadedPackage = (packageName) => (packageName.endsWith('castaway.data') ? data : null);
     progress(0.92, 'Building the island…');
@@ -196,7 +199,25 @@
     program.onerror = () => fail('castaway.js could not be loaded. Check the connection and open the page again.');
     document.body.appendChild(program);
   }
-  download().catch((e) => fail('The game could not be downloaded (' + e.message + '). Check the connection and open the page again.'));
+  // What a first visit downloaded goes into the offline copy's cache as it is,
+  // so the service worker, installed after it, does not fetch it all again.
+  // A visit the worker already serves has nothing to add.
+  let keptForOffline;
+  const offlineKept = new Promise((done) => { keptForOffline = done; });
+  function keepForOffline(hash, files) {
+    if (!hash || !window.caches || (navigator.serviceWorker && navigator.serviceWorker.controller)) {
+      keptForOffline();
+      return;
+    }
+    const types = { '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json' };
+    caches.open('castaway-' + hash).then((cache) => Promise.all(Object.entries(files).map(([name, bytes]) => {
+      if (!bytes) return null;
+      const body = name.endsWith('.json') ? JSON.stringify(bytes) : bytes;
+      const type = types[name.slice(name.lastIndexOf('.'))];
+      return cache.put(name, new Response(body, { headers: { 'Content-Type': type } }));
+    }))).catch((e) => log('the offline copy fetches the game again: ' + e.message)).finally(keptForOffline);
+  }
+  download().catch((e) => { keptForOffline(); fail('The game could not be downloaded (' + e.message + '). Check the connection and open the page again.'); });
 
   // ---- viewport -------------------------------------------------------------
   // The canvas fills the visual viewport less the notch's safe area; SDL takes
@@ -296,9 +317,50 @@
     });
   }
 
+  // ---- governor -------------------------------------------------------------------
+  governor();
+  function governor() {
+    // A share of the start's resolution: SDL takes the new drawing buffer size
+    // from the resize event, as after a rotation.
+    Module.castawayRenderScale = (scale) => {
+      shell.governorScale = scale;
+      shell.renderRatio = deviceRatio * renderScale * scale;
+      window.dispatchEvent(new Event('resize'));
+    };
+    // The screen stays on while the game is played; paused, hidden or left, the
+    // lock is let go (a hidden page loses it anyway) and taken again on return.
+    let playing = false, lock = null, asking = false;
+    async function keepOn() {
+      const want = playing && document.visibilityState === 'visible' && !shell.background;
+      if (!want && lock) {
+        const held = lock;
+        lock = null;
+        shell.wakeLock = false;
+        await held.release().catch(() => {});
+        return;
+      }
+      if (!want || lock || asking || !navigator.wakeLock) return;
+      asking = true;
+      try {
+        lock = await navigator.wakeLock.request('screen');
+        shell.wakeLock = true;
+        lock.addEventListener('release', () => { if (lock && lock.released) { lock = null; shell.wakeLock = false; } });
+      } catch (e) {
+        log('the screen may turn off while playing: ' + e.message);
+      } finally {
+        asking = false;
+        // The answer may come after the game paused or the page was hidden.
+        if (lock && !(playing && document.visibilityState === 'visible')) keepOn();
+      }
+    }
+    Module.castawayPlaying = (on) => { playing = on; keepOn(); };
+    document.addEventListener('visibilitychange', keepOn);
+  }
+
   // ---- offline -------------------------------------------------------------------
   if ('serviceWorker' in navigator && !script) {
-    navigator.serviceWorker.register('sw.js').then(
+    // After the download is kept (or failed): the worker then finds it in its cache.
+    offlineKept.then(() => navigator.serviceWorker.register('sw.js')).then(
       (reg) => log('offline copy: ' + (reg.active ? 'ready' : 'being made')),
       (e) => log('no offline copy: ' + e.message));
     // A new build took over: it is used from the next start, never mid-game.

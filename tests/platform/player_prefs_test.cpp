@@ -26,6 +26,7 @@ PlayerPrefs everythingChanged() {
     p.leftHanded = true;
     p.highContrast = true;
     p.saveOnBackground = true;
+    p.batterySaver = true;
     return p;
 }
 
@@ -35,6 +36,7 @@ TEST(PlayerPrefsTextTest, EveryValueSurvivesTheRoundTrip) {
     ASSERT_TRUE(parsePrefs(formatPrefs(everythingChanged()), back, &why)) << why;
     EXPECT_EQ(back, everythingChanged());
     EXPECT_FALSE(PlayerPrefs{}.saveOnBackground) << "off unless the player turns it on";
+    EXPECT_FALSE(PlayerPrefs{}.batterySaver) << "full frame rate unless the player asks";
 }
 
 TEST(PlayerPrefsTextTest, BadLinesAreNamedAndChangeNothing) {

@@ -6,6 +6,7 @@
 //   castaway_store_flushed     a write-out asked for by Flusher::flush finished
 //   castaway_qa                a runner expression's value (QA, tests)
 //   castaway_ui_targets        the touch targets of the last frame, as JSON
+//   setPlaying, setRenderScale the governor's word to the page (wake lock, canvas size)
 #include "app/desktop/browser.h"
 
 #include "app/desktop/lifecycle.h"
@@ -94,6 +95,20 @@ void frameShown() {
     if (gEscapeFrames > 0 && --gEscapeFrames == 0) pushKey(SDL_KEYUP);
 }
 
+void setPlaying(bool playing) {
+    static int told = -1;
+    if (told == (playing ? 1 : 0)) return;
+    told = playing ? 1 : 0;
+    EM_ASM(if (Module.castawayPlaying) Module.castawayPlaying($0 != 0);, told);
+}
+
+void setRenderScale(float scale) {
+    static float told = 1;
+    if (told == scale) return;
+    told = scale;
+    EM_ASM(if (Module.castawayRenderScale) Module.castawayRenderScale($0);, static_cast<double>(scale));
+}
+
 } // namespace cw::desktop::browser
 
 extern "C" {
@@ -149,6 +164,8 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
 
 StoreFlusher* storeFlusher() { return nullptr; }
 void frameShown() {}
+void setPlaying(bool) {}
+void setRenderScale(float) {}
 
 } // namespace cw::desktop::browser
 

@@ -64,6 +64,7 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
     {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
     {"Compass and map of places nearby", nullptr, &PlayerPrefs::showMap, 0, 0, 0},
+    {"Battery saver", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {

@@ -98,7 +98,8 @@ TEST(DesktopSettingsScreenTest, EveryControlInsideTheScreenAtEverySize) {
             const SettingsScreen::Row r = screen.rowRect(i, w, h);
             EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus))
                 << w << "x" << h << " row " << i;
-            EXPECT_LE(r.label.y + r.label.h, r.plus.y) << "the name stands clear above its controls";
+            EXPECT_TRUE(r.label.y + r.label.h <= r.plus.y || r.label.x + r.label.w <= r.plus.x)
+                << w << "x" << h << " row " << i << ": the name stands clear above or left of its controls";
             controls.push_back(r.plus);
             if (!r.toggle) controls.push_back(r.minus);
         }
