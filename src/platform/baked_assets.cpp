@@ -111,7 +111,7 @@ uint64_t classesKey(const Registry& reg) {
             h = hashText(h, f.refType.name());
         }
         for (const ActionInfo& a : t->actions) h = hashText(h, a.name);
-        h = mixIn(h, t->fields.size() << 32 | t->actions.size());
+        h = mixIn(h, uint64_t(t->fields.size()) << 32 | t->actions.size());
     }
     return h;
 }
