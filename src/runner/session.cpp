@@ -42,7 +42,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     const std::filesystem::path storeFolder = std::filesystem::path(storePath).parent_path();
     setNavMeshFolder(storeFolder.empty() ? std::string(".") : storeFolder.string());
     // The build bakes each scene's mesh beside the program, so a first start loads it too.
-    setShippedNavMeshFolder(o.shippedNavDir.empty() ? defaultShippedNavDir() : o.shippedNavDir);
+    const std::string shipped = o.shippedNavDir.empty() ? defaultShippedNavDir() : o.shippedNavDir;
+    setShippedNavMeshFolder(shipped);
     // Both name the store's path, which came from outside: escaped as every error line is.
     if (!opened.message.empty()) *diag_ << qa::escapeBytes(opened.message) << "\n";
     // A store that is not on its file said so in that line: its changes are not
@@ -54,6 +55,13 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     if (!prefs_.message().empty()) *diag_ << qa::escapeBytes(prefs_.message()) << "\n";
 
     assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
+    // The scenes and templates the build baked, when they were baked from these
+    // very files: the start reads their trees instead of checking the JSON again.
+    if (!shipped.empty()) {
+        std::string why;
+        if (assets_->useBaked(bakedAssetsFile(shipped), &why) == AssetLibrary::Baked::Damaged)
+            *diag_ << "castaway: " << qa::escapeBytes(why) << "\n";
+    }
     std::string err;
     if (!assets_->validateAll(&err)) {
         if (error) *error = err;
