@@ -1,6 +1,7 @@
 // satrt_canv.cpp — the start menu's buttons.
 #include "flow/satrt_canv.h"
 
+#include "persistence/load_progress.h"
 #include "persistence/stored_keys.h"
 #include "platform/world.h"
 
@@ -18,6 +19,11 @@ void SatrtCanv::StartGame() {
 // A new game does not clear the store: a saved camp comes back on the island.
 void SatrtCanv::NewGame() { world().loadScene("ShipScene"); }
 
-void SatrtCanv::LoadGame() { world().loadScene("Light"); }
+// The whole save comes back, as the in-game menu's load brings it: the
+// progress now, the camp and the player's place as the island starts.
+void SatrtCanv::LoadGame() {
+    if (world().store().getInt(keys::Done) > 0) loadProgress(world().store());
+    world().loadScene("Light");
+}
 
 } // namespace game

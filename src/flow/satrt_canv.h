@@ -4,7 +4,8 @@
 //                          ("Done" > 0), checked every frame
 //   SatrtCanv::StartGame   the start button gives way to the new-game/load panel
 //   SatrtCanv::NewGame     the ship scene; the store is not cleared
-//   SatrtCanv::LoadGame    the island
+//   SatrtCanv::LoadGame    the saved progress back (vitals, level, inventory,
+//                          tools), then the island
 #pragma once
 
 #include "platform/component.h"

@@ -2,6 +2,7 @@
 #include "persistence/save_load.h"
 
 #include "core/shared_state.h"
+#include "persistence/load_progress.h"
 #include "persistence/stored_keys.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -188,21 +189,7 @@ cw::Routine SaveLoad::Saving() {
     if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(false);
 }
 
-void SaveLoad::LoadGame() {
-    const cw::Store& store = world().store();
-    for (const FloatKey& k : kVitalKeys) *k.field = store.getFloat(k.key);
-    *kLevelKey.field = store.getInt(kLevelKey.key);
-    for (const IntKey& k : kInventoryKeys) *k.field = store.getInt(k.key);
-
-    // A tier outside the category's range (0 when never crafted) leaves the
-    // category's flags and counter as they are.
-    for (const ToolKey& tool : kToolKeys) {
-        const int32_t tier = store.getInt(tool.key);
-        if (tier < 1 || tier > tool.tiers) continue;
-        for (int t = 1; t <= tool.tiers; ++t) *tool.flags[static_cast<size_t>(t - 1)] = (t == tier);
-        *tool.counter = tier;
-    }
-}
+void SaveLoad::LoadGame() { loadProgress(world().store()); }
 
 void SaveLoad::NewGame() { world().store().clearAll(); }
 

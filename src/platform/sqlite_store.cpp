@@ -370,6 +370,58 @@ std::string inUseBy(long pid) {
                    : std::string(" is in use by another program");
 }
 
+// What a database's own header and schema say of whose it is: empty when it
+// is not another program's, or when that cannot be read from `uri`.
+std::string foreignSchema(const std::string& uri, bool& noTables) {
+    noTables = false;
+    Connection db;
+    if (sqlite3_open_v2(uri.c_str(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return {};
+    {
+        Query q(db.db, "PRAGMA application_id");
+        if (!q.ok() || q.step() != SQLITE_ROW) return {};
+        const int32_t appId = sqlite3_column_int(q.st, 0);
+        if (appId != 0 && appId != kApplicationId)
+            return "is another program's database (it is marked as another program's)";
+    }
+    Query q(db.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    if (!q.ok()) return {};
+    int tables = 0;
+    bool settings = false;
+    int r;
+    while ((r = q.step()) == SQLITE_ROW) {
+        ++tables;
+        settings = settings || q.text(0) == "settings";
+    }
+    if (r != SQLITE_DONE || settings) return {};
+    noTables = tables == 0;
+    return noTables ? std::string() : "is another program's database (it has no settings table)";
+}
+
+// Another program's database: it says it belongs to another program, or it
+// has tables and none of them is ours. Judged without writing a byte of it:
+// read as unchangeable, and where its tables may still be in its log (a
+// program that has it open), from a copy of both in a folder of its own. A
+// file that cannot be read this way is not judged here (a damaged settings
+// file is moved aside when the store opens it).
+std::string foreignDatabase(const std::string& path) {
+    bool noTables = false;
+    std::string foreign = foreignSchema(immutableUri(path), noTables);
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    constexpr std::uintmax_t kMaxCopied = 64u << 20;
+    if (!noTables || ec || logSize == 0 || logSize + fs::file_size(path, ec) > kMaxCopied)
+        return foreign;
+    std::string dir = (fs::temp_directory_path(ec) / "castaway-check-XXXXXX").string();
+    if (ec || !mkdtemp(dir.data())) return foreign;
+    const std::string copy = dir + "/copy.sqlite";
+    if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec))
+        foreign = foreignSchema(copy, noTables);
+    fs::remove_all(dir, ec);
+    return foreign;
+}
+
 } // namespace
 
 std::string defaultStorePath() {
@@ -413,7 +465,7 @@ std::string notAStoreFile(const std::string& path) {
     ::close(fd);
     if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
         return "is not a settings file (it does not begin as an SQLite database)";
-    return {};
+    return foreignDatabase(path);
 }
 
 StoreOpenResult openStore(const std::string& path) {
@@ -451,6 +503,8 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journ
     OpenResult r = inUse.empty() ? openChecked(path, journal) : openInUse(path, inUse);
     r.message = oneLine(std::move(r.message));
     if (r.store->backing_ == Backing::File) {
+        // The file may be new (fresh, or in the place of a damaged one).
+        if (lock) lock->holdStoreFile(path);
         r.store->lock_ = std::move(lock);
         return r;
     }

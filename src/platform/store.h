@@ -124,7 +124,8 @@ struct StoreOpenResult {
 
 /// Whether a settings file named on the command line may be opened (and, when
 /// damaged, moved aside): only nothing at all, an empty file or a regular file
-/// that begins as an SQLite database. Empty when it may; otherwise what is
+/// that begins as an SQLite database and is not another program's (marked as
+/// another's, or with tables and none of ours). Empty when it may; otherwise what is
 /// there instead ("is a directory"), for a message that leaves it untouched.
 [[nodiscard]] std::string notAStoreFile(const std::string& path);
 
