@@ -349,6 +349,11 @@ constexpr const char* kWhyUnusable = "the settings file cannot be used";
 constexpr const char* kWhyInUse = "another program is using the settings file";
 constexpr const char* kWhyStorageRefused = "the browser did not take it into its storage";
 
+std::string flushFailureWhy(const StoreFlusher& flusher) {
+    std::string why = flusher.failureWhy();
+    return why.empty() ? kWhyStorageRefused : why;
+}
+
 std::string whyCommitFailed(int rc) {
     switch (rc & 0xff) {
     case SQLITE_FULL:
@@ -847,12 +852,12 @@ void SqliteStore::commitDurableThen(DurableDone done) {
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
-    flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
+    flusher_->flush([weak = std::weak_ptr<Waiting>(w), flusher = flusher_](bool flushed) {
         if (auto p = weak.lock()) {
             p->finished = true;
             // The file holds the save; only the write-out failed, and the next
             // durable commit writes it out again.
-            if (!flushed) p->result = {DurableResult::State::WillRetry, kWhyStorageRefused};
+            if (!flushed) p->result = {DurableResult::State::WillRetry, flushFailureWhy(*flusher)};
         }
     });
 }

@@ -54,15 +54,28 @@ public:
         if (!EM_ASM_INT(if (!Module.castawayFlush) return 0; Module.castawayFlush($0); return 1;, id))
             finished(id, true);
     }
-    void finished(int id, bool ok) {
+    /// `how` as the page tells it: 1 written out, else why not (see shell.js).
+    void finished(int id, int how) {
+        if (how != 1) why_ = whyOf(how);
         auto it = waiting_.find(id);
         if (it == waiting_.end()) return;
         auto done = std::move(it->second);
         waiting_.erase(it);
-        done(ok);
+        done(how == 1);
     }
+    [[nodiscard]] std::string failureWhy() const override { return why_; }
 
 private:
+    static std::string whyOf(int how) {
+        switch (how) {
+        case 2: return "the browser's storage for the game is full";
+        case 3: return "the browser's storage did not answer";
+        case 4: return "the game is open in another tab";
+        default: return "the browser did not keep the game's storage";
+        }
+    }
+
+    std::string why_;
     int next_ = 1;
     std::map<int, std::function<void(bool)>> waiting_;
 };
@@ -111,8 +124,8 @@ EMSCRIPTEN_KEEPALIVE void castaway_back() {
     gEscapeFrames = 2;
 }
 
-EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int ok) {
-    cw::desktop::browser::flusher().finished(id, ok != 0);
+EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int how) {
+    cw::desktop::browser::flusher().finished(id, how);
 }
 
 // The answer lives until the next call, as the page reads it at once.

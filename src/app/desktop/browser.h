@@ -11,7 +11,7 @@
 //                             Escape is let go after two
 //
 // The page calls in through _castaway_background(hidden), _castaway_back() and
-// _castaway_store_flushed(id, ok); shell.js documents its side. For QA and
+// _castaway_store_flushed(id, how); shell.js documents its side. For QA and
 // tests, _castaway_qa(EXPR) answers a runner expression ("x PlayerController")
 // and _castaway_ui_targets() lists what a finger can touch, as JSON.
 #pragma once

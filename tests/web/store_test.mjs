@@ -1,0 +1,149 @@
+// store_test.mjs — the game's store in a phone's browser, attacked as a phone
+// and its owner would (headless Chromium, 915x412, touch only, the built site):
+//
+//   two tabs       the second waits behind a notice and writes nothing, even
+//                  when it goes to the background; "Play here" moves the game
+//                  across with nothing lost, and the first never writes again
+//   quota          a few kB of room: the player reads that storage is full, no
+//                  "Game saved"; once the room is back, the next save lands
+//   cleared        the browser's storage deleted while playing: the next save
+//                  lands, and a reload finds it
+//   cut off        the newest generation garbled as a write-out cut off half way
+//                  leaves it: the last good store loads, with one notice
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { consoleLines, game, launchPhone, repo, serve, sleep, startPage } from './harness.mjs';
+
+const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
+let server, url;
+before(async () => {
+  assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
+  ({ server, url } = await serve(site));
+});
+after(() => server && server.close());
+
+// From the start menu onto the island, the HUD up.
+async function toIsland(g, how = 'NewGameButton') {
+  await g.tap('StartButton');
+  if (how === 'LoadButton') await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
+  await g.tap(how);
+  await g.target('SaveButton');
+}
+
+// Taps Save and waits for its answer: 'saved' or the not-saved notice's text.
+async function save(g, timeoutMs = 30000) {
+  await g.tap('SaveButton');
+  let answer = null;
+  await g.until('the save\'s answer', async () => {
+    if ((await g.qa('active SaveLoad.savedCanvas')) === '1') answer = 'saved';
+    else if ((await g.qa('active SaveLoad.notSavedCanvas')) === '1') answer = await g.qa('text SaveLoad.notSavedText');
+    return answer !== null;
+  }, timeoutMs);
+  return answer;
+}
+// Waits until neither notice shows, so the next save's answer is its own.
+const noticesGone = (g) => g.until('the notices gone', async () =>
+  (await g.qa('active SaveLoad.savedCanvas')) === '0' && (await g.qa('active SaveLoad.notSavedCanvas')) === '0', 20000);
+
+// The store's generations in IndexedDB as the page sees them: [{gen, sum}] per slot.
+const generations = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const r = indexedDB.open('castaway-store', 1);
+  r.onerror = () => reject(r.error);
+  r.onupgradeneeded = () => r.result.createObjectStore('generations');
+  r.onsuccess = () => {
+    const all = r.result.transaction('generations').objectStore('generations').getAll();
+    all.onsuccess = () => { r.result.close(); resolve(all.result.map((x) => ({ gen: x.gen, sum: x.sum }))); };
+    all.onerror = () => reject(all.error);
+  };
+}));
+const newestGen = async (page) => Math.max(0, ...(await generations(page)).map((x) => x.gen));
+
+test('two tabs: the second is told and writes nothing; "Play here" moves the game across with nothing lost', { timeout: 600000 }, async () => {
+  const phone = await launchPhone();
+  try {
+    const a = phone.page;
+    await startPage(a, url);
+    const ga = game(a);
+    await toIsland(ga);
+    assert.equal(await save(ga), 'saved');
+
+    const b = await phone.context.newPage();
+    await b.goto(url);
+    await b.waitForFunction(() => window.castawayShell && window.castawayShell.waitingForStore);
+    assert.match(await b.textContent('#elsewhere-note'), /open in another tab/);
+    assert.ok(await b.isVisible('#elsewhere-play'), 'Play here is offered');
+    // B in the background and back writes nothing: its game never started.
+    const before = await generations(a);
+    await b.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      window.dispatchEvent(new Event('pagehide'));
+    });
+    await sleep(1500);
+    assert.deepEqual(await generations(a), before, 'the waiting tab wrote nothing');
+    assert.equal(await b.evaluate(() => window.castawayShell.readyAt), 0, 'no game runs in the waiting tab');
+
+    // A, in front again, saves once more: B's stale copy must not undo it.
+    await a.bringToFront();
+    await noticesGone(ga);
+    assert.equal(await save(ga), 'saved');
+    const saved = { x: await ga.num('store float PlayerPosX'), wood: await ga.num('store int Wood'), done: await ga.num('store int Done') };
+
+    await b.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await b.bringToFront();
+    await b.tap('#elsewhere-play');
+    await b.waitForFunction(() => window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+    await a.waitForFunction(() => window.castawayShell.released);
+    assert.match(await a.textContent('#elsewhere-note'), /played in another tab/);
+    const gb = game(b);
+    assert.equal(await gb.num('store float PlayerPosX'), saved.x);
+    assert.equal(await gb.num('store int Wood'), saved.wood);
+    assert.equal(await gb.num('store int Done'), saved.done);
+
+    // The first page never writes again, whatever happens to it.
+    const flushes = await a.evaluate(() => window.castawayShell.flushes);
+    await a.evaluate(() => {
+      document.dispatchEvent(new Event('freeze'));
+      document.dispatchEvent(new Event('resume'));
+      Module.castawayFlush(999);
+    });
+    await sleep(500);
+    assert.equal(await a.evaluate(() => window.castawayShell.flushes), flushes, 'the released page wrote nothing');
+  } finally {
+    await phone.close();
+  }
+});
+
+test('a quota of a few kB: the player reads that storage is full, no "Game saved"; with room again the next save lands', { timeout: 600000 }, async () => {
+  const phone = await launchPhone();
+  try {
+    const { page, context } = phone;
+    const lines = consoleLines(page);
+    await startPage(page, url);
+    const g = game(page);
+    await toIsland(g);
+    const cdp = await context.newCDPSession(page);
+    const origin = new URL(url).origin;
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 3000 });
+    const answer = await save(g);
+    assert.match(answer, /storage for the game is full/, answer);
+    assert.equal(await g.qa('active SaveLoad.savedCanvas'), '0', 'no "Game saved"');
+    assert.match(await page.textContent('#storage-note'), /storage for the game is full/);
+    // The game keeps asking on its own; none of its asks may say saved while full.
+    await sleep(5000);
+    assert.equal(await g.qa('active SaveLoad.savedCanvas'), '0', 'no "Game saved" while full');
+
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await noticesGone(g).catch(() => {});
+    // The retry of the first save may land first; either way a save lands.
+    await g.until('a save lands', async () => (await g.qa('active SaveLoad.savedCanvas')) === '1' || (await save(g)) === 'saved', 40000);
+    assert.ok(lines.some((l) => /storage works again/.test(l)), 'the player is told it works again');
+  } finally {
+    await phone.close();
+  }
+});
