@@ -147,10 +147,9 @@
       place(best.r.files);
       // The newer one is the cut-off or damaged one: it is the next written over.
       const notice = best.r.gen < newest
-        ? 'The last time the game was put away it was cut off; it goes on from the copy kept before ('
+        ? 'The game\'s last write-out to the browser\'s storage was cut off; it goes on from the copy kept before it ('
           + new Date(best.r.time).toLocaleString() + ').'
         : '';
-      if (notice) log(notice);
       return { files: best.r.files.length, notice };
     }
 

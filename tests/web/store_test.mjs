@@ -147,3 +147,74 @@ test('a quota of a few kB: the player reads that storage is full, no "Game saved
     await phone.close();
   }
 });
+
+test('storage deleted while playing: the next save lands, and a reload finds it', { timeout: 600000 }, async () => {
+  const phone = await launchPhone();
+  try {
+    const { page, context } = phone;
+    await startPage(page, url);
+    const g = game(page);
+    await toIsland(g);
+    assert.equal(await save(g), 'saved');
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    assert.equal(await newestGen(page), 0, 'the browser dropped the store');
+    await noticesGone(g);
+    assert.equal(await save(g), 'saved');
+    const saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done') };
+
+    await startPage(page, url);
+    await toIsland(g, 'LoadButton');
+    assert.equal(await g.num('store float PlayerPosX'), saved.x);
+    assert.equal(await g.num('store int Done'), saved.done);
+  } finally {
+    await phone.close();
+  }
+});
+
+test('a write-out cut off half way: the last good store loads, with one notice', { timeout: 600000 }, async () => {
+  const phone = await launchPhone();
+  try {
+    const { page } = phone;
+    const lines = consoleLines(page);
+    await startPage(page, url);
+    const g = game(page);
+    await toIsland(g);
+    assert.equal(await save(g), 'saved');
+    const saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done') };
+    // What a write-out stopped half way leaves: the next generation's record with
+    // only part of the database in it (a crash between two pages, a browser that
+    // kept only some of a write).
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const r = indexedDB.open('castaway-store', 1);
+      r.onsuccess = () => {
+        const store = r.result.transaction('generations', 'readwrite').objectStore('generations');
+        const keys = store.getAllKeys();
+        const all = store.getAll();
+        all.onsuccess = () => {
+          const i = all.result.reduce((best, x, n) => (x.gen > all.result[best].gen ? n : best), 0);
+          const newest = all.result[i];
+          const cut = { ...newest, gen: newest.gen + 1, files: newest.files.map((f) =>
+            (f.name.endsWith('.sqlite') ? { name: f.name, bytes: f.bytes.slice(0, f.bytes.length >> 1) } : f)) };
+          const other = [keys.result[i][0], keys.result[i][1] === 0 ? 1 : 0];
+          store.put(cut, other).onsuccess = () => { r.result.close(); resolve(); };
+        };
+        all.onerror = () => reject(all.error);
+      };
+    }));
+
+    lines.length = 0;
+    await startPage(page, url);
+    assert.equal(lines.filter((l) => /cut off/.test(l)).length, 1, lines.join('\n'));
+    assert.match(await page.textContent('#storage-note'), /cut off/);
+    assert.equal(await g.num('store float PlayerPosX'), saved.x);
+    assert.equal(await g.num('store int Done'), saved.done);
+    // The next write-out goes over the cut-off one, never over the good one.
+    await toIsland(g, 'LoadButton');
+    assert.equal(await save(g), 'saved');
+    await startPage(page, url);
+    assert.ok(!(await page.isVisible('#storage-note')), 'no notice once a good store is newest');
+  } finally {
+    await phone.close();
+  }
+});
