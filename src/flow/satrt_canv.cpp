@@ -1,6 +1,7 @@
 // satrt_canv.cpp — the start menu's buttons.
 #include "flow/satrt_canv.h"
 
+#include "persistence/resume_point.h"
 #include "persistence/stored_keys.h"
 #include "platform/world.h"
 
@@ -8,6 +9,10 @@ namespace game {
 
 void SatrtCanv::update() {
     if (cw::Button* b = loadButton.get()) b->interactable = world().store().getInt(keys::Done) > 0;
+    if (cw::GameObject* o = continueButton.get()) {
+        const bool offered = offersToContinue(world().store());
+        if (o->activeSelf() != offered) o->setActive(offered);
+    }
 }
 
 void SatrtCanv::StartGame() {
@@ -16,8 +21,20 @@ void SatrtCanv::StartGame() {
 }
 
 // A new game does not clear the store: a saved camp comes back on the island.
-void SatrtCanv::NewGame() { world().loadScene("ShipScene"); }
+void SatrtCanv::NewGame() {
+    // A new game is not the one the point was kept for.
+    retireResumePoint(world().store());
+    endContinueOffer();
+    world().loadScene("ShipScene");
+}
 
-void SatrtCanv::LoadGame() { world().loadScene("Light"); }
+void SatrtCanv::LoadGame() {
+    endContinueOffer();
+    world().loadScene("Light");
+}
+
+void SatrtCanv::ContinueGame() {
+    continueFromResumePoint(world());
+}
 
 } // namespace game

@@ -11,6 +11,7 @@
 //                             or the not-saved notice saying why and whether
 //                             the game keeps trying
 //   SaveLoad::LoadGame        vitals, level, inventory and crafted tools back
+//   SaveLoad::loadTools       the crafted tools' part of it (the resume point's too)
 //   SaveLoad::NewGame         clears every stored key
 //   SaveLoad::PlayerPosition  the player's place (part of every save)
 //   SaveLoad::Saving          routine: hides the saved notice after 3 seconds
@@ -83,6 +84,9 @@ public:
 
     /// The template field that holds kind `k`'s finished building.
     [[nodiscard]] static cw::TemplateRef SaveLoad::*templateMember(BuildKind k);
+
+    /// The crafted tools back from their stored tiers (part of LoadGame).
+    static void loadTools(const cw::Store& store);
 
     /// The not-saved notice's text for a save that is not on disk.
     [[nodiscard]] static std::string notSavedMessage(const cw::DurableResult& result);
