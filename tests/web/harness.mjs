@@ -87,6 +87,11 @@ export function game(page) {
   const api = {
     targets: () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._castaway_ui_targets()))),
     qa: (expr) => page.evaluate((e) => Module.ccall('castaway_qa', 'string', ['string'], [e]), expr),
+    // A runner command (`goto BobbiesZone`): a QA shortcut, not a player's act.
+    do: async (line) => {
+      const why = await page.evaluate((l) => Module.ccall('castaway_qa_do', 'string', ['string'], [l]), line);
+      assert.equal(why, '', `${line}: ${why}`);
+    },
     num: async (expr) => {
       const v = await api.qa(expr);
       assert.ok(!v.startsWith('error'), `${expr}: ${v}`);

@@ -10,6 +10,9 @@
 //                  lands, and a reload finds it
 //   cut off        the newest generation garbled as a write-out cut off half way
 //                  leaves it: the last good store loads, with one notice
+//   continue       the page closed in the background after walking and
+//                  gathering, never saved: the start menu offers Continue, and
+//                  vitals, inventory and place are back
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
@@ -29,6 +32,9 @@ async function toIsland(g, how = 'NewGameButton') {
   await g.tap('StartButton');
   if (how === 'LoadButton') await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
   await g.tap(how);
+  // A new game plays the ship and the opening first; the HUD comes after.
+  await g.until('the island', async () => (await g.qa('scene')) === 'Light', 60000);
+  await g.target('Joystick');
   await g.target('SaveButton');
 }
 
@@ -214,6 +220,74 @@ test('a write-out cut off half way: the last good store loads, with one notice',
     assert.equal(await save(g), 'saved');
     await startPage(page, url);
     assert.ok(!(await page.isVisible('#storage-note')), 'no notice once a good store is newest');
+  } finally {
+    await phone.close();
+  }
+});
+
+test('the page closed in the background after walking and gathering, no Save: the start menu offers to continue, and all is back', { timeout: 600000 }, async () => {
+  const phone = await launchPhone();
+  try {
+    const { context } = phone;
+    let page = phone.page;
+    await startPage(page, url);
+    let g = game(page);
+    await toIsland(g);
+    // Walking: a thumb on the stick for a while.
+    const stick = await g.target('Joystick');
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const from = { x: await g.num('x PlayerController'), z: await g.num('z PlayerController') };
+    await touch('touchStart', [{ x: stick.cx, y: stick.cy, id: 1 }]);
+    for (let i = 1; i <= 20; i++) {
+      await touch('touchMove', [{ x: stick.cx, y: stick.cy - Math.min(i * 4, stick.h * 0.45), id: 1 }]);
+      await sleep(100);
+    }
+    await touch('touchEnd', []);
+    // Gathering: berries off a bush, by its take button (the walk there is a QA shortcut).
+    // The bush's take button is the one that comes up with it (a hint may come too).
+    const targets = (await g.targets()).map((t) => t.name);
+    await g.do('goto BobbiesZone');
+    const berries = await g.num('Resources.bobsResource');
+    const newButton = async () => (await g.targets()).find((t) => !targets.includes(t.name) && t.name !== 'Hint');
+    await g.until('the take button', newButton);
+    const take = await newButton();
+    await page.touchscreen.tap(take.x + take.w / 2, take.y + take.h / 2);
+    await g.until('berries taken', async () => (await g.num('Resources.bobsResource')) > berries);
+    await g.do('shift 1.5 0 1.5 30'); // away from the bush: the place is not one Save knows
+    await sleep(300);
+    const was = {
+      x: await g.num('x PlayerController'), z: await g.num('z PlayerController'), yaw: await g.num('yaw PlayerController'),
+      berries: await g.num('Resources.bobsResource'), food: await g.num('PlayerController.foodCount'),
+      energy: await g.num('PlayerController.energyCount'),
+    };
+    assert.ok(Math.hypot(was.x - from.x, was.z - from.z) > 0.5, 'walked and moved');
+    assert.equal(await g.num('store int Done'), 0, 'never saved');
+
+    // The phone switches apps; later it ends the page without a word.
+    const flushes = await page.evaluate(() => window.castawayShell.flushes);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction((n) => window.castawayShell.flushes > n && window.castawayShell.lastWrite.ok, flushes);
+    await page.close({ runBeforeUnload: false });
+
+    page = await context.newPage();
+    await startPage(page, url);
+    g = game(page);
+    await g.tap('StartButton');
+    await g.tap('ContinueButton');
+    await g.target('Joystick');
+    const back = {
+      x: await g.num('x PlayerController'), z: await g.num('z PlayerController'), yaw: await g.num('yaw PlayerController'),
+      berries: await g.num('Resources.bobsResource'), food: await g.num('PlayerController.foodCount'),
+      energy: await g.num('PlayerController.energyCount'),
+    };
+    assert.ok(Math.hypot(back.x - was.x, back.z - was.z) < 0.3, `back at ${JSON.stringify(back)}, was ${JSON.stringify(was)}`);
+    assert.ok(Math.abs(((back.yaw - was.yaw + 540) % 360) - 180) < 2, `facing ${back.yaw}, was ${was.yaw}`);
+    assert.equal(back.berries, was.berries);
+    assert.ok(Math.abs(back.food - was.food) < 0.01 && Math.abs(back.energy - was.energy) < 0.01, JSON.stringify({ back, was }));
   } finally {
     await phone.close();
   }

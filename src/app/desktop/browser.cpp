@@ -5,6 +5,7 @@
 //   castaway_back              Android's back gesture: the game's Escape key
 //   castaway_store_flushed     a write-out asked for by Flusher::flush finished
 //   castaway_qa                a runner expression's value (QA, tests)
+//   castaway_qa_do             a runner command carried out (QA, tests: `goto`)
 //   castaway_ui_targets        the touch targets of the last frame, as JSON
 #include "app/desktop/browser.h"
 
@@ -13,6 +14,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/object.h"
 #include "runner/expressions.h"
+#include "runner/script.h"
 #include "runner/script_text.h"
 #include "runner/session.h"
 
@@ -22,6 +24,8 @@
 #include <SDL.h>
 
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #endif
@@ -138,6 +142,23 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_qa(const char* expr) {
     } catch (const cw::qa::ScriptError& e) {
         answer = "error: " + e.message;
     }
+    return answer.c_str();
+}
+
+// Empty when done, else "error: " and why; the answer lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* castaway_qa_do(const char* line) {
+    static std::string answer;
+    static std::ostringstream out;
+    static std::unique_ptr<cw::ScriptRunner> runner;
+    static cw::GameSession* runnerOf = nullptr;
+    using namespace cw::desktop::browser;
+    if (!gSession) return (answer = "error: no game is running").c_str();
+    if (runnerOf != gSession) {
+        runner = std::make_unique<cw::ScriptRunner>(*gSession, out);
+        runnerOf = gSession;
+    }
+    std::string why;
+    answer = runner->perform(line ? line : "", &why) ? std::string() : "error: " + why;
     return answer.c_str();
 }
 
