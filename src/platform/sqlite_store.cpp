@@ -7,6 +7,8 @@
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
+//   keepGeneration          the last good copy beside the file after each durable
+//                           commit; a damaged file gives way to it (store_generations.h)
 //
 // File layout (format version 1, application_id 'CAST'):
 //   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
@@ -15,6 +17,7 @@
 #include "platform/sqlite_store.h"
 
 #include "platform/port.h"
+#include "platform/store_generations.h"
 
 #include <sqlite3.h>
 
@@ -564,7 +567,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         Inspection empty;
         return onFile(conn, empty, message);
     };
-    // Something unusable sits at `path`: keep it under another name, start over.
+    // Something unusable sits at `path`: keep it under another name, start over
+    // from the last good copy if there is one, else from nothing.
     auto replace = [&](const std::string& what) -> OpenResult {
         const std::string head = prefix(path) + " " + what;
         auto aside = moveAside(path, "damaged");
@@ -575,6 +579,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         if (!moveSideFiles(path, *aside))
             return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
                             kNotKept);
+        if (std::optional<OpenResult> back = fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
+            return std::move(*back);
         return createFresh(head + "; moved it to " + *aside);
     };
 
@@ -814,6 +820,7 @@ int SqliteStore::commit(bool durable) {
         return rc;
     }
     failing_ = false;
+    if (work) generationStale_ = true;
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
@@ -832,6 +839,7 @@ DurableResult SqliteStore::commitDurable() {
         // The changes stay pending and every frame's commit tries them again.
         return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
     }
+    keepGeneration();
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
     if (flusher_) flusher_->flush([](bool) {});
@@ -849,6 +857,7 @@ void SqliteStore::commitDurableThen(DurableDone done) {
         done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
+    keepGeneration();
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
@@ -871,6 +880,26 @@ void SqliteStore::pump() {
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     // A callback may save again, which appends to waiting_: it runs from the copy.
     for (const auto& w : ready) w->done(w->result);
+}
+
+} // namespace cw
+
+namespace cw {
+
+void SqliteStore::keepGeneration() {
+    if (!generationStale_ || !db_) return;
+    // A copy that failed leaves the older one in place; the next durable commit tries again.
+    if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
+}
+
+std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const std::string& path,
+                                                                          Journal journal,
+                                                                          const std::string& head) {
+    if (!store_generations::restorePrevious(path)) return std::nullopt;
+    OpenResult r = openChecked(path, journal);
+    const std::string back = head + " and went back to the copy kept at the last save";
+    r.message = r.message.empty() ? back : back + "; " + r.message;
+    return r;
 }
 
 } // namespace cw
