@@ -903,3 +903,27 @@ std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const
 }
 
 } // namespace cw
+
+namespace cw {
+
+std::string checkStoreFile(const std::string& path) {
+    if (std::string what = notAStoreFile(path); !what.empty()) return what;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (st.st_size == 0) return "is empty";
+    // Unchangeable to SQLite: a file being checked gets no journal, no checkpoint, no write.
+    Connection ro;
+    if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
+        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") + ")";
+    Inspection ins = inspect(ro.db);
+    switch (ins.verdict) {
+    case Verdict::Ok: return ins.hasSchema ? std::string() : "holds no settings";
+    case Verdict::Damaged: return "is damaged (" + ins.reason + ")";
+    case Verdict::Newer: return "was written by a newer version of the game";
+    case Verdict::Unusable: return "cannot be read (" + ins.reason + ")";
+    }
+    return "cannot be read";
+}
+
+} // namespace cw

@@ -6,6 +6,8 @@
 //                          where the file system has no shared memory (a browser)
 //   SqliteStore::open()    the same as openStore(), typed for callers that
 //                          need the SQLite-specific extras (tests, tools)
+//   checkStoreFile()       whether a file is a whole settings file of this game,
+//                          read only (a save brought in from elsewhere)
 //
 // While a store commits to its file it holds the file's in-use lock
 // (store_lock.h): a second program on the same file is told so, reads what it
@@ -157,5 +159,10 @@ class SqliteStore final : public Store {
     sqlite3_stmt* syncFull_ = nullptr;
     sqlite3_stmt* syncNormal_ = nullptr;
 };
+
+/// Empty when `path` holds a whole, readable settings file this game wrote
+/// (every check the store makes on open); otherwise what is wrong, for a
+/// message ("is damaged (...)"). Never writes the file or anything beside it.
+[[nodiscard]] std::string checkStoreFile(const std::string& path);
 
 } // namespace cw
