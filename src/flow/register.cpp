@@ -66,9 +66,11 @@ void registerFlow(cw::Registry& reg) {
         .field("startButton", &SatrtCanv::startButton)
         .field("buttPanel", &SatrtCanv::buttPanel)
         .field("loadButton", &SatrtCanv::loadButton)
+        .field("continueButton", &SatrtCanv::continueButton)
         .action("StartGame", &SatrtCanv::StartGame)
         .action("NewGame", &SatrtCanv::NewGame)
-        .action("LoadGame", &SatrtCanv::LoadGame);
+        .action("LoadGame", &SatrtCanv::LoadGame)
+        .action("ContinueGame", &SatrtCanv::ContinueGame);
     reg.type<StormScene>("StormScene");
     reg.type<IntroDone>("IntroDone")
         .field("cannvases", &IntroDone::cannvases)

@@ -9,7 +9,10 @@ void loadProgress(const cw::Store& store) {
     for (const FloatKey& k : kVitalKeys) *k.field = store.getFloat(k.key);
     *kLevelKey.field = store.getInt(kLevelKey.key);
     for (const IntKey& k : kInventoryKeys) *k.field = store.getInt(k.key);
+    loadTools(store);
+}
 
+void loadTools(const cw::Store& store) {
     // A tier outside the category's range (0 when never crafted) leaves the
     // category's flags and counter as they are.
     for (const ToolKey& tool : kToolKeys) {

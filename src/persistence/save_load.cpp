@@ -3,6 +3,7 @@
 
 #include "core/shared_state.h"
 #include "persistence/load_progress.h"
+#include "persistence/resume_point.h"
 #include "persistence/stored_keys.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -65,6 +66,8 @@ void SaveLoad::restoreKind(const BuildingKind& kind) {
 }
 
 void SaveLoad::update() {
+    // Continuing where the game was left: after every start hook, the player's included.
+    applyPendingResume(world());
     numberKosters = shared::SaveLoad::kosterBuildNum;
     numberBuildings = shared::SaveLoad::buildingsNumber;
     static const std::array<std::string, kPositionKeysPerSlot> firstCampfire =
@@ -82,6 +85,8 @@ void SaveLoad::SaveGame() {
     PlayerPosition();
     ++doneInt;
     store.setInt(keys::Done, doneInt);
+    // The player's own save is newer than any point kept when the game left the screen.
+    retireResumePoint(store);
 
     // The saved notice promises the save survives a crash or a killed browser
     // from here on, so it waits for the store's word (a while, where the

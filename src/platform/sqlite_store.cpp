@@ -7,6 +7,8 @@
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
+//   keepGeneration          the last good copy beside the file after each durable
+//                           commit; a damaged file gives way to it (store_generations.h)
 //
 // File layout (format version 1, application_id 'CAST'):
 //   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
@@ -15,6 +17,7 @@
 #include "platform/sqlite_store.h"
 
 #include "platform/port.h"
+#include "platform/store_generations.h"
 
 #include <sqlite3.h>
 
@@ -349,6 +352,11 @@ constexpr const char* kWhyUnusable = "the settings file cannot be used";
 constexpr const char* kWhyInUse = "another program is using the settings file";
 constexpr const char* kWhyStorageRefused = "the browser did not take it into its storage";
 
+std::string flushFailureWhy(const StoreFlusher& flusher) {
+    std::string why = flusher.failureWhy();
+    return why.empty() ? kWhyStorageRefused : why;
+}
+
 std::string whyCommitFailed(int rc) {
     switch (rc & 0xff) {
     case SQLITE_FULL:
@@ -613,7 +621,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         Inspection empty;
         return onFile(conn, empty, message);
     };
-    // Something unusable sits at `path`: keep it under another name, start over.
+    // Something unusable sits at `path`: keep it under another name, start over
+    // from the last good copy if there is one, else from nothing.
     auto replace = [&](const std::string& what) -> OpenResult {
         const std::string head = prefix(path) + " " + what;
         auto aside = moveAside(path, "damaged");
@@ -624,6 +633,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         if (!moveSideFiles(path, *aside))
             return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
                             kNotKept);
+        if (std::optional<OpenResult> back = fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
+            return std::move(*back);
         return createFresh(head + "; moved it to " + *aside);
     };
 
@@ -863,6 +874,7 @@ int SqliteStore::commit(bool durable) {
         return rc;
     }
     failing_ = false;
+    if (work) generationStale_ = true;
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
@@ -881,6 +893,7 @@ DurableResult SqliteStore::commitDurable() {
         // The changes stay pending and every frame's commit tries them again.
         return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
     }
+    keepGeneration();
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
     if (flusher_) flusher_->flush([](bool) {});
@@ -898,15 +911,16 @@ void SqliteStore::commitDurableThen(DurableDone done) {
         done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
+    keepGeneration();
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
-    flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
+    flusher_->flush([weak = std::weak_ptr<Waiting>(w), flusher = flusher_](bool flushed) {
         if (auto p = weak.lock()) {
             p->finished = true;
             // The file holds the save; only the write-out failed, and the next
             // durable commit writes it out again.
-            if (!flushed) p->result = {DurableResult::State::WillRetry, kWhyStorageRefused};
+            if (!flushed) p->result = {DurableResult::State::WillRetry, flushFailureWhy(*flusher)};
         }
     });
 }
@@ -920,6 +934,50 @@ void SqliteStore::pump() {
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     // A callback may save again, which appends to waiting_: it runs from the copy.
     for (const auto& w : ready) w->done(w->result);
+}
+
+} // namespace cw
+
+namespace cw {
+
+void SqliteStore::keepGeneration() {
+    if (!generationStale_ || !db_) return;
+    // A copy that failed leaves the older one in place; the next durable commit tries again.
+    if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
+}
+
+std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const std::string& path,
+                                                                          Journal journal,
+                                                                          const std::string& head) {
+    if (!store_generations::restorePrevious(path)) return std::nullopt;
+    OpenResult r = openChecked(path, journal);
+    const std::string back = head + " and went back to the copy kept at the last save";
+    r.message = r.message.empty() ? back : back + "; " + r.message;
+    return r;
+}
+
+} // namespace cw
+
+namespace cw {
+
+std::string checkStoreFile(const std::string& path) {
+    if (std::string what = notAStoreFile(path); !what.empty()) return what;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (st.st_size == 0) return "is empty";
+    // Unchangeable to SQLite: a file being checked gets no journal, no checkpoint, no write.
+    Connection ro;
+    if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
+        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") + ")";
+    Inspection ins = inspect(ro.db);
+    switch (ins.verdict) {
+    case Verdict::Ok: return ins.hasSchema ? std::string() : "holds no settings";
+    case Verdict::Damaged: return "is damaged (" + ins.reason + ")";
+    case Verdict::Newer: return "was written by a newer version of the game";
+    case Verdict::Unusable: return "cannot be read (" + ins.reason + ")";
+    }
+    return "cannot be read";
 }
 
 } // namespace cw

@@ -59,6 +59,9 @@ public:
     virtual void changed() = 0;
     /// Write every file out now; call done(ok) once they are in persistent storage.
     virtual void flush(std::function<void(bool ok)> done) = 0;
+    /// Why the last write-out failed, in the player's words ("the browser's
+    /// storage for the game is full"); empty: the platform does not say.
+    [[nodiscard]] virtual std::string failureWhy() const { return {}; }
 };
 
 class Store {

@@ -3,6 +3,7 @@
 
 #include "core/game_registry.h"
 #include "hints/notice_board.h"
+#include "persistence/resume_point.h"
 #include "platform/nav_build.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
@@ -31,6 +32,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     reg.resetStatics();
     // A session is one run of the game: what the hints remember of a run starts afresh.
     game::hints::startRun();
+    game::startResumeRun();
     dt_ = o.dt;
 
     // The advert listeners read the identifier in force for this run.
@@ -116,11 +118,28 @@ bool GameSession::enterBackground() {
             });
         }
     }
+    // What a phone may take away once the game is out of sight: kept apart from
+    // the player's save, for the start menu to offer after a closed game.
+    if (world_ && !saved) (void)game::keepResumePoint(*world_);
+    commitForLeaving();
+    return saved;
+}
+
+bool GameSession::keepResumePoint(bool durable) {
+    if (!world_) return false;
+    const bool kept = game::keepResumePoint(*world_);
+    if (durable)
+        commitForLeaving();
+    else if (store_)
+        store_->commitFrame();
+    return kept;
+}
+
+void GameSession::commitForLeaving() {
     if (store_ && !store_->commitDurable() && !storeNoticeGiven_) {
         *diag_ << "castaway: the settings could not be saved\n";
         storeNoticeGiven_ = true;
     }
-    return saved;
 }
 
 void GameSession::frame() { frame(dt_); }

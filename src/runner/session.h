@@ -8,6 +8,7 @@
 //   GameSession::close    final durable commit of the store
 //   GameSession::prefs    the player's settings (their own file beside the store)
 //   GameSession::enterBackground  the one pause path: the app leaves the screen
+//   GameSession::keepResumePoint  where the castaway is, for a game closed unseen
 //
 // Shared by the headless runner and the desktop frontend. A session starts from
 // the game's initial state: class-wide fields are put back to their initial
@@ -61,6 +62,11 @@ public:
     /// as the Save button would; then the store is made durable, because the
     /// system may end a backgrounded app without another word. True when saved.
     bool enterBackground();
+    /// The window is closing (durable: committed as enterBackground does) or
+    /// loses focus (a frame's commit: it outlives the program being killed, and
+    /// a browser writes it out within a second): the resume point
+    /// (resume_point.h) is kept. True when one was kept.
+    bool keepResumePoint(bool durable = true);
 
     [[nodiscard]] World& world() { return *world_; }
     [[nodiscard]] const World& world() const { return *world_; }
@@ -97,6 +103,7 @@ public:
 private:
     void sceneBuilt(World& w);
     void notePlayerStart();
+    void commitForLeaving();
 
     std::ostream* diag_;
     float dt_ = 1.0f / 60.0f;

@@ -271,6 +271,7 @@ TEST(BadInputTest, StoreThatIsNotASettingsFileIsRefused) {
 TEST(BadInputTest, DamagedSettingsFileNamedByHandIsStillMovedAside) {
     TempDir dir, scratch;
     const std::string file = settingsFile(dir);
+    fs::remove(file + ".previous"); // no copy kept at a save: a fresh store
     fs::resize_file(file, 1500);
     const std::string before = readAll(file);
     const Program p = runProgram(

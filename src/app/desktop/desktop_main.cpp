@@ -141,6 +141,8 @@ public:
             if (mine) return;
             input_.handle(e, world, fe_.camera.targets, viewW, viewH);
         });
+        // Closed by the player: where the castaway stands is kept for the next start.
+        if (!running) (void)session_.keepResumePoint();
         const uint64_t now = SDL_GetPerformanceCounter();
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
