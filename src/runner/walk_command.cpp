@@ -28,13 +28,15 @@ using namespace qa;
 
 namespace {
 
-constexpr double kDefaultLimit = 120;  // seconds of game time
-constexpr double kNoHeadway = 4;       // seconds without getting 0.2 m nearer
-constexpr float kAtStand = 0.12f;      // metres from a stand point counts as there
-constexpr float kFacing = 3;           // degrees off the target counts as facing it
+constexpr double kDefaultLimit = 120; // seconds of game time
+constexpr double kNoHeadway = 4;      // seconds without getting 0.2 m nearer
+constexpr float kAtStand = 0.12f;     // metres from a stand point counts as there
+constexpr float kFacing = 3;          // degrees off the target counts as facing it
 constexpr int kRepathFrames = 20;
 
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 std::string place(Vec3 p) {
     std::ostringstream s;
@@ -58,7 +60,8 @@ Carrier walkTarget(const GameSession& s, const TypeInfo& type, const std::string
         Component* c = componentOf(o, type);
         if (!c) return;
         FieldValue v = f->get(*c);
-        ObjectId held = f->kind == FieldKind::Object ? std::get<ObjectId>(v) : std::get<ComponentHandle>(v).owner;
+        ObjectId held = f->kind == FieldKind::Object ? std::get<ObjectId>(v)
+                                                     : std::get<ComponentHandle>(v).owner;
         GameObject* h = held.isNull() ? nullptr : resolveObject(held);
         if (!h || h->pendingDestroy()) return; // taken this frame: gone at its end
         float d = (o.position() - from).lengthSq();
@@ -71,7 +74,8 @@ Carrier walkTarget(const GameSession& s, const TypeInfo& type, const std::string
 } // namespace
 
 void ScriptRunner::walkCommand(const std::vector<Token>& w) {
-    if (w.size() < 2 || w.size() > 3) fail("usage: walkto Component[.field] [SECONDS] | walkto start [SECONDS]");
+    if (w.size() < 2 || w.size() > 3)
+        fail("usage: walkto Component[.field] [SECONDS] | walkto start [SECONDS]");
     double limit = w.size() == 3 ? numberArg(w[2].text) : kDefaultLimit;
     if (!(limit > 0)) fail("bad number '" + w[2].text + "' (seconds must be above 0)");
     GameObject& player = requirePlayer();
@@ -96,13 +100,14 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
         if (c.object == &player) fail("the player itself carries " + type.name);
         ObjectId id = c.object->id();
         bool inside = type.gotoMode == GotoMode::Inside;
-        if (inside) frontOf = [this, id]() -> std::optional<std::pair<Vec3, Vec3>> {
-            GameObject* o = s_.world().get(id);
-            Collider* vol = o ? volumeOf(*o, true) : nullptr;
-            if (!vol) return std::nullopt;
-            GameObject& v = vol->gameObject();
-            return std::pair{shapeCentre(vol->worldShape()), v.forward()};
-        };
+        if (inside)
+            frontOf = [this, id]() -> std::optional<std::pair<Vec3, Vec3>> {
+                GameObject* o = s_.world().get(id);
+                Collider* vol = o ? volumeOf(*o, true) : nullptr;
+                if (!vol) return std::nullopt;
+                GameObject& v = vol->gameObject();
+                return std::pair{shapeCentre(vol->worldShape()), v.forward()};
+            };
         goal = [this, id, inside, &player](Vec3& stand, Vec3& face, float& near) {
             GameObject* o = s_.world().get(id);
             if (!o || !o->activeInHierarchy()) return false;
@@ -112,14 +117,17 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
                     WorldShape sh = vol->worldShape();
                     stand = shapeCentre(sh), face = stand;
                     Vec3 out{from.x - stand.x, 0, from.z - stand.z};
-                    float depth = out.length() > 1e-3f ? surfaceDistance(sh, out.normalized()) : 1.0f;
+                    float depth =
+                        out.length() > 1e-3f ? surfaceDistance(sh, out.normalized()) : 1.0f;
                     near = std::max(kAtStand, depth - 0.2f); // well inside, past its edge
                     return true;
                 }
             }
             WorldShape sh;
-            if (Collider* vol = volumeOf(*o, false)) sh = vol->worldShape();
-            else sh.kind = WorldShape::Kind::Sphere, sh.center = o->position(), sh.radius = 0;
+            if (Collider* vol = volumeOf(*o, false))
+                sh = vol->worldShape();
+            else
+                sh.kind = WorldShape::Kind::Sphere, sh.center = o->position(), sh.radius = 0;
             Stand st = reachStand(sh, from, o->forward());
             stand = st.position, face = shapeCentre(sh), near = kAtStand;
             return true;
@@ -137,7 +145,8 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
     float best = INFINITY;
     int frame = 0;
     auto stop = [&] {
-        if (InputRecorder* r = s_.recorder(); r && (in.joystickH != 0 || in.joystickV != 0)) r->command("joystick 0 0");
+        if (InputRecorder* r = s_.recorder(); r && (in.joystickH != 0 || in.joystickV != 0))
+            r->command("joystick 0 0");
         in.joystickH = 0, in.joystickV = 0;
     };
     for (;;) {
@@ -160,21 +169,26 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
                 if (NavMesh* nav = world.navMesh()) (void)nav->findPath(pos, stand, path);
             }
             Vec3 next = stand;
-            while (!detour.empty() && flatDistance(pos, detour.front()) < 0.5f) detour.erase(detour.begin());
-            if (!detour.empty()) next = detour.front();
-            else for (Vec3 c : path)
-                if (flatDistance(pos, c) > 0.5f && flatDistance(c, stand) < left) {
-                    next = c;
-                    break;
-                }
+            while (!detour.empty() && flatDistance(pos, detour.front()) < 0.5f)
+                detour.erase(detour.begin());
+            if (!detour.empty())
+                next = detour.front();
+            else
+                for (Vec3 c : path)
+                    if (flatDistance(pos, c) > 0.5f && flatDistance(c, stand) < left) {
+                        next = c;
+                        break;
+                    }
             push = steer(pos, yaw, next);
         }
-        if (left < best - 0.2f || !detour.empty()) best = std::min(best, left), lastHeadway = world.time();
+        if (left < best - 0.2f || !detour.empty())
+            best = std::min(best, left), lastHeadway = world.time();
         double now = world.time();
         if (now - lastHeadway > kNoHeadway / 2 && !detoured && frontOf) {
             if (auto f = frontOf()) {
                 auto [centre, fwd] = *f;
-                Vec3 side = centre + Vec3{fwd.z, 0, -fwd.x} * (turnTo(centre, yawOf(fwd), pos) > 0 ? 3.0f : -3.0f);
+                Vec3 side = centre + Vec3{fwd.z, 0, -fwd.x} *
+                                         (turnTo(centre, yawOf(fwd), pos) > 0 ? 3.0f : -3.0f);
                 detour = {side + fwd * 3.0f, centre + fwd * 3.0f};
                 detoured = true;
                 lastHeadway = now;
@@ -186,7 +200,8 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
             std::ostringstream why;
             why.precision(1);
             why << std::fixed << "walkto " << what << ": "
-                << (now - began > limit ? "not there in " + std::to_string(int(limit)) + " s" : std::string("no headway"))
+                << (now - began > limit ? "not there in " + std::to_string(int(limit)) + " s"
+                                        : std::string("no headway"))
                 << ", stopped at " << place(pos) << ", " << left << " m short of " << place(stand);
             fail(why.str());
         }

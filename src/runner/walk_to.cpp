@@ -28,7 +28,8 @@ Stick steer(Vec3 pos, float yaw, Vec3 to) {
     float turn = turnTo(pos, yaw, to);
     float side = turn > 0 ? 1.0f : -1.0f;
     if (std::fabs(turn) > kTurnOnTheSpot) return {side * kFull, 0};
-    if (std::hypot(to.x - pos.x, to.z - pos.z) < kClose && std::fabs(turn) > kCloseAim) return {side * kHalf, 0};
+    if (std::hypot(to.x - pos.x, to.z - pos.z) < kClose && std::fabs(turn) > kCloseAim)
+        return {side * kHalf, 0};
     if (std::fabs(turn) > kOnCourse) return {side * kHalf, 1};
     return {0, 1};
 }

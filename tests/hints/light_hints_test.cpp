@@ -224,8 +224,10 @@ TEST_F(LightHintsTest, ARevivalBesideTheKillerWarnsThatItIsStillThere) {
         // What the revive reward does: all four vitals back to 1; nobody moves.
         game::shared::PlayerController::healthCount = 1;
         frames(30);
-        if (*c.warning) EXPECT_EQ(notice(), c.warning);
-        else EXPECT_EQ(notice(), before) << "no warning with nothing near";
+        if (*c.warning)
+            EXPECT_EQ(notice(), c.warning);
+        else
+            EXPECT_EQ(notice(), before) << "no warning with nothing near";
         game::shared::PlayerController::healthCount = 1;
         frames(200); // the notice passes
     }
