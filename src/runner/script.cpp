@@ -102,9 +102,9 @@ void ScriptRunner::record(const std::vector<Token>& w, std::string_view line) {
     InputRecorder* r = s_.recorder();
     if (!r || w.empty() || w[0].quoted) return;
     // Frames reach the record from the session itself; queries change nothing;
-    // the monkey's own moves are recorded one by one.
+    // the monkey's and walkto's own moves are recorded one by one.
     static constexpr std::string_view kNotInput[] = {"frames", "seconds", "print", "expect",
-                                                     "dump", "monkey"};
+                                                     "dump", "monkey", "walkto"};
     for (std::string_view q : kNotInput)
         if (w[0].text == q) return;
     r->command(line);
@@ -229,6 +229,8 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         key(w);
     } else if (cmd == "goto") {
         gotoCommand(w);
+    } else if (cmd == "walkto") {
+        walkCommand(w);
     } else if (cmd == "teleport") {
         movePlayer(w, false);
     } else if (cmd == "shift") {

@@ -64,6 +64,7 @@ private:
     void expect(const std::vector<qa::Token>& words, std::string_view line);
     void print(const std::vector<qa::Token>& words, std::string_view line);
     void gotoCommand(const std::vector<qa::Token>& words);
+    void walkCommand(const std::vector<qa::Token>& words); // walk_command.cpp
     void touch(const std::vector<qa::Token>& words);
     void key(const std::vector<qa::Token>& words);
     void store(const std::vector<qa::Token>& words);

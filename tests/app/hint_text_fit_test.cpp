@@ -9,6 +9,7 @@
 #include "hints/action_answers.h"
 #include "hints/death_cause.h"
 #include "hints/swing_target.h"
+#include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "hints/vital_watch.h"
 #include "platform/ui.h"
@@ -68,6 +69,8 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
 
     std::vector<std::string> notices(std::begin(kFixedRefusals), std::end(kFixedRefusals));
     notices.emplace_back(kNothingInReach);
+    notices.emplace_back(kNativeStillNear);
+    notices.emplace_back(kCrocodileStillNear);
     notices.push_back(missingLine(0, 0, {{"wood", 15, 0}, {"stone", 10, 0}, {"iron", 4, 0}}));
     notices.push_back(missingLine(0, 0, {{"stone", 10, 9}}));
     notices.push_back(missingLine(12, 0, {}));

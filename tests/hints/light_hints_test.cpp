@@ -22,6 +22,7 @@
 #include "hints/notice_board.h"
 #include "hints/notices.h"
 #include "hints/swing_target.h"
+#include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
@@ -201,6 +202,35 @@ TEST_F(LightHintsTest, ChasingGuardIsMarkedOnItsSideAndHeardOnce) {
     frames(2);
     EXPECT_TRUE(shown(marker));
     EXPECT_EQ(plays("alert"), 1);
+}
+
+TEST_F(LightHintsTest, ARevivalBesideTheKillerWarnsThatItIsStillThere) {
+    cw::GameObject* guard = object("Guard1");
+    struct Case {
+        const char* what;
+        float away; // metres from the guard when the castaway falls
+        const char* warning;
+    } cases[] = {
+        {"at the guard's fists", 1.5f, game::hints::kNativeStillNear},
+        {"far from every creature", 60.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::hints::clearNotices();
+        player->setPosition(guard->position() - cw::Vec3{c.away, 0, 0});
+        game::shared::PlayerController::healthCount = 0;
+        frames(3);
+        const std::string before = notice();
+        // What the revive reward does: all four vitals back to 1; nobody moves.
+        game::shared::PlayerController::healthCount = 1;
+        frames(30);
+        if (*c.warning)
+            EXPECT_EQ(notice(), c.warning);
+        else
+            EXPECT_EQ(notice(), before) << "no warning with nothing near";
+        game::shared::PlayerController::healthCount = 1;
+        frames(200); // the notice passes
+    }
 }
 
 TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
