@@ -40,6 +40,8 @@ constexpr BoolKey kBools[] = {
     {"left_handed", &PlayerPrefs::leftHanded},
     {"high_contrast", &PlayerPrefs::highContrast},
     {"save_in_background", &PlayerPrefs::saveOnBackground},
+    {"aim_assist", &PlayerPrefs::aimAssist},
+    {"relaxed", &PlayerPrefs::relaxed},
 };
 
 std::string_view trim(std::string_view s) {

@@ -67,6 +67,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     world_ = std::make_unique<World>();
     world_->setStore(store_.get());
     world_->setAds(ads_.get());
+    world_->setPrefs(&prefs_.get());
     world_->setSceneProvider(assets_.get());
     world_->random().seed(o.seed);
     if (o.headless) world_->logSink = nullptr; // kept in memory only (dumps, `log`)
