@@ -15,11 +15,15 @@ namespace {
 // Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
-// not. Eight rows of that height do not fit one column, so the settings stand
-// in two columns of four.
-constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
-                kControlH = 90;
+// not. Four rows of that height fill a column, so the settings stand in as
+// many columns of four as they need, sharing the window's width.
+constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kLabelH = 34, kControlH = 90;
 constexpr int kRowsPerColumn = 4;
+constexpr int kColumns = (SettingsScreen::kRows + kRowsPerColumn - 1) / kRowsPerColumn;
+constexpr float kColW = (kWinW - 20) / kColumns;
+// A stepper's − and + and the value between them, across the column.
+constexpr float kStepW = std::min(120.0f, (kColW - 28 - 8) * 0.3f),
+                kValueW = std::min(160.0f, kColW - 28 - 8 - 2 * kStepW);
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -59,6 +63,8 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
     {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Aim assist: turns you to your target", nullptr, &PlayerPrefs::aimAssist, 0, 0, 0},
+    {"Relaxed: needs drop half as fast", nullptr, &PlayerPrefs::relaxed, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
@@ -105,9 +111,10 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     r.toggle = kSteps[row].flag != nullptr;
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
-    r.minus = {cx + 14 * s, cy, 120 * s, ch};
-    r.value = {cx + 138 * s, cy, 160 * s, ch};
-    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
+    r.minus = {cx + 14 * s, cy, kStepW * s, ch};
+    r.value = {cx + (18 + kStepW) * s, cy, kValueW * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, (kStepW + kValueW + 4) * s, ch}
+                      : Rect{cx + (22 + kStepW + kValueW) * s, cy, kStepW * s, ch};
     return r;
 }
 
