@@ -1,7 +1,6 @@
 // player_controller_test.cpp — the player's clock (health rules, decay and its
-// Relaxed pace, death,
-// level-up, adverts, keys, requests), the saved place at start, the attack
-// buttons and the contact table with its blood effect.
+// Relaxed pace, death, level-up, adverts, keys, requests), the saved place at
+// start, the attack buttons and the contact table with its blood effect.
 #include "core/destroy_blood_fx.h"
 #include "core/player_controller.h"
 #include "core/shared_state.h"
