@@ -18,11 +18,10 @@ constexpr float kPi = 3.14159265f;
 // A swing is well under a second; this only stops a zero period going round forever.
 constexpr int kMaxFrames = 4096;
 
-void collectInHand(const cw::GameObject& o, std::vector<cw::WorldShape>& out) {
+void collectInHand(const cw::GameObject& o, std::vector<const cw::Collider*>& out) {
     if (!o.activeInHierarchy() || o.pendingDestroy()) return;
     for (auto& c : o.components())
-        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()); col && col->enabled)
-            out.push_back(col->worldShape());
+        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()); col && col->enabled) out.push_back(col);
     for (cw::ObjectId id : o.children())
         if (const cw::GameObject* child = cw::World::current()->get(id)) collectInHand(*child, out);
 }
@@ -55,17 +54,23 @@ cw::Quat SwingReach::armAt(float degrees) const {
 }
 
 void SwingReach::plan(float dt) {
+    const cw::GameObject* arm = clip_ && player_ ? cw::World::current()->get(arm_) : nullptr;
+    held_.clear();
+    if (arm && arm->activeInHierarchy()) collectInHand(*arm, held_);
+    const float step = arm ? dt * animator_->speed / std::max(clip_->period, 1e-4f) : 0;
+    // Standing still with the same thing in hand, the swing is the one worked out before.
+    const Key key{player_ ? player_->position() : cw::Vec3{}, player_ ? player_->rotation() : cw::Quat{}, step};
+    if (held_ == planned_ && cw::sameBits(key, key_)) return;
+    planned_ = held_;
+    key_ = key;
+    ++version_;
     shapes_.clear();
     perFrame_ = 0;
-    if (!clip_ || !player_) return;
-    const cw::GameObject* arm = cw::World::current()->get(arm_);
-    if (!arm || !arm->activeInHierarchy()) return;
-    std::vector<cw::WorldShape> held;
-    collectInHand(*arm, held);
-    const float step = dt * animator_->speed / std::max(clip_->period, 1e-4f);
-    if (held.empty() || !(step > 0)) return;
-    perFrame_ = held.size();
+    if (held_.empty() || !(step > 0)) return;
+    perFrame_ = held_.size();
     about_ = player_->position();
+    heldShapes_.clear();
+    for (const cw::Collider* h : held_) heldShapes_.push_back(h->worldShape());
 
     // Each shape is carried from where the arm is now to where it would be.
     const cw::Vec3 armPos = arm->position();
@@ -75,8 +80,7 @@ void SwingReach::plan(float dt) {
     auto pose = [&](float s) {
         const cw::Vec3 at = parent.transformPoint(restLocal + clip_->offset * s);
         const cw::Quat carry = armAt(clip_->angle * s) * armInv;
-        for (const cw::WorldShape& h : held)
-            shapes_.push_back(cw::carried(h, armPos, carry, at));
+        for (const cw::WorldShape& h : heldShapes_) shapes_.push_back(cw::carried(h, armPos, carry, at));
     };
     // The frame before the swing is the arm at rest; then each frame up to its
     // return to rest.

@@ -20,11 +20,13 @@
 #include "platform/physics.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace cw {
 struct AnimClip;
 class Animator;
+class Collider;
 class GameObject;
 } // namespace cw
 
@@ -41,6 +43,9 @@ class SwingReach {
     /// Whether the planned swing lands on `volume` with the castaway turned
     /// `turn` degrees more about the vertical (positive: right).
     [[nodiscard]] bool lands(const cw::WorldShape& volume, float turn = 0) const;
+    /// Moves on whenever plan() worked the swing out afresh (the castaway moved
+    /// or turned, or took up another tool): answers kept from lands() hold until then.
+    [[nodiscard]] uint64_t version() const { return version_; }
 
   private:
     /// The arm's rotation in the world at `degrees` into the swing.
@@ -49,6 +54,16 @@ class SwingReach {
     cw::GameObject* player_ = nullptr;
     // The plan: the shapes in hand at rest and then on each frame of the swing.
     std::vector<cw::WorldShape> shapes_;
+    // What the plan was made for: the colliders in hand and the castaway's pose.
+    struct Key { // compared as bytes: no padding
+        cw::Vec3 position;
+        cw::Quat rotation;
+        float step = -1;
+    };
+    std::vector<const cw::Collider*> held_, planned_;
+    std::vector<cw::WorldShape> heldShapes_; // scratch: their shapes where the arm is now
+    Key key_;
+    uint64_t version_ = 0;
     size_t perFrame_ = 0;
     cw::Vec3 about_; // the castaway's place, what a turn turns about
     cw::ObjectId arm_;

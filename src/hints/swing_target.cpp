@@ -189,6 +189,17 @@ hints::Aim SwingTarget::adviceFor(const Pick& p) const {
     return hints::Aim::StepCloser;
 }
 
+hints::Aim SwingTarget::cachedAdvice(const Pick& p) {
+    // The search turns the swing many ways: done again only when the castaway,
+    // the tool in hand or the target has moved.
+    const AdviceKey key{swing_.version(), p.c->id, p.shape.lo, p.shape.hi};
+    if (!cw::sameBits(key, adviceKey_)) {
+        adviceKey_ = key;
+        advice_ = adviceFor(p);
+    }
+    return advice_;
+}
+
 void SwingTarget::update() {
     const float frame = world().deltaTime();
     // The swing is thought through in frames as long as this one.
@@ -204,8 +215,8 @@ void SwingTarget::update() {
     const Pick& named = inReach.c ? inReach : near;
     target_ = inReach.c ? inReach.c->id : cw::ObjectId{};
     named_ = named.c ? named.c->id : cw::ObjectId{};
-    aim_ = inReach.c || !near.c ? hints::Aim::InReach : adviceFor(near);
-    advice_ = !inReach.c && near.c ? hints::aimHint(near.c->kind, aim_) : std::string();
+    aim_ = inReach.c || !near.c ? hints::Aim::InReach : cachedAdvice(near);
+    adviceLine_ = !inReach.c && near.c ? hints::aimHint(near.c->kind, aim_) : std::string();
     show(named, tag);
     if (world().prefs().aimAssist && named.c && attackHeld()) assist(named, frame);
     watchSwing(frame);
@@ -280,7 +291,7 @@ void SwingTarget::watchSwing(float dt) {
                 o && cw::distance(o->position(), pos) < kWatchRadius)
                 before_.push_back({&c, *c.hp});
         if (target_.isNull() && misses_ < 2)
-            hints::post(advice_.empty() ? std::string(hints::kNothingInReach) : advice_,
+            hints::post(adviceLine_.empty() ? std::string(hints::kNothingInReach) : adviceLine_,
                         hints::Tone::Warning);
         return;
     }

@@ -26,6 +26,7 @@
 #include "platform/math.h"
 #include "platform/ui.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,8 @@ class SwingTarget final : public cw::Component {
     void choose(Pick& inReach, Pick& near) const;
     /// Which way the castaway must turn for a swing to land on `p`, if turning does it.
     [[nodiscard]] hints::Aim adviceFor(const Pick& p) const;
+    /// adviceFor, kept while nothing it depends on has moved.
+    [[nodiscard]] hints::Aim cachedAdvice(const Pick& p);
     void show(const Pick& p, std::string_view tag);
     void assist(const Pick& p, float dt);
     [[nodiscard]] bool attackHeld() const;
@@ -105,7 +108,14 @@ class SwingTarget final : public cw::Component {
     bool swingBound_ = false;
     cw::ObjectId target_, named_;
     hints::Aim aim_ = hints::Aim::InReach;
-    std::string advice_; // the named one's way into reach, "" when it is in reach or none is near
+    std::string adviceLine_; // the named one's way into reach, "" when it is in reach or none is near
+    struct AdviceKey { // compared as bytes: no padding
+        uint64_t plan = 0;
+        cw::ObjectId target;
+        cw::Vec3 lo, hi;
+    };
+    AdviceKey adviceKey_;
+    hints::Aim advice_ = hints::Aim::InReach;
     std::string defaults_[3];
     // The swing under way: the hit points it could have changed, and its time.
     std::vector<std::pair<const Candidate*, float>> before_;
