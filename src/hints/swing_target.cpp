@@ -216,7 +216,7 @@ void SwingTarget::update() {
     target_ = inReach.c ? inReach.c->id : cw::ObjectId{};
     named_ = named.c ? named.c->id : cw::ObjectId{};
     aim_ = inReach.c || !near.c ? hints::Aim::InReach : cachedAdvice(near);
-    adviceLine_ = !inReach.c && near.c ? hints::aimHint(near.c->kind, aim_) : std::string();
+    namedKind_ = named.c ? named.c->kind : hints::SwingKind::Tree;
     show(named, tag);
     if (world().prefs().aimAssist && named.c && attackHeld()) assist(named, frame);
     watchSwing(frame);
@@ -291,7 +291,7 @@ void SwingTarget::watchSwing(float dt) {
                 o && cw::distance(o->position(), pos) < kWatchRadius)
                 before_.push_back({&c, *c.hp});
         if (target_.isNull() && misses_ < 2)
-            hints::post(adviceLine_.empty() ? std::string(hints::kNothingInReach) : adviceLine_,
+            hints::post(named_.isNull() ? std::string(hints::kNothingInReach) : hints::aimHint(namedKind_, aim_),
                         hints::Tone::Warning);
         return;
     }

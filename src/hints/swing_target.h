@@ -108,7 +108,7 @@ class SwingTarget final : public cw::Component {
     bool swingBound_ = false;
     cw::ObjectId target_, named_;
     hints::Aim aim_ = hints::Aim::InReach;
-    std::string adviceLine_; // the named one's way into reach, "" when it is in reach or none is near
+    hints::SwingKind namedKind_ = hints::SwingKind::Tree;
     struct AdviceKey { // compared as bytes: no padding
         uint64_t plan = 0;
         cw::ObjectId target;

@@ -162,17 +162,16 @@ TEST_F(SwingTargetTest, TurnAdvice) {
         EXPECT_TRUE(swingLands(tree));
     }
     // Facing it but too far for any turn: a step closer.
-    place(tree, 2.4f, 0);
+    place(tree, 2.0f, 0);
     EXPECT_EQ(swing->aim(), Aim::StepCloser);
     EXPECT_EQ(label(), "Tree: step closer");
     // Nothing near at all: no label, and a swing at the air says so.
     player->setPosition(approach + cw::Vec3{0, 0, -30});
     frames(3);
-    if (swing->named().isNull()) {
-        EXPECT_EQ(label(), "");
-        swingLands(tree);
-        EXPECT_EQ(find<game::Notices>()->shown(), game::hints::kNothingInReach);
-    }
+    ASSERT_TRUE(swing->named().isNull());
+    EXPECT_EQ(label(), "");
+    swingLands(tree);
+    EXPECT_EQ(find<game::Notices>()->shown(), game::hints::kNothingInReach);
 }
 
 TEST_F(SwingTargetTest, AimAssist) {
