@@ -193,12 +193,12 @@ WorldShape carried(const WorldShape& s, Vec3 from, Quat turn, Vec3 to) {
     WorldShape m = s;
     m.center = move(s.center);
     m.rotation = (turn * s.rotation).normalized();
-    m.a = move(s.a);
-    m.b = move(s.b);
-    if (s.kind == WorldShape::Kind::Box) {
+    if (s.kind == WorldShape::Kind::Box) { // a box has no segment
         boxBounds(m);
         return m;
     }
+    m.a = move(s.a);
+    m.b = move(s.b);
     const Vec3 r{s.radius, s.radius, s.radius};
     m.lo = Vec3{std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y), std::min(m.a.z, m.b.z)} - r;
     m.hi = Vec3{std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y), std::max(m.a.z, m.b.z)} + r;
