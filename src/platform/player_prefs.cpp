@@ -40,8 +40,8 @@ constexpr BoolKey kBools[] = {
     {"left_handed", &PlayerPrefs::leftHanded},
     {"high_contrast", &PlayerPrefs::highContrast},
     {"save_in_background", &PlayerPrefs::saveOnBackground},
-    {"aim_assist", &PlayerPrefs::aimAssist},
-    {"relaxed", &PlayerPrefs::relaxed},
+    {kGameSwitches[0].name, kGameSwitches[0].member},
+    {kGameSwitches[1].name, kGameSwitches[1].member},
 };
 
 std::string_view trim(std::string_view s) {

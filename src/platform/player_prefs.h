@@ -5,6 +5,8 @@
 //                    when the game goes to the background, aim assist, relaxed
 //                    vitals)
 //   formatPrefs      the file's text; parsePrefs reads it back, naming the bad line
+//   kGameSwitches    the settings that change how the game plays, not only how it
+//                    looks or sounds (a session's record notes them for its replay)
 //   prefsPathFor     the file kept beside a store file
 //   PrefsFile        load once, write atomically on each change
 //
@@ -40,6 +42,15 @@ struct PlayerPrefs {
     bool operator==(const PlayerPrefs&) const = default;
 };
 
+struct GameSwitch {
+    const char* name; // as in the file
+    bool PlayerPrefs::*member;
+};
+inline constexpr GameSwitch kGameSwitches[] = {
+    {"aim_assist", &PlayerPrefs::aimAssist},
+    {"relaxed", &PlayerPrefs::relaxed},
+};
+
 [[nodiscard]] std::string formatPrefs(const PlayerPrefs& p);
 /// Reads the text of a settings file into `out`. False with `why` ("line 3:
 /// hud_scale 7 is out of range") when any line is bad; `out` is then untouched.
@@ -61,6 +72,9 @@ class PrefsFile {
     /// Takes the new settings and writes them (atomically). False with one line
     /// in *error when the file cannot be written; the settings still apply.
     [[nodiscard]] bool set(const PlayerPrefs& p, std::string* error = nullptr);
+    /// Takes the settings for this run only; the file is left as it is (a
+    /// script or a replay choosing how the game plays).
+    void setForRun(const PlayerPrefs& p) { prefs_ = p; }
 
   private:
     std::string path_;

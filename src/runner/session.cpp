@@ -82,6 +82,14 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     return true;
 }
 
+bool GameSession::changePrefs(const PlayerPrefs& p, std::string* error) {
+    if (recorder_)
+        for (const GameSwitch& g : kGameSwitches)
+            if (p.*g.member != prefs_.get().*g.member)
+                recorder_->command(std::string("setting ") + g.name + (p.*g.member ? " on" : " off"));
+    return prefs_.set(p, error);
+}
+
 void GameSession::close() {
     if (closed_ || !store_) return;
     closed_ = true;

@@ -124,7 +124,7 @@ public:
             const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
             if (changed) {
                 std::string error;
-                if (!session_.prefs().set(*changed, &error)) errorLine(error);
+                if (!session_.changePrefs(*changed, &error)) errorLine(error);
                 desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
             }
             if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
