@@ -62,7 +62,7 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
-    {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Save when you leave the game", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
     {"Aim assist: turns you to your target", nullptr, &PlayerPrefs::aimAssist, 0, 0, 0},
     {"Relaxed: needs drop half as fast", nullptr, &PlayerPrefs::relaxed, 0, 0, 0},
 };
