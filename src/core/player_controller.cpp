@@ -139,11 +139,14 @@ void PlayerController::update() {
         Vitals::healthCount = -2;
     }
 
-    Vitals::foodCount += dt / -320.0f;
+    // Relaxed play (the player's choice) lets the needs run down at half speed;
+    // otherwise the clock is exactly the game's own, to the bit.
+    const float needs = world().prefs().relaxed ? dt * 0.5f : dt;
+    Vitals::foodCount += needs / -320.0f;
     clamp01(Vitals::foodCount);
-    Vitals::waterCount += dt / -340.0f;
+    Vitals::waterCount += needs / -340.0f;
     clamp01(Vitals::waterCount);
-    Vitals::energyCount += dt / -450.0f;
+    Vitals::energyCount += needs / -450.0f;
     clamp01(Vitals::energyCount);
 
     // Experience beyond a level is dropped: at most one level per frame.

@@ -61,8 +61,8 @@ void registerHints(cw::Registry& reg) {
         .field("ironStoneAttackText", &SwingTarget::ironStoneAttackText)
         .field("camera", &SwingTarget::camera)
         .field("miss", &SwingTarget::miss)
-        .field("reach", &SwingTarget::reach)
-        .field("halfArc", &SwingTarget::halfArc)
+        .field("nearby", &SwingTarget::nearby)
+        .field("assistSpeed", &SwingTarget::assistSpeed)
         .field("lookWeight", &SwingTarget::lookWeight);
     reg.type<ActionAnswers>("ActionAnswers").frameHook();
     reg.type<SleepNight>("SleepNight")

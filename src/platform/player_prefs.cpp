@@ -43,6 +43,8 @@ constexpr BoolKey kBools[] = {
     {"save_in_background", &PlayerPrefs::saveOnBackground},
     {"show_map", &PlayerPrefs::showMap},
     {"battery_saver", &PlayerPrefs::batterySaver},
+    {kGameSwitches[0].name, kGameSwitches[0].member},
+    {kGameSwitches[1].name, kGameSwitches[1].member},
 };
 
 std::string_view trim(std::string_view s) {

@@ -4,6 +4,7 @@
 //   World::create / clone / destroy / get
 //   World::loadScene   request a scene change, carried out at the end of the frame
 //   World::store / input / random / log / audio / physics / routines / ads / nav
+//   World::prefs       the player's settings the game heeds (defaults until a session gives its own)
 //
 // Frame phases, in order:
 //   1 adverts     callbacks of the advert service are delivered (between frames),
@@ -38,6 +39,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/player_prefs.h"
 #include "platform/routine.h"
 #include "platform/store.h"
 
@@ -152,6 +154,11 @@ public:
     // --- services ---------------------------------------------------------------
     [[nodiscard]] Store& store() { return *store_; }
     void setStore(Store* s) { store_ = s ? s : &fallbackStore_; }
+    /// The player's settings, held by whoever owns the world (the session reads
+    /// them from their file); nullptr puts the defaults back. They are read as
+    /// they are each time, so a change on the settings screen counts at once.
+    void setPrefs(const PlayerPrefs* p) { prefs_ = p ? p : &defaultPrefs_; }
+    [[nodiscard]] const PlayerPrefs& prefs() const { return *prefs_; }
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] AudioSystem& audio() { return audio_; }
@@ -226,6 +233,8 @@ private:
 
     MemoryStore fallbackStore_;
     Store* store_ = &fallbackStore_;
+    PlayerPrefs defaultPrefs_;
+    const PlayerPrefs* prefs_ = &defaultPrefs_;
     Input input_;
     Random random_;
     AudioSystem audio_;

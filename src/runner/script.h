@@ -68,6 +68,7 @@ private:
     void touch(const std::vector<qa::Token>& words);
     void key(const std::vector<qa::Token>& words);
     void store(const std::vector<qa::Token>& words);
+    void setting(const std::vector<qa::Token>& words);
     void ad(const std::vector<qa::Token>& words);
     void movePlayer(const std::vector<qa::Token>& words, bool relative);
     void frameOnce(float dt);

@@ -77,6 +77,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     world_ = std::make_unique<World>();
     world_->setStore(store_.get());
     world_->setAds(ads_.get());
+    world_->setPrefs(&prefs_.get());
     world_->setSceneProvider(assets_.get());
     world_->random().seed(o.seed);
     if (o.headless) world_->logSink = nullptr; // kept in memory only (dumps, `log`)
@@ -89,6 +90,14 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool GameSession::changePrefs(const PlayerPrefs& p, std::string* error) {
+    if (recorder_)
+        for (const GameSwitch& g : kGameSwitches)
+            if (p.*g.member != prefs_.get().*g.member)
+                recorder_->command(std::string("setting ") + g.name + (p.*g.member ? " on" : " off"));
+    return prefs_.set(p, error);
 }
 
 void GameSession::close() {

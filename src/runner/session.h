@@ -56,6 +56,9 @@ public:
 
     /// The player's settings, read at open() from prefsPathFor(store file).
     [[nodiscard]] PrefsFile& prefs() { return prefs_; }
+    /// The player changed settings: written to their file, heeded at once, and
+    /// each change to how the game plays noted in the record (`setting`).
+    [[nodiscard]] bool changePrefs(const PlayerPrefs& p, std::string* error);
     /// The app is leaving the screen (focus lost, sent to the background, page
     /// hidden): every frontend calls this one path. With "save when the game
     /// goes to the background" on, a living castaway in the main scene is saved

@@ -258,11 +258,13 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     EXPECT_LT(tree->HP, 1);
     EXPECT_EQ(swing->misses(), 0);
 
-    // Turned away: nothing in reach, the button's own word, and a swing is heard to miss.
-    player->rotate({0, 1, 0}, 180);
+    // Turned away: nothing in reach, the button's own word, the way back to the
+    // trunk, and a swing is heard to miss.
+    player->rotate({0, 1, 0}, 150);
     frames(2);
     EXPECT_TRUE(swing->target().isNull());
     EXPECT_FALSE(shown("SwingRing"));
+    EXPECT_EQ(text("SwingLabel/Back/Text"), "Tree: turn left");
     EXPECT_EQ(text("HUD/WorkingPanel/AttackButton/AttackLabel"), "Hit");
     EXPECT_EQ(find<cw::Camera>()->focusWeight, 0);
     const int misses = plays("miss");
@@ -272,7 +274,7 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     seconds(1);
     EXPECT_EQ(swing->misses(), 1);
     EXPECT_EQ(plays("miss"), misses + 1);
-    EXPECT_EQ(notice(), game::hints::kNothingInReach);
+    EXPECT_EQ(notice(), "Tree: turn left");
 }
 
 TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {

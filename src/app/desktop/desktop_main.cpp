@@ -134,7 +134,7 @@ public:
             const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
             if (changed) {
                 std::string error;
-                if (!session_.prefs().set(*changed, &error)) errorLine(error);
+                if (!session_.changePrefs(*changed, &error)) errorLine(error);
                 applyPrefs();
             }
             if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);

@@ -15,15 +15,15 @@ namespace {
 // Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
-// not. The rows do not fit one column, so the settings stand in three columns,
-// each as tall as its rows need: with few rows a name has room for two lines.
-constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kColW = 406, kControlH = 90,
-                kRowsBottom = 606, kLongestName = 80;
-constexpr int kColumns = 3;
-constexpr int kRowsPerColumn = (SettingsScreen::kRows + kColumns - 1) / kColumns;
-constexpr float kRowH = (kRowsBottom - kTop) / kRowsPerColumn;
-constexpr float kLabelH = kRowH - kControlH - 10 < kLongestName ? kRowH - kControlH - 10 : kLongestName;
-static_assert(kLabelH >= 30, "the rows no longer fit: give the screen a page more");
+// not. Four rows of that height fill a column, so the settings stand in as
+// many columns of four as they need, sharing the window's width.
+constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kLabelH = 34, kControlH = 90;
+constexpr int kRowsPerColumn = 4;
+constexpr int kColumns = (SettingsScreen::kRows + kRowsPerColumn - 1) / kRowsPerColumn;
+constexpr float kColW = (kWinW - 20) / kColumns;
+// A stepper's − and + and the value between them, across the column.
+constexpr float kStepW = std::min(120.0f, (kColW - 28 - 8) * 0.3f),
+                kValueW = std::min(160.0f, kColW - 28 - 8 - 2 * kStepW);
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -62,9 +62,11 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
-    {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Save when you leave the game", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
     {"Compass and map of places nearby", nullptr, &PlayerPrefs::showMap, 0, 0, 0},
     {"Battery saver", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0},
+    {"Aim assist: turns you to your target", nullptr, &PlayerPrefs::aimAssist, 0, 0, 0},
+    {"Relaxed: needs drop half as fast", nullptr, &PlayerPrefs::relaxed, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
@@ -111,9 +113,10 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     r.toggle = kSteps[row].flag != nullptr;
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
-    r.minus = {cx + 14 * s, cy, 100 * s, ch};
-    r.value = {cx + 118 * s, cy, 140 * s, ch};
-    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 262 * s, cy, 100 * s, ch};
+    r.minus = {cx + 14 * s, cy, kStepW * s, ch};
+    r.value = {cx + (18 + kStepW) * s, cy, kValueW * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, (kStepW + kValueW + 4) * s, ch}
+                      : Rect{cx + (22 + kStepW + kValueW) * s, cy, kStepW * s, ch};
     return r;
 }
 
