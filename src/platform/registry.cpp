@@ -155,7 +155,8 @@ void registerPlatformTypes(Registry& reg) {
         .field("worldSpace", &Canvas::worldSpace)
         .field("worldOffset", &Canvas::worldOffset)
         .field("maxDistance", &Canvas::maxDistance)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("blocking", &Canvas::blocking);
     reg.type<RectTransform>("RectTransform")
         .field("anchorMinX", &RectTransform::anchorMinX)
         .field("anchorMinY", &RectTransform::anchorMinY)

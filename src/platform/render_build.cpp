@@ -6,7 +6,8 @@
 //                stands between it and the followed castaway fades out, and back
 //   environment  the first active Environment, lightning from world time
 //   interface    world-space canvases, then screens by sort order then creation;
-//                each tree depth-first
+//                each tree depth-first, a canvas under another as its own layer;
+//                the pinned labels then give way to the screens
 #include "platform/render_build.h"
 
 #include "platform/camera.h"
@@ -67,6 +68,8 @@ struct UiWriter {
     const Input& input;
     size_t count = 0;
     bool screen = false; // the canvas being written is a screen, not a world label
+    bool blocking = false; // the layer being written stops taps on its pictures
+    const GameObject* layer = nullptr; // the root of the layer being written
 
     UiItem& next() {
         if (count == out.ui.size()) out.ui.emplace_back();
@@ -116,9 +119,11 @@ struct UiWriter {
         const Button* button = nullptr;
         const Joystick* stick = nullptr;
         const Text* text = nullptr;
+        const Canvas* ownCanvas = nullptr;
         for (const auto& c : obj.components()) {
             const Component* p = c.get();
             switch (p->role()) {
+            case EngineRole::Canvas: if (!ownCanvas && p->enabled) ownCanvas = static_cast<const Canvas*>(p); break;
             case EngineRole::RectTransform: if (!rt) rt = static_cast<const RectTransform*>(p); break;
             case EngineRole::Image: if (!img) img = static_cast<const Image*>(p); break;
             case EngineRole::Button: if (!button) button = static_cast<const Button*>(p); break;
@@ -127,6 +132,8 @@ struct UiWriter {
             default: break;
             }
         }
+        // A screen of its own (a canvas under this one) is drawn at its own order.
+        if (&obj != layer && ownCanvas && isLayer(*ownCanvas, screen)) return;
         // Left-handed: the screens' panels and controls (two levels under the
         // canvas) change sides; what is inside each keeps its own order.
         const bool mirror = screen && cam.ui.mirror && depth <= 2;
@@ -158,20 +165,65 @@ struct UiWriter {
             rect({cx - knob, cy - knob, 2 * knob, 2 * knob}, {1, 1, 1, 0.6f}, 1, false, true);
             cam.targets.push_back({UiTarget::Kind::Joystick, obj.id(), r});
         }
-        if (button && button->enabled) cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
+        if (button && button->enabled) {
+            cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
+        } else if (blocking && img && img->enabled && img->drawnColor().a > 0.05f) {
+            cam.targets.push_back({UiTarget::Kind::Cover, obj.id(), r});
+        }
         if (text && text->enabled) label(r, *text, scale);
         // As layoutRect: children lay out in this rect only when this object has
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
+        const float childScale = scale * subtreeScale(obj);
         for (ObjectId c : obj.children())
-            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale, depth + 1);
+            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, childScale, depth + 1);
+    }
+
+    /// A canvas under a screen's canvas is a layer of its own; under a world
+    /// label it is part of the label.
+    static bool isLayer(const Canvas& c, bool onScreen) { return onScreen && !c.worldSpace; }
+
+    /// A panel that pulses (the offer shrinking as it leaves) takes what is in
+    /// it along: shrinking only its own rect left its button where it was and
+    /// drew it over the panel's text.
+    static float subtreeScale(const GameObject& obj) {
+        const Vec3 s = obj.localScale();
+        if (s.x == 1 && s.y == 1) return 1;
+        return std::min(std::fabs(s.x), std::fabs(s.y));
+    }
+
+    /// The rect a layer's root is laid out in: its parents' layout from the
+    /// top canvas down, as tree() would have walked it. `depth` receives the
+    /// root's depth under the top canvas.
+    Rect layerParent(const GameObject& root, const Rect& box, float scale, int& depth) const {
+        const GameObject* chain[32];
+        int n = 0;
+        for (const GameObject* p = root.parent(); p && n < 32; p = p->parent()) chain[n++] = p;
+        Rect parentRect = box;
+        depth = n;
+        for (int i = n - 1; i >= 0; --i) {
+            const GameObject& o = *chain[i];
+            const RectTransform* rt = o.getComponent<RectTransform>();
+            const bool mirror = cam.ui.mirror && n - 1 - i <= 2;
+            parentRect = rt ? applyRect(*rt, parentRect, scale, o.localScale(), mirror) : box;
+            scale *= subtreeScale(o);
+        }
+        return parentRect;
     }
 };
 
-bool hasCanvasAbove(const GameObject& obj) {
+/// The topmost ancestor of `obj` carrying a canvas; null when none does.
+const GameObject* topCanvasAbove(const GameObject& obj) {
+    const GameObject* top = nullptr;
     for (const GameObject* p = obj.parent(); p; p = p->parent())
         for (const auto& c : p->components())
-            if (c->role() == EngineRole::Canvas) return true;
+            if (c->role() == EngineRole::Canvas) top = p;
+    return top;
+}
+
+bool worldCanvas(const GameObject& obj) {
+    for (const auto& c : obj.components())
+        if (c->role() == EngineRole::Canvas) return static_cast<const Canvas*>(c.get())->worldSpace;
     return false;
 }
 
@@ -356,9 +408,16 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
             break;
         }
-        case EngineRole::Canvas:
-            if (!hasCanvasAbove(obj)) cam.canvases.push_back({static_cast<const Canvas*>(c), 0});
+        case EngineRole::Canvas: {
+            const auto* canvas = static_cast<const Canvas*>(c);
+            const GameObject* top = topCanvasAbove(obj);
+            if (!top) {
+                cam.canvases.push_back({canvas, 0, false});
+            } else if (!canvas->worldSpace && !worldCanvas(*top)) {
+                cam.canvases.push_back({canvas, 0, true});
+            }
             break;
+        }
         case EngineRole::Terrain:
             if (!terrain) terrain = static_cast<const Terrain*>(c);
             break;
@@ -428,19 +487,39 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);
     const float scale = interfaceScale(w, h), screenScale = interfaceScale(w, h, cam.ui.hudScale);
     UiWriter ui{out, cam, world.input()};
+    cam.pinned.clear();
     for (const CameraState::CanvasEntry& entry : cam.canvases) {
         const Canvas& canvas = *entry.canvas;
         const GameObject& root = canvas.gameObject();
-        Rect box{0, 0, w, h};
+        const Rect screenBox{0, 0, w, h};
         ui.screen = !canvas.worldSpace;
-        if (canvas.worldSpace) {
-            float sx = 0, sy = 0, depth = 0;
-            if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
-            if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
-            box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
+        ui.blocking = canvas.blocking;
+        ui.layer = &root;
+        if (entry.layer) {
+            int depth = 0;
+            const Rect parent = ui.layerParent(root, screenBox, screenScale, depth);
+            ui.tree(root, parent, screenBox, screenScale, depth);
+            continue;
         }
-        ui.tree(root, box, box, canvas.worldSpace ? scale : screenScale);
+        if (!canvas.worldSpace) {
+            ui.tree(root, screenBox, screenBox, screenScale);
+            continue;
+        }
+        float sx = 0, sy = 0, depth = 0;
+        if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
+        if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
+        const Rect box{sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale,
+                       kWorldBoxH * scale};
+        PinnedLabel& pin = cam.pinned.emplace_back();
+        pin.itemBegin = ui.count;
+        pin.targetBegin = cam.targets.size();
+        pin.sortOrder = canvas.sortOrder;
+        pin.depth = depth;
+        ui.tree(root, box, box, scale);
+        pin.itemEnd = ui.count;
+        pin.targetEnd = cam.targets.size();
     }
+    clearPinnedLabels(out.ui, ui.count, cam.targets, cam.pinned, cam.occupied, w, h);
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.
     std::reverse(cam.targets.begin(), cam.targets.end());

@@ -2,7 +2,8 @@
 // the on-screen joystick, and the bindings from buttons to game actions.
 //
 //   Canvas          root of an interface tree; screen space, or pinned above a
-//                   world position (hit-point bars, zone buttons)
+//                   world position (hit-point bars, zone buttons); one under
+//                   another canvas is a layer of its own (an open screen)
 //   RectTransform   anchors (0..1 of the parent rect, origin top-left) + offsets
 //                   in reference pixels of a 1280x720 screen
 //   Image           colour, fill amount (clamped to 0..1 when drawn), shape, and
@@ -50,7 +51,14 @@ public:
     bool worldSpace = false;  // pinned above the object's world position
     Vec3 worldOffset{0, 2, 0};
     float maxDistance = 25;   // world-space canvases fade out beyond this
+    // Screens: higher is drawn later, over lower ones. A canvas under another
+    // canvas is drawn as a layer of its own at its order, laid out in its
+    // parent's rect (so a screen kept under the HUD can still lie over all of it).
+    // Labels pinned in the world: a higher one hides a lower one it overlaps.
     int sortOrder = 0;
+    // An open screen: a tap anywhere on its pictures stops there and reaches
+    // nothing drawn below it, button or joystick.
+    bool blocking = false;
 };
 
 struct Rect {
