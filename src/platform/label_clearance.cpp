@@ -102,9 +102,9 @@ bool overlaps(const Rect& a, const Rect& b) {
     return std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) && std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y);
 }
 
-void clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
-                       std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW, float viewH) {
-    if (labels.empty()) return;
+size_t clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
+                         std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW, float viewH) {
+    if (labels.empty()) return 0;
     occupied.clear();
     for (size_t i = labels.back().itemEnd; i < count; ++i) {
         const UiItem& it = items[i];
@@ -120,6 +120,9 @@ void clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<Ui
     count = compact(items, count, labels, [](const PinnedLabel& l) { return std::pair{l.itemBegin, l.itemEnd}; });
     targets.resize(compact(targets, targets.size(), labels,
                            [](const PinnedLabel& l) { return std::pair{l.targetBegin, l.targetEnd}; }));
+    size_t kept = 0;
+    for (const PinnedLabel& l : labels) kept += l.shown ? l.itemEnd - l.itemBegin : 0;
+    return kept;
 }
 
 } // namespace cw

@@ -38,8 +38,9 @@ struct PinnedLabel {
 /// `items` [0, count) holds the pinned labels' items first (as `labels` say),
 /// the screens' after; `targets` is in drawing order, the labels' first. Items
 /// and targets of a label given way are removed; `count` becomes what is kept.
-/// `occupied` is scratch.
-void clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
+/// `occupied` is scratch. Returns how many items the kept labels have: they
+/// stay first in the list.
+size_t clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
                        std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW, float viewH);
 
 } // namespace cw

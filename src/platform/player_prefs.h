@@ -21,7 +21,7 @@
 namespace cw {
 
 struct PlayerPrefs {
-    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.0f;
+    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.5f;
     static constexpr float kMinJoystick = 0.8f, kMaxJoystick = 1.3f;
     static constexpr float kMaxDeadZone = 0.4f;
 

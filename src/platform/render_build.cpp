@@ -168,7 +168,7 @@ struct UiWriter {
         if (button && button->enabled) {
             cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
         } else if (blocking && img && img->enabled && img->drawnColor().a > 0.05f) {
-            cam.targets.push_back({UiTarget::Kind::Cover, obj.id(), r});
+            cam.covers.push_back({UiTarget::Kind::Cover, obj.id(), r});
         }
         if (text && text->enabled) label(r, *text, scale);
         // As layoutRect: children lay out in this rect only when this object has
@@ -495,14 +495,16 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         ui.screen = !canvas.worldSpace;
         ui.blocking = canvas.blocking;
         ui.layer = &root;
-        if (entry.layer) {
-            int depth = 0;
-            const Rect parent = ui.layerParent(root, screenBox, screenScale, depth);
-            ui.tree(root, parent, screenBox, screenScale, depth);
-            continue;
-        }
         if (!canvas.worldSpace) {
-            ui.tree(root, screenBox, screenBox, screenScale);
+            // A screen's pictures stop taps for what lies below the screen,
+            // never for its own buttons (a lock drawn over a locked recipe).
+            const size_t layerTargets = cam.targets.size();
+            cam.covers.clear();
+            int depth = 0;
+            const Rect parent = entry.layer ? ui.layerParent(root, screenBox, screenScale, depth) : screenBox;
+            ui.tree(root, parent, screenBox, screenScale, depth);
+            cam.targets.insert(cam.targets.begin() + static_cast<std::ptrdiff_t>(layerTargets), cam.covers.begin(),
+                               cam.covers.end());
             continue;
         }
         float sx = 0, sy = 0, depth = 0;
@@ -519,7 +521,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         pin.itemEnd = ui.count;
         pin.targetEnd = cam.targets.size();
     }
-    clearPinnedLabels(out.ui, ui.count, cam.targets, cam.pinned, cam.occupied, w, h);
+    cam.pinnedItems = clearPinnedLabels(out.ui, ui.count, cam.targets, cam.pinned, cam.occupied, w, h);
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.
     std::reverse(cam.targets.begin(), cam.targets.end());

@@ -69,6 +69,9 @@ struct CameraState {
     std::vector<CanvasEntry> canvases;
     std::vector<PinnedLabel> pinned; // world labels written this build
     std::vector<Rect> occupied;
+    std::vector<UiTarget> covers; // an open screen's pictures, before its buttons
+    /// How many of the list's first interface items are labels pinned in the world.
+    size_t pinnedItems = 0;
     std::vector<const MeshRenderer*> meshes; // the renderer of each instance, in order
     int fading = 0; // meshes the last build left faded, wholly or in part
 };

@@ -79,7 +79,8 @@ float Joystick::Horizontal() const { return std::clamp(world().input().joystickH
 float Joystick::Vertical() const { return std::clamp(world().input().joystickV, -1.0f, 1.0f); }
 
 float interfaceScale(float w, float h, float hudScale) {
-    return std::max(std::min(w / kReferenceW, h / kReferenceH) * hudScale, kThumb / kSmallestControl);
+    const float wanted = std::min(w / kReferenceW, h / kReferenceH) * hudScale;
+    return std::max(std::min(wanted, std::min(w / kFitW, h / kFitH)), kThumb / kSmallestControl);
 }
 
 Rect layoutRect(const GameObject& obj, float screenW, float screenH) {

@@ -174,8 +174,14 @@ inline constexpr float kSmallestControl = 90;
 /// layout would take an 18 px caption under 10 px, too small to read in a hand.
 inline constexpr float kSmallestText = 11;
 
+/// The smallest screen, in reference pixels, every layout is made to fit: a
+/// larger interface size grows the interface only as far as this still fits.
+inline constexpr float kFitW = 1200, kFitH = 675;
+
 /// View units per reference pixel on a w x h view: the reference screen fitted
-/// into it, times the player's interface size (`hudScale`). Never under
+/// into it, times the player's interface size (`hudScale`), but never so large
+/// that less than kFitW x kFitH reference pixels remain (the controls would
+/// then lie over each other). Never under
 /// kThumb / kSmallestControl: a 360 px tall phone would fit the reference at
 /// half size and make every 90 px control a 45 px one, and the interface size
 /// would shrink them further. There the interface instead lays out on a
