@@ -11,6 +11,7 @@
 #include "platform/render_build.h"
 
 #include "platform/camera.h"
+#include "platform/contrast.h"
 #include "platform/environment.h"
 #include "platform/object.h"
 #include "platform/terrain.h"
@@ -70,6 +71,7 @@ struct UiWriter {
     bool screen = false; // the canvas being written is a screen, not a world label
     bool blocking = false; // the layer being written stops taps on its pictures
     const GameObject* layer = nullptr; // the root of the layer being written
+    size_t layerBegin = 0;             // its first item
 
     UiItem& next() {
         if (count == out.ui.size()) out.ui.emplace_back();
@@ -87,7 +89,25 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        labelText(r, t.text, t.color, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
+        const Color ink = readableOn(t.color, r);
+        labelText(r, t.text, ink, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
+    }
+    /// The colour a label is drawn in: the game's own, lifted where it would
+    /// read poorly on the pictures of its layer behind it (a need in red on a
+    /// dark entry). Over the world, with nothing solid behind, it stays.
+    Color readableOn(Color c, const Rect& r) const {
+        const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
+        Color ground{0, 0, 0, 1};
+        float solid = 0;
+        for (size_t i = layerBegin; i < count; ++i) {
+            const UiItem& it = out.ui[i];
+            if (it.kind != UiItem::Kind::Rect || it.rect.icon >= 0) continue;
+            const UiRect& b = it.rect;
+            if (x < b.x || y < b.y || x >= b.x + b.w * b.fill || y >= b.y + b.h) continue;
+            ground = blend(ground, b.color, b.color.a);
+            solid += (1 - solid) * b.color.a;
+        }
+        return solid < 0.5f ? c : cw::readableOn(c, ground);
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();
@@ -104,10 +124,14 @@ struct UiWriter {
     void contrastBar(const Rect& r, Color c, float fill, bool rounded) {
         rect(r, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
         rect(r, brighter(c), fill, rounded, false);
-        const Rect box{r.x + 4, r.y, std::max(0.0f, r.w - 8), r.h};
-        // The number sits at the right end: dark on the bright fill, white on the dark.
-        const Color ink = fill >= 0.8f ? Color{0.02f, 0.02f, 0.03f, 1} : Color{1, 1, 1, 1};
-        labelText(box, std::to_string(static_cast<int>(std::lround(fill * 100))), ink, r.h * 0.85f, 1, true);
+        // The number sits at the right end on a near-black chip of its own:
+        // where the fill ends under the number, dark ink on the bright part
+        // and the dark part beside it read as nothing.
+        const std::string number = std::to_string(static_cast<int>(std::lround(fill * 100)));
+        const float size = r.h * 0.85f, chipW = std::min(r.w, size * (0.62f * static_cast<float>(number.size()) + 0.5f));
+        const Rect chip{r.x + r.w - chipW, r.y, chipW, r.h};
+        rect(chip, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
+        labelText(chip, number, {1, 1, 1, 1}, size, 0, true);
     }
 
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
@@ -495,6 +519,7 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
         ui.screen = !canvas.worldSpace;
         ui.blocking = canvas.blocking;
         ui.layer = &root;
+        ui.layerBegin = ui.count;
         if (!canvas.worldSpace) {
             // A screen's pictures stop taps for what lies below the screen,
             // never for its own buttons (a lock drawn over a locked recipe).
