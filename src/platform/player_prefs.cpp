@@ -40,6 +40,7 @@ constexpr BoolKey kBools[] = {
     {"left_handed", &PlayerPrefs::leftHanded},
     {"high_contrast", &PlayerPrefs::highContrast},
     {"save_in_background", &PlayerPrefs::saveOnBackground},
+    {"vibration", &PlayerPrefs::vibration},
 };
 
 std::string_view trim(std::string_view s) {

@@ -2,7 +2,7 @@
 //
 //   PlayerPrefs      the values and their ranges (volumes, interface scale, joystick
 //                    size and dead zone, left-handed layout, high contrast, saving
-//                    when the game goes to the background)
+//                    when the game goes to the background, vibration)
 //   formatPrefs      the file's text; parsePrefs reads it back, naming the bad line
 //   prefsPathFor     the file kept beside a store file
 //   PrefsFile        load once, write atomically on each change
@@ -33,6 +33,7 @@ struct PlayerPrefs {
     bool leftHanded = false;   // controls mirrored: joystick right, attack left
     bool highContrast = false; // bars dark behind, bright fill, a number on each
     bool saveOnBackground = false; // the vitals are kept only by Save, so the player chooses
+    bool vibration = true;     // a short buzz on a blow taken or landed and a refused tap, where the device can
 
     bool operator==(const PlayerPrefs&) const = default;
 };

@@ -52,6 +52,7 @@ bool ActionBinding::invoke() const {
 bool Button::click() {
     if (!interactable) {
         ++refused_;
+        world().haptics().pulse(Haptic::Refused);
         return false;
     }
     if (!onClick.bound()) return false;
@@ -61,6 +62,7 @@ bool Button::click() {
 bool Button::press() {
     if (!interactable) {
         ++refused_;
+        world().haptics().pulse(Haptic::Refused);
         return false;
     }
     pressed_ = true;

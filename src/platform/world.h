@@ -3,7 +3,7 @@
 //   World::frame(dt)   one frame, in named phases (see below)
 //   World::create / clone / destroy / get
 //   World::loadScene   request a scene change, carried out at the end of the frame
-//   World::store / input / random / log / audio / physics / routines / ads / nav
+//   World::store / input / random / log / audio / physics / routines / ads / nav / haptics
 //
 // Frame phases, in order:
 //   1 adverts     callbacks of the advert service are delivered (between frames),
@@ -35,6 +35,7 @@
 
 #include "platform/audio.h"
 #include "platform/handle.h"
+#include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -153,6 +154,7 @@ public:
     [[nodiscard]] Store& store() { return *store_; }
     void setStore(Store* s) { store_ = s ? s : &fallbackStore_; }
     [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Haptics& haptics() { return haptics_; }
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] AudioSystem& audio() { return audio_; }
     [[nodiscard]] Physics& physics() { return physics_; }
@@ -227,6 +229,7 @@ private:
     MemoryStore fallbackStore_;
     Store* store_ = &fallbackStore_;
     Input input_;
+    Haptics haptics_;
     Random random_;
     AudioSystem audio_;
     Physics physics_;

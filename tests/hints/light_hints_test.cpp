@@ -422,3 +422,37 @@ TEST_F(LightHintsTest, ATipShowsWhenItFirstMattersAndOnlyOnce) {
 }
 
 } // namespace
+
+namespace {
+
+using Felt = std::vector<cw::Haptic>;
+
+class LightHapticsTest : public LightHintsTest {};
+
+TEST_F(LightHapticsTest, ABlowTakenABlowLandedAndARefusedTapAreEachFeltOnce) {
+    cw::GameObject* guard = object("Guard1");
+    ASSERT_NE(guard, nullptr);
+    frames(2);
+    (void)world->haptics().take();
+    seconds(1);
+    EXPECT_EQ(world->haptics().take(), Felt{}) << "hunger's drain is not a blow";
+
+    touch(player->position() + cw::Vec3{0, 0.9f, 0}, "Enemy");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::HitTaken});
+
+    touch(guard->position() + cw::Vec3{0, 0.9f, 0}, "Hand");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::HitLanded});
+    touch(guard->position() + cw::Vec3{0, 0.9f, 0}, "Axe");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{}) << "a swing that does nothing is not felt";
+
+    ASSERT_TRUE(buttonFor("CanvasContoller.BuildCanvasOn")->click());
+    frames(2);
+    (void)world->haptics().take();
+    EXPECT_FALSE(buttonFor("Buildings.Shelter1Build")->press());
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::Refused});
+}
+
+} // namespace

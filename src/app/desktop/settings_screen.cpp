@@ -15,9 +15,9 @@ namespace {
 // Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
-// not. Eight rows of that height do not fit one column, so the settings stand
-// in two columns of four.
-constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
+// not. Four rows of that height fill a column, so the settings stand in up to
+// three columns of four.
+constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 410, kLabelH = 34,
                 kControlH = 90;
 constexpr int kRowsPerColumn = 4;
 
@@ -58,7 +58,8 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
-    {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Save when the game is hidden", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Vibration (phones)", nullptr, &PlayerPrefs::vibration, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
@@ -106,8 +107,8 @@ SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
     r.minus = {cx + 14 * s, cy, 120 * s, ch};
-    r.value = {cx + 138 * s, cy, 160 * s, ch};
-    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
+    r.value = {cx + 138 * s, cy, 140 * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 264 * s, ch} : Rect{cx + 282 * s, cy, 120 * s, ch};
     return r;
 }
 

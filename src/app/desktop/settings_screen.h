@@ -1,7 +1,7 @@
 // settings_screen.h — the player's settings screen, drawn over the game.
 //
 //   SettingsScreen::gearRect  the "Settings" button at the top centre
-//   SettingsScreen::rowRect   one row per setting in two columns: its name, and under
+//   SettingsScreen::rowRect   one row per setting in columns of four: its name, and under
 //                             it its − and + (or On/Off) controls
 //   SettingsScreen::append    the button (unless a game screen covers its place), or
 //                             the open screen with every setting
@@ -30,7 +30,7 @@ class InputMap;
 
 class SettingsScreen {
   public:
-    static constexpr int kRows = 8;
+    static constexpr int kRows = 9;
 
     [[nodiscard]] bool open() const { return open_; }
     void setOpen(bool on) { open_ = on; }
