@@ -157,6 +157,7 @@ void registerPlatformTypes(Registry& reg) {
         .field("maxDistance", &Canvas::maxDistance)
         .field("sortOrder", &Canvas::sortOrder)
         .field("blocking", &Canvas::blocking);
+    reg.type<Stack>("Stack").field("spacing", &Stack::spacing);
     reg.type<RectTransform>("RectTransform")
         .field("anchorMinX", &RectTransform::anchorMinX)
         .field("anchorMinY", &RectTransform::anchorMinY)

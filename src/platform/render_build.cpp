@@ -135,7 +135,8 @@ struct UiWriter {
     }
 
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
-    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0) {
+    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0,
+              const float* stackTop = nullptr) {
         if (!obj.activeSelf()) return;
         // One pass over the components, by the role each was given when attached.
         const RectTransform* rt = nullptr;
@@ -144,10 +145,12 @@ struct UiWriter {
         const Joystick* stick = nullptr;
         const Text* text = nullptr;
         const Canvas* ownCanvas = nullptr;
+        const Stack* stack = nullptr;
         for (const auto& c : obj.components()) {
             const Component* p = c.get();
             switch (p->role()) {
             case EngineRole::Canvas: if (!ownCanvas && p->enabled) ownCanvas = static_cast<const Canvas*>(p); break;
+            case EngineRole::Stack: if (!stack && p->enabled) stack = static_cast<const Stack*>(p); break;
             case EngineRole::RectTransform: if (!rt) rt = static_cast<const RectTransform*>(p); break;
             case EngineRole::Image: if (!img) img = static_cast<const Image*>(p); break;
             case EngineRole::Button: if (!button) button = static_cast<const Button*>(p); break;
@@ -162,6 +165,7 @@ struct UiWriter {
         // canvas) change sides; what is inside each keeps its own order.
         const bool mirror = screen && cam.ui.mirror && depth <= 2;
         Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale(), mirror) : parentRect;
+        if (stackTop) r.y = *stackTop;
         if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
             Color c = img->drawnColor();
@@ -199,8 +203,36 @@ struct UiWriter {
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
         const float childScale = scale * subtreeScale(obj);
+        if (stack) {
+            stacked(obj, *stack, childParent, rootRect, childScale, depth + 1);
+            return;
+        }
         for (ObjectId c : obj.children())
             if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, childScale, depth + 1);
+    }
+
+    /// A stack's children one under another (see Stack).
+    void stacked(const GameObject& obj, const Stack& stack, const Rect& area, const Rect& rootRect, float scale,
+                 int depth) {
+        float top = area.y;
+        for (ObjectId c : obj.children()) {
+            const GameObject* child = resolveObject(c);
+            if (!child || !child->activeSelf()) continue;
+            const RectTransform* rt = child->getComponent<RectTransform>();
+            if (!rt) continue;
+            const bool mirror = screen && cam.ui.mirror && depth <= 2;
+            Rect r = applyRect(*rt, area, scale, child->localScale(), mirror);
+            r.y = top;
+            if (r.y + r.h > area.y + area.h || underControl(r)) continue;
+            tree(*child, area, rootRect, scale, depth, &top);
+            top += r.h + stack.spacing * scale;
+        }
+    }
+
+    bool underControl(const Rect& r) const {
+        for (const UiTarget& t : cam.targets)
+            if (t.kind != UiTarget::Kind::Cover && overlaps(r, t.rect)) return true;
+        return false;
     }
 
     /// A canvas under a screen's canvas is a layer of its own; under a world

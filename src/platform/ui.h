@@ -11,6 +11,7 @@
 //   Text            a label
 //   Button          interactable flag, its image colour, click / press / release
 //   Joystick        the on-screen joystick area; reads Input::joystickH/V
+//   Stack           lays its shown children out one under another (notices)
 //   MeshRenderer    (not interface) the simple mesh an object is drawn with
 //   ActionBinding   "Class.Action" on a target object, resolved at load
 //
@@ -137,6 +138,16 @@ public:
     float handleRange = 1;
     [[nodiscard]] float Horizontal() const;
     [[nodiscard]] float Vertical() const;
+};
+
+/// Notices in one place: the shown children of this object are laid out one
+/// under another from its top, each at its own height and its own sides, in
+/// creation order. One that would reach past the stack's bottom, or lie over a
+/// control already laid out, is not drawn until there is room: a banner never
+/// hides a button, nor two notices each other.
+class Stack final : public Component {
+public:
+    float spacing = 6; // reference pixels between two notices
 };
 
 class MeshRenderer final : public Component {

@@ -89,12 +89,12 @@ protected:
 };
 
 TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
-    EXPECT_FALSE(shown("HUD/TopPanel/NeedHint"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/NeedHint"));
     EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
     s::PlayerController::waterCount = 0.3f;
     frames(2);
-    EXPECT_TRUE(shown("HUD/TopPanel/NeedHint"));
-    EXPECT_EQ(text("HUD/TopPanel/NeedHint/Text"), "Thirsty: drink at a spring");
+    EXPECT_TRUE(shown("HUD/NoticeStack/NeedHint"));
+    EXPECT_EQ(text("HUD/NoticeStack/NeedHint/Text"), "Thirsty: drink at a spring");
     // The bar's pulse really changes what is drawn: its scale swells and falls.
     float lo = 9, hi = 0;
     for (int i = 0; i < 40; ++i) {
@@ -116,7 +116,7 @@ TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
     const int calm = plays("heartbeat");
     seconds(2);
     EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
-    EXPECT_FALSE(shown("HUD/TopPanel/NeedHint"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/NeedHint"));
     EXPECT_EQ(plays("heartbeat"), calm);
 
     // A blow at full health flashes the edge once, silently, and it passes.
@@ -380,7 +380,7 @@ TEST_F(LightHintsTest, SleepIsANightThatDarkensAndPasses) {
     seconds(6);
     EXPECT_GT(object("NightCanvas/Night")->getComponent<cw::Image>()->color.a, 0.7f) << "deep in the night";
     EXPECT_NE(text("NightCanvas/Night/Clock"), "22:00");
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "no tips over the night";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "no tips over the night";
     seconds(7.5);
     EXPECT_FALSE(shown("NightCanvas/Night"));
     EXPECT_GE(s::PlayerController::energyCount, 0.99f) << "the rule's reward, as before";
@@ -392,32 +392,32 @@ TEST_F(LightHintsTest, ATipShowsWhenItFirstMattersAndOnlyOnce) {
     ASSERT_NE(tips, nullptr);
     ASSERT_NE(cc, nullptr);
     seconds(1);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel"));
     // At the workbench its screen covers the tip's place: the tip waits for it.
     s::OnVerstackEnter::onVerstackEnter = true;
     frames(2);
     ASSERT_TRUE(shown("HUD/CraftCanvas"));
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the workbench's screen";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "not under the workbench's screen";
     EXPECT_FALSE(game::hints::tipsSeen().seen("workbench"));
     cc->CloseICraftCanvas();
     frames(2);
-    ASSERT_TRUE(shown("HUD/TopPanel/TipPanel"));
-    EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
+    ASSERT_TRUE(shown("HUD/NoticeStack/TipPanel"));
+    EXPECT_EQ(text("HUD/NoticeStack/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
     // A screen opened over a showing tip holds it until it closes.
     cc->InventoryCanvasOn();
     seconds(8);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the Bag";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "not under the Bag";
     cc->CloseIventoryCanvas();
     frames(2);
-    EXPECT_TRUE(shown("HUD/TopPanel/TipPanel")) << "held, not lost, behind the Bag";
-    EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
+    EXPECT_TRUE(shown("HUD/NoticeStack/TipPanel")) << "held, not lost, behind the Bag";
+    EXPECT_EQ(text("HUD/NoticeStack/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
     seconds(8);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel"));
     s::OnVerstackEnter::onVerstackEnter = true;
     frames(2);
     cc->CloseICraftCanvas();
     seconds(1);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "seen once is enough";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "seen once is enough";
     EXPECT_TRUE(game::hints::tipsSeen().seen("workbench"));
 }
 
