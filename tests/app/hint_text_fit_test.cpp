@@ -91,7 +91,7 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
     fits("SwingLabel/Back/Text", names, 240 * (back->anchorMaxX - back->anchorMinX),
          120 * (back->anchorMaxY - back->anchorMinY));
 
-    fits("HUD/TopPanel/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
+    fits("HUD/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(LightHintsTest, StruckNativeFlashesFlinchesAndShowsItsBar) {
 
 TEST_F(LightHintsTest, ChasingGuardIsMarkedOnItsSideAndHeardOnce) {
     cw::GameObject* guard = object("Guard1");
-    const std::string marker = "HUD/TopPanel/ThreatArea/Marker";
+    const std::string marker = "HUD/ThreatArea/Marker";
     EXPECT_FALSE(shown(marker));
     // The guard 10 m to the castaway's right.
     player->setPosition(guard->position() - cw::Vec3{10, 0, 0});
