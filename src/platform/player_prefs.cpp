@@ -45,6 +45,7 @@ constexpr BoolKey kBools[] = {
     {"battery_saver", &PlayerPrefs::batterySaver},
     {kGameSwitches[0].name, kGameSwitches[0].member},
     {kGameSwitches[1].name, kGameSwitches[1].member},
+    {"vibration", &PlayerPrefs::vibration},
 };
 
 std::string_view trim(std::string_view s) {

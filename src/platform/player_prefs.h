@@ -3,7 +3,7 @@
 //   PlayerPrefs      the values and their ranges (volumes, interface scale, joystick
 //                    size and dead zone, left-handed layout, high contrast, saving
 //                    when the game goes to the background, the compass shown,
-//                    the battery saver, aim assist, relaxed vitals)
+//                    the battery saver, aim assist, relaxed vitals, vibration)
 //   formatPrefs      the file's text; parsePrefs reads it back, naming the bad line
 //   kGameSwitches    the settings that change how the game plays, not only how it
 //                    looks or sounds (a session's record notes them for its replay)
@@ -24,7 +24,7 @@
 namespace cw {
 
 struct PlayerPrefs {
-    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.0f;
+    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.5f;
     static constexpr float kMinJoystick = 0.8f, kMaxJoystick = 1.3f;
     static constexpr float kMaxDeadZone = 0.4f;
 
@@ -40,6 +40,7 @@ struct PlayerPrefs {
     bool batterySaver = false; // 30 frames a second instead of 60: a cooler phone, a longer game
     bool aimAssist = false; // a held attack turns the castaway to what it can reach; it steers, so chosen
     bool relaxed = false;   // food, water and energy run down at half speed
+    bool vibration = true;     // a short buzz on a blow taken or landed and a refused tap, where the device can
 
     bool operator==(const PlayerPrefs&) const = default;
 };

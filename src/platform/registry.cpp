@@ -156,7 +156,9 @@ void registerPlatformTypes(Registry& reg) {
         .field("worldOffset", &Canvas::worldOffset)
         .field("maxDistance", &Canvas::maxDistance)
         .field("sortOrder", &Canvas::sortOrder)
-        .field("option", &Canvas::option);
+        .field("option", &Canvas::option)
+        .field("blocking", &Canvas::blocking);
+    reg.type<Stack>("Stack").field("spacing", &Stack::spacing);
     reg.type<RectTransform>("RectTransform")
         .field("anchorMinX", &RectTransform::anchorMinX)
         .field("anchorMinY", &RectTransform::anchorMinY)

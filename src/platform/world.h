@@ -3,7 +3,7 @@
 //   World::frame(dt)   one frame, in named phases (see below)
 //   World::create / clone / destroy / get
 //   World::loadScene   request a scene change, carried out at the end of the frame
-//   World::store / input / random / log / audio / physics / routines / ads / nav
+//   World::store / input / random / log / audio / physics / routines / ads / nav / haptics
 //   World::prefs       the player's settings the game heeds (defaults until a session gives its own)
 //
 // Frame phases, in order:
@@ -36,6 +36,7 @@
 
 #include "platform/audio.h"
 #include "platform/handle.h"
+#include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -160,6 +161,7 @@ public:
     void setPrefs(const PlayerPrefs* p) { prefs_ = p ? p : &defaultPrefs_; }
     [[nodiscard]] const PlayerPrefs& prefs() const { return *prefs_; }
     [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Haptics& haptics() { return haptics_; }
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] AudioSystem& audio() { return audio_; }
     [[nodiscard]] Physics& physics() { return physics_; }
@@ -236,6 +238,7 @@ private:
     PlayerPrefs defaultPrefs_;
     const PlayerPrefs* prefs_ = &defaultPrefs_;
     Input input_;
+    Haptics haptics_;
     Random random_;
     AudioSystem audio_;
     Physics physics_;

@@ -61,11 +61,11 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
     std::vector<std::string> needs;
     for (auto [f, w, e, hp] : {std::tuple{0.1f, 1.f, 1.f, 1.f}, {1.f, 0.1f, 1.f, 1.f}, {1.f, 1.f, 0.1f, 1.f}, {1.f, 1.f, 1.f, 0.1f}})
         needs.emplace_back(lowestNeed(hp, f, w, e));
-    fits("HUD/TopPanel/NeedHint/Text", needs);
+    fits("HUD/NoticeStack/NeedHint/Text", needs);
 
     std::vector<std::string> tips;
     for (const Tip& t : tipList()) tips.emplace_back(t.line);
-    fits("HUD/TopPanel/TipPanel/Text", tips);
+    fits("HUD/NoticeStack/TipPanel/Text", tips);
 
     std::vector<std::string> notices(std::begin(kFixedRefusals), std::end(kFixedRefusals));
     notices.emplace_back(kNothingInReach);
@@ -94,7 +94,7 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
     fits("SwingLabel/Back/Text", names, 240 * (back->anchorMaxX - back->anchorMinX),
          120 * (back->anchorMaxY - back->anchorMinY));
 
-    fits("HUD/TopPanel/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
+    fits("HUD/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
 }
 
 } // namespace

@@ -185,7 +185,9 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
         for (const cw::UiTarget& t : *gTargets) {
             const cw::GameObject* o = gSession->world().get(t.object);
             out.push_back({{"name", o ? o->name : ""},
-                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick" : "button"},
+                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick"
+                                    : t.kind == cw::UiTarget::Kind::Cover  ? "cover"
+                                                                           : "button"},
                            {"x", t.rect.x}, {"y", t.rect.y}, {"w", t.rect.w}, {"h", t.rect.h}});
         }
     answer = out.dump();

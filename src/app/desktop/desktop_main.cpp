@@ -21,6 +21,7 @@
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/settings_screen.h"
+#include "app/desktop/vibration.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
@@ -158,6 +159,7 @@ public:
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session_.frame(std::max(dt, 1e-4f));
         }
+        (void)desktop::playHaptics(world.haptics(), session_.prefs().get().vibration);
 
         fe_.build(session_, viewW, viewH);
         // Not over an advert: the advert is the one thing on screen while it plays.

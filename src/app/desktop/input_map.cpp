@@ -70,20 +70,20 @@ void InputMap::attackButton(World& world, bool down, ObjectId& held) {
 void InputMap::pointerDown(World& world, int64_t id, float x, float y, const std::vector<UiTarget>& targets) {
     (void)world;
     pointerUp(world, id, x, y); // a lost lift never leaves a button stuck
-    for (const UiTarget& t : targets) {
-        if (!t.rect.contains(x, y)) continue;
-        if (t.kind == UiTarget::Kind::Joystick) {
-            // One finger steers at a time.
-            if (std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.grab == Grab::Joystick; }))
-                return;
-            pointers_.push_back({id, Grab::Joystick, t.object, t.rect, x, y});
+    const UiTarget* t = targetAt(targets, x, y);
+    // Nothing there, or an open screen's panel: the tap goes no further.
+    if (!t || t->kind == UiTarget::Kind::Cover) return;
+    if (t->kind == UiTarget::Kind::Joystick) {
+        // One finger steers at a time.
+        if (std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.grab == Grab::Joystick; }))
             return;
-        }
-        Button* b = buttonOf(t.object);
-        if (!b || !b->interactable) return; // a disabled button swallows the touch
-        if (b->press()) pointers_.push_back({id, Grab::Button, t.object, t.rect, x, y});
+        pointers_.push_back({id, Grab::Joystick, t->object, t->rect, x, y});
         return;
     }
+    Button* b = buttonOf(t->object);
+    if (!b) return;
+    // A disabled button swallows the touch; press() counts it as refused.
+    if (b->press()) pointers_.push_back({id, Grab::Button, t->object, t->rect, x, y});
 }
 
 void InputMap::pointerMove(int64_t id, float x, float y) {

@@ -62,11 +62,12 @@ const Step kSteps[SettingsScreen::kRows] = {
     {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
     {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
     {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
-    {"Save when you leave the game", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
+    {"Save when the game is hidden", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
     {"Compass and map of places nearby", nullptr, &PlayerPrefs::showMap, 0, 0, 0},
     {"Battery saver", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0},
     {"Aim assist: turns you to your target", nullptr, &PlayerPrefs::aimAssist, 0, 0, 0},
     {"Relaxed: needs drop half as fast", nullptr, &PlayerPrefs::relaxed, 0, 0, 0},
+    {"Vibration (phones)", nullptr, &PlayerPrefs::vibration, 0, 0, 0},
 };
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {

@@ -30,7 +30,7 @@ class InputMap;
 
 class SettingsScreen {
   public:
-    static constexpr int kRows = 12;
+    static constexpr int kRows = 13;
 
     [[nodiscard]] bool open() const { return open_; }
     void setOpen(bool on) { open_ = on; }
