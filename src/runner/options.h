@@ -45,6 +45,7 @@ struct AppOptions {
     // Desktop window
     bool fullscreen = false;
     bool settingsScreen = false; // open the settings screen at start
+    int settingsTab = 0;         // on this tab of it
     int width = 1280;
     int height = 720;
 };

@@ -286,14 +286,17 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
     p.saveOnBackground = true;
     p.soundVolume = 0.4f;
     p.showMap = false;
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}})
+      for (int tab = 0; tab < desktop::SettingsScreen::kTabs; ++tab) {
         AppOptions o = options("store set-int Done 1\nframes 3\n", w, h);
         o.settingsScreen = true;
+        o.settingsTab = tab;
         const std::string prefsPath = prefsPathFor(o.storePath);
         std::ofstream(prefsPath) << formatPrefs(p);
         const desktop::Image img = shoot(o);
         desktop::SettingsScreen screen;
         for (int row = 0; row < desktop::SettingsScreen::kRows; ++row) {
+            if (desktop::SettingsScreen::tabOf(row) != tab) continue;
             const desktop::SettingsScreen::Row r = screen.rowRect(row, w, h);
             EXPECT_GT(brightPixels(img, r.label.x, r.label.y, r.label.w, r.label.h), 20)
                 << "row " << row << " is named";
@@ -301,7 +304,7 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
             // Its switch, away from the On/Off letters: green when on.
             const uint8_t* px =
                 img.at(static_cast<int>(r.plus.x + 6), static_cast<int>(r.plus.y + r.plus.h / 2));
-            const bool on = row == 5 || row == 7 || row == 8; // vibration is on unless turned off
+            const bool on = row == 5 || row == 7 || row == 12; // vibration is on unless turned off
             EXPECT_EQ(px[1] > px[0] + 40, on) << "row " << row << " at " << w;
         }
         std::ifstream in(prefsPath);
@@ -314,6 +317,7 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
 TEST_F(DesktopScreensShotTest, DamagedSettingsGiveOneMessageTheDefaultsAndKeepTheFile) {
     AppOptions o = options("store set-int Done 1\nframes 3\n", 1280, 720);
     o.settingsScreen = true;
+    o.settingsTab = desktop::SettingsScreen::tabOf(5); // left-handed's
     const std::string prefsPath = prefsPathFor(o.storePath);
     const std::string damaged = std::string("left_handed = 1\n") + std::string(40, '\0');
     std::ofstream(prefsPath, std::ios::binary) << damaged;

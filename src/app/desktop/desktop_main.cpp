@@ -312,6 +312,7 @@ int runDesktop(const AppOptions& options) {
 
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
+    fe.settings.setTab(options.settingsTab);
     desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
 
     if (!options.scriptPath.empty()) {
