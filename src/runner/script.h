@@ -15,6 +15,7 @@
 
 #include "platform/handle.h"
 #include "runner/script_text.h"
+#include "runner/walk_to.h"
 
 #include <iosfwd>
 #include <map>
@@ -64,7 +65,10 @@ private:
     void expect(const std::vector<qa::Token>& words, std::string_view line);
     void print(const std::vector<qa::Token>& words, std::string_view line);
     void gotoCommand(const std::vector<qa::Token>& words);
-    void walkCommand(const std::vector<qa::Token>& words); // walk_command.cpp
+    // walk_command.cpp
+    void walkCommand(const std::vector<qa::Token>& words);
+    void pushStick(qa::Stick push);
+    [[noreturn]] void walkFailed(const std::string& why);
     void touch(const std::vector<qa::Token>& words);
     void key(const std::vector<qa::Token>& words);
     void store(const std::vector<qa::Token>& words);

@@ -71,6 +71,93 @@ Carrier walkTarget(const GameSession& s, const TypeInfo& type, const std::string
     return best;
 }
 
+// Where a walk ends, asked again every frame (the thing may move): the stand
+// point, what to face there, and how near the stand point counts as there.
+struct Goal {
+    std::function<bool(Vec3& stand, Vec3& face, float& near)> where;
+    // A volume's centre and facing, for the way in from the front (inside kinds).
+    std::function<std::optional<std::pair<Vec3, Vec3>>()> front;
+};
+
+Goal startGoal(const GameSession& s, GameObject& player) {
+    auto start = s.playerStart();
+    if (!start) fail("the scene's start of the player is not known");
+    Vec3 ahead = start->rotation.forward() * 10.0f;
+    return {[start, ahead, &player](Vec3& stand, Vec3& face, float& near) {
+                stand = start->position, face = player.position() + ahead, near = kAtStand;
+                return true;
+            },
+            {}};
+}
+
+// Inside its trigger volume, 0.2 m past the edge on the way in from `from`.
+bool insideGoal(const GameObject& o, Vec3 from, Vec3& stand, Vec3& face, float& near) {
+    Collider* vol = volumeOf(o, true);
+    if (!vol) return false;
+    WorldShape sh = vol->worldShape();
+    stand = shapeCentre(sh), face = stand;
+    Vec3 out{from.x - stand.x, 0, from.z - stand.z};
+    float depth = out.length() > 1e-3f ? surfaceDistance(sh, out.normalized()) : 1.0f;
+    near = std::max(kAtStand, depth - 0.2f);
+    return true;
+}
+
+// At swing reach, facing the volume's centre, as `goto` stands the player.
+void reachGoal(const GameObject& o, Vec3 from, Vec3& stand, Vec3& face, float& near) {
+    WorldShape sh;
+    if (Collider* vol = volumeOf(o, false))
+        sh = vol->worldShape();
+    else
+        sh.kind = WorldShape::Kind::Sphere, sh.center = o.position(), sh.radius = 0;
+    Stand st = reachStand(sh, from, o.forward());
+    stand = st.position, face = shapeCentre(sh), near = kAtStand;
+}
+
+Goal thingGoal(const GameSession& s, GameObject& player, const std::string& what) {
+    size_t dot = what.find('.');
+    const TypeInfo& type = componentType(what.substr(0, dot));
+    Carrier c = walkTarget(s, type, dot == std::string::npos ? "" : what.substr(dot + 1));
+    if (c.object == &player) fail("the player itself carries " + type.name);
+    ObjectId id = c.object->id();
+    const World& world = s.world();
+    Goal g;
+    bool inside = type.gotoMode == GotoMode::Inside;
+    g.where = [&world, id, inside, &player](Vec3& stand, Vec3& face, float& near) {
+        GameObject* o = world.get(id);
+        if (!o || !o->activeInHierarchy()) return false;
+        if (inside && insideGoal(*o, player.position(), stand, face, near)) return true;
+        reachGoal(*o, player.position(), stand, face, near);
+        return true;
+    };
+    if (inside)
+        g.front = [&world, id]() -> std::optional<std::pair<Vec3, Vec3>> {
+            GameObject* o = world.get(id);
+            Collider* vol = o ? volumeOf(*o, true) : nullptr;
+            if (!vol) return std::nullopt;
+            return std::pair{shapeCentre(vol->worldShape()), vol->gameObject().forward()};
+        };
+    return g;
+}
+
+// Round the side and in from the front of a volume that faces `fwd`.
+std::vector<Vec3> wayInFromTheFront(Vec3 centre, Vec3 fwd, Vec3 from) {
+    Vec3 right{fwd.z, 0, -fwd.x};
+    Vec3 side = centre + right * (turnTo(centre, yawOf(fwd), from) > 0 ? 3.0f : -3.0f);
+    return {side + fwd * 3.0f, centre + fwd * 3.0f};
+}
+
+// The next point to head for: a detour's, else the first corner of the path
+// that is ahead and nearer the stand point, else the stand point itself.
+Vec3 nextPoint(Vec3 pos, Vec3 stand, std::vector<Vec3>& detour, const std::vector<Vec3>& path) {
+    while (!detour.empty() && flatDistance(pos, detour.front()) < 0.5f)
+        detour.erase(detour.begin());
+    if (!detour.empty()) return detour.front();
+    const float left = flatDistance(pos, stand);
+    for (Vec3 c : path)
+        if (flatDistance(pos, c) > 0.5f && flatDistance(c, stand) < left) return c;
+    return stand;
+}
+
 } // namespace
 
 void ScriptRunner::walkCommand(const std::vector<Token>& w) {
@@ -79,86 +166,21 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
     double limit = w.size() == 3 ? numberArg(w[2].text) : kDefaultLimit;
     if (!(limit > 0)) fail("bad number '" + w[2].text + "' (seconds must be above 0)");
     GameObject& player = requirePlayer();
+    const std::string& what = w[1].text;
+    Goal goal = what == "start" ? startGoal(s_, player) : thingGoal(s_, player, what);
+
     World& world = s_.world();
-
-    // What the walk heads for, asked again every frame: the thing may move.
-    std::string what = w[1].text;
-    std::function<bool(Vec3&, Vec3&, float&)> goal; // stand point, what to face, how near
-    std::function<std::optional<std::pair<Vec3, Vec3>>()> frontOf; // a volume's centre and facing
-    if (what == "start") {
-        auto start = s_.playerStart();
-        if (!start) fail("the scene's start of the player is not known");
-        Vec3 ahead = start->rotation.forward() * 10.0f;
-        goal = [start, ahead, &player](Vec3& stand, Vec3& face, float& near) {
-            stand = start->position, face = player.position() + ahead, near = kAtStand;
-            return true;
-        };
-    } else {
-        size_t dot = what.find('.');
-        const TypeInfo& type = componentType(what.substr(0, dot));
-        Carrier c = walkTarget(s_, type, dot == std::string::npos ? "" : what.substr(dot + 1));
-        if (c.object == &player) fail("the player itself carries " + type.name);
-        ObjectId id = c.object->id();
-        bool inside = type.gotoMode == GotoMode::Inside;
-        if (inside)
-            frontOf = [this, id]() -> std::optional<std::pair<Vec3, Vec3>> {
-                GameObject* o = s_.world().get(id);
-                Collider* vol = o ? volumeOf(*o, true) : nullptr;
-                if (!vol) return std::nullopt;
-                GameObject& v = vol->gameObject();
-                return std::pair{shapeCentre(vol->worldShape()), v.forward()};
-            };
-        goal = [this, id, inside, &player](Vec3& stand, Vec3& face, float& near) {
-            GameObject* o = s_.world().get(id);
-            if (!o || !o->activeInHierarchy()) return false;
-            Vec3 from = player.position();
-            if (inside) {
-                if (Collider* vol = volumeOf(*o, true)) {
-                    WorldShape sh = vol->worldShape();
-                    stand = shapeCentre(sh), face = stand;
-                    Vec3 out{from.x - stand.x, 0, from.z - stand.z};
-                    float depth =
-                        out.length() > 1e-3f ? surfaceDistance(sh, out.normalized()) : 1.0f;
-                    near = std::max(kAtStand, depth - 0.2f); // well inside, past its edge
-                    return true;
-                }
-            }
-            WorldShape sh;
-            if (Collider* vol = volumeOf(*o, false))
-                sh = vol->worldShape();
-            else
-                sh.kind = WorldShape::Kind::Sphere, sh.center = o->position(), sh.radius = 0;
-            Stand st = reachStand(sh, from, o->forward());
-            stand = st.position, face = shapeCentre(sh), near = kAtStand;
-            return true;
-        };
-    }
-
-    Input& in = world.input();
-    std::vector<Vec3> path;
-    // A way in that is blocked (the back wall of a lean-to) is tried again round
-    // the side and in from the front, the way the thing opens.
-    std::vector<Vec3> detour;
+    std::vector<Vec3> path, detour;
     bool detoured = false;
     const double began = world.time();
     double lastHeadway = began;
     float best = INFINITY;
-    int frame = 0;
-    auto stop = [&] {
-        if (InputRecorder* r = s_.recorder(); r && (in.joystickH != 0 || in.joystickV != 0))
-            r->command("joystick 0 0");
-        in.joystickH = 0, in.joystickV = 0;
-    };
-    for (;;) {
+    for (int frame = 0;; ++frame) {
         Vec3 stand, face;
         float near = kAtStand;
-        if (!goal(stand, face, near)) {
-            stop();
-            fail("walkto " + what + ": it is gone");
-        }
+        if (!goal.where(stand, face, near)) walkFailed("walkto " + what + ": it is gone");
         Vec3 pos = player.position();
-        float yaw = player.eulerAngles().y;
-        float left = flatDistance(pos, stand);
+        float yaw = player.eulerAngles().y, left = flatDistance(pos, stand);
         Stick push;
         if (left <= near) {
             push = faceTowards(pos, yaw, face, kFacing);
@@ -168,53 +190,44 @@ void ScriptRunner::walkCommand(const std::vector<Token>& w) {
                 path.clear();
                 if (NavMesh* nav = world.navMesh()) (void)nav->findPath(pos, stand, path);
             }
-            Vec3 next = stand;
-            while (!detour.empty() && flatDistance(pos, detour.front()) < 0.5f)
-                detour.erase(detour.begin());
-            if (!detour.empty())
-                next = detour.front();
-            else
-                for (Vec3 c : path)
-                    if (flatDistance(pos, c) > 0.5f && flatDistance(c, stand) < left) {
-                        next = c;
-                        break;
-                    }
-            push = steer(pos, yaw, next);
+            push = steer(pos, yaw, nextPoint(pos, stand, detour, path));
         }
-        if (left < best - 0.2f || !detour.empty())
-            best = std::min(best, left), lastHeadway = world.time();
-        double now = world.time();
-        if (now - lastHeadway > kNoHeadway / 2 && !detoured && frontOf) {
-            if (auto f = frontOf()) {
-                auto [centre, fwd] = *f;
-                Vec3 side = centre + Vec3{fwd.z, 0, -fwd.x} *
-                                         (turnTo(centre, yawOf(fwd), pos) > 0 ? 3.0f : -3.0f);
-                detour = {side + fwd * 3.0f, centre + fwd * 3.0f};
-                detoured = true;
-                lastHeadway = now;
-                best = INFINITY;
+        const double now = world.time();
+        if (left < best - 0.2f || !detour.empty()) best = std::min(best, left), lastHeadway = now;
+        // A way in that is blocked (the back wall of a lean-to) is tried again
+        // round the side and in from the front, the way the volume opens.
+        if (now - lastHeadway > kNoHeadway / 2 && !detoured && goal.front)
+            if (auto f = goal.front()) {
+                detour = wayInFromTheFront(f->first, f->second, pos);
+                detoured = true, lastHeadway = now, best = INFINITY;
             }
-        }
         if (now - lastHeadway > kNoHeadway || now - began > limit) {
-            stop();
             std::ostringstream why;
             why.precision(1);
             why << std::fixed << "walkto " << what << ": "
                 << (now - began > limit ? "not there in " + std::to_string(int(limit)) + " s"
                                         : std::string("no headway"))
                 << ", stopped at " << place(pos) << ", " << left << " m short of " << place(stand);
-            fail(why.str());
+            walkFailed(why.str());
         }
-        if (push.h != in.joystickH || push.v != in.joystickV) {
-            // A record holds the pushes themselves, so a replay walks the same way.
-            if (InputRecorder* r = s_.recorder())
-                r->command("joystick " + formatFloat(push.h) + " " + formatFloat(push.v));
-        }
-        in.joystickH = push.h, in.joystickV = push.v;
+        pushStick(push);
         frameOnce(s_.dt());
-        ++frame;
     }
-    stop();
+    pushStick({});
+}
+
+void ScriptRunner::pushStick(qa::Stick push) {
+    Input& in = s_.world().input();
+    if (push.h == in.joystickH && push.v == in.joystickV) return;
+    // A record holds the pushes themselves, so a replay walks the same way.
+    if (InputRecorder* r = s_.recorder())
+        r->command("joystick " + formatFloat(push.h) + " " + formatFloat(push.v));
+    in.joystickH = push.h, in.joystickV = push.v;
+}
+
+void ScriptRunner::walkFailed(const std::string& why) {
+    pushStick({}); // let go of the stick, whatever comes next
+    fail(why);
 }
 
 } // namespace cw

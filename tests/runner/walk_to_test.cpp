@@ -1,6 +1,9 @@
 // walk_to_test.cpp — the joystick pushes `walkto` gives, frame by frame: turning
 // on the spot when far off course, a half push while a little off, straight on
-// when on course, and close aim near the stand point so the walk never circles.
+// when on course, and close aim near the stand point so the walk never circles;
+// then the command on the shipped island: game time passes, the stick is let
+// go, and a walk that cannot be made says why and where it stopped.
+#include "qa_probe.h"
 #include "runner/walk_to.h"
 
 #include <gtest/gtest.h>
@@ -55,3 +58,51 @@ TEST(WalkToSteer, FacingOnlyTurnsAndStopsWithinTheTolerance) {
 }
 
 } // namespace
+
+// --- the command on the shipped island ---------------------------------------------------
+
+namespace qa_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class WalkToCommand : public RunnerTest {
+  protected:
+    cw::AppOptions island() {
+        cw::AppOptions o = options("Light");
+        o.assetsDir = CASTAWAY_ASSETS_DIR;
+        return o;
+    }
+};
+
+TEST_F(WalkToCommand, WalksInGameTimeAndLetsGoOfTheStick) {
+    std::string out = play("seconds 12\nwalkto TreeRes\nexpect distance TreeRes < 1.5\n", island());
+    EXPECT_THAT(out, HasSubstr("1 passed, 0 failed")) << out;
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_GT(session->world().time(), 13.0) << "the walk took frames, not a jump";
+    EXPECT_EQ(session->world().input().joystickH, 0);
+    EXPECT_EQ(session->world().input().joystickV, 0);
+}
+
+TEST_F(WalkToCommand, SaysWhyAndWhereWhenItCannot) {
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"walkto Croco_Idle 3", "walkto Croco_Idle: not there in 3 s, stopped at ("},
+        {"walkto BobbiesZone.bobs", "BobbiesZone has no object reference field 'bobs'"},
+        {"walkto Nope", "no component class 'Nope'"},
+        {"walkto TreeRes 0", "bad number '0' (seconds must be above 0)"},
+        {"walkto", "usage: walkto Component[.field] [SECONDS]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string out = play(std::string("seconds 12\n") + c.line + "\n", island());
+        EXPECT_THAT(out, HasSubstr(std::string("error: line 2: ") + c.says)) << out;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(session->world().input().joystickV, 0) << "the stick is let go";
+    }
+}
+
+} // namespace
+} // namespace qa_test
