@@ -36,8 +36,8 @@ struct PlayerPrefs {
     bool leftHanded = false;   // controls mirrored: joystick right, attack left
     bool highContrast = false; // bars dark behind, bright fill, a number on each
     bool saveOnBackground = false; // the vitals are kept only by Save, so the player chooses
-    bool aimAssist = false; // a held attack turns the castaway to what it can reach; it steers, so chosen
-    bool relaxed = false;   // food, water and energy run down at half speed
+    bool aimAssist = false;        // a held attack turns the castaway: it steers, so chosen
+    bool relaxed = false;          // food, water and energy run down at half speed
 
     bool operator==(const PlayerPrefs&) const = default;
 };

@@ -4,7 +4,7 @@
 //   World::create / clone / destroy / get
 //   World::loadScene   request a scene change, carried out at the end of the frame
 //   World::store / input / random / log / audio / physics / routines / ads / nav
-//   World::prefs       the player's settings the game heeds (defaults until a session gives its own)
+//   World::prefs       the player's settings the game heeds (defaults until given)
 //
 // Frame phases, in order:
 //   1 adverts     callbacks of the advert service are delivered (between frames),
