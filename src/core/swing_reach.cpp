@@ -21,7 +21,8 @@ constexpr int kMaxFrames = 4096;
 void collectInHand(const cw::GameObject& o, std::vector<const cw::Collider*>& out) {
     if (!o.activeInHierarchy() || o.pendingDestroy()) return;
     for (auto& c : o.components())
-        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()); col && col->enabled) out.push_back(col);
+        if (auto* col = dynamic_cast<const cw::Collider*>(c.get()); col && col->enabled)
+            out.push_back(col);
     for (cw::ObjectId id : o.children())
         if (const cw::GameObject* child = cw::World::current()->get(id)) collectInHand(*child, out);
 }
@@ -59,7 +60,8 @@ void SwingReach::plan(float dt) {
     if (arm && arm->activeInHierarchy()) collectInHand(*arm, held_);
     const float step = arm ? dt * animator_->speed / std::max(clip_->period, 1e-4f) : 0;
     // Standing still with the same thing in hand, the swing is the one worked out before.
-    const Key key{player_ ? player_->position() : cw::Vec3{}, player_ ? player_->rotation() : cw::Quat{}, step};
+    const Key key{player_ ? player_->position() : cw::Vec3{},
+                  player_ ? player_->rotation() : cw::Quat{}, step};
     if (held_ == planned_ && cw::sameBits(key, key_)) return;
     planned_ = held_;
     key_ = key;
@@ -70,7 +72,8 @@ void SwingReach::plan(float dt) {
     perFrame_ = held_.size();
     about_ = player_->position();
     heldShapes_.clear();
-    for (const cw::Collider* h : held_) heldShapes_.push_back(h->worldShape());
+    for (const cw::Collider* h : held_)
+        heldShapes_.push_back(h->worldShape());
 
     // Each shape is carried from where the arm is now to where it would be.
     const cw::Vec3 armPos = arm->position();
@@ -80,7 +83,8 @@ void SwingReach::plan(float dt) {
     auto pose = [&](float s) {
         const cw::Vec3 at = parent.transformPoint(restLocal + clip_->offset * s);
         const cw::Quat carry = armAt(clip_->angle * s) * armInv;
-        for (const cw::WorldShape& h : heldShapes_) shapes_.push_back(cw::carried(h, armPos, carry, at));
+        for (const cw::WorldShape& h : heldShapes_)
+            shapes_.push_back(cw::carried(h, armPos, carry, at));
     };
     // The frame before the swing is the arm at rest; then each frame up to its
     // return to rest.

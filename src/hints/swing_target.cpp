@@ -291,7 +291,8 @@ void SwingTarget::watchSwing(float dt) {
                 o && cw::distance(o->position(), pos) < kWatchRadius)
                 before_.push_back({&c, *c.hp});
         if (target_.isNull() && misses_ < 2)
-            hints::post(named_.isNull() ? std::string(hints::kNothingInReach) : hints::aimHint(namedKind_, aim_),
+            hints::post(named_.isNull() ? std::string(hints::kNothingInReach)
+                                        : hints::aimHint(namedKind_, aim_),
                         hints::Tone::Warning);
         return;
     }

@@ -96,7 +96,8 @@ bool GameSession::changePrefs(const PlayerPrefs& p, std::string* error) {
     if (recorder_)
         for (const GameSwitch& g : kGameSwitches)
             if (p.*g.member != prefs_.get().*g.member)
-                recorder_->command(std::string("setting ") + g.name + (p.*g.member ? " on" : " off"));
+                recorder_->command(std::string("setting ") + g.name +
+                                   (p.*g.member ? " on" : " off"));
     return prefs_.set(p, error);
 }
 

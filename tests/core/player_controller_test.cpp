@@ -111,7 +111,8 @@ TEST_F(PlayerControllerTest, RelaxedHalvesTheRunDownAndOnlyWhenChosen) {
         const char* what;
         bool givePrefs, relaxed;
         float pace;
-    } cases[] = {{"no settings", false, false, 1}, {"default settings", true, false, 1},
+    } cases[] = {{"no settings", false, false, 1},
+                 {"default settings", true, false, 1},
                  {"relaxed", true, true, 0.5f}};
     float plain[3] = {};
     startPlayer();

@@ -285,7 +285,8 @@ TEST(Carried, MatchesTheColliderMovedThere) {
             parent->setPosition(from.at);
             parent->setRotation(Quat::euler(from.euler));
             std::vector<WorldShape> before;
-            for (GameObject* o : {box, ball, rod}) before.push_back(o->getComponent<Collider>()->worldShape());
+            for (GameObject* o : {box, ball, rod})
+                before.push_back(o->getComponent<Collider>()->worldShape());
             const Quat turn = Quat::euler(to.euler) * Quat::euler(from.euler).conjugate();
             parent->setPosition(to.at);
             parent->setRotation(Quat::euler(to.euler));
@@ -294,8 +295,11 @@ TEST(Carried, MatchesTheColliderMovedThere) {
                 SCOPED_TRACE(o->name);
                 const WorldShape want = o->getComponent<Collider>()->worldShape();
                 const WorldShape got = carried(before[size_t(i++)], from.at, turn, to.at);
-                for (auto [g, w] : {std::pair{got.lo, want.lo}, {got.hi, want.hi}, {got.center, want.center},
-                                    {got.a, want.a}, {got.b, want.b}}) {
+                for (auto [g, w] : {std::pair{got.lo, want.lo},
+                                    {got.hi, want.hi},
+                                    {got.center, want.center},
+                                    {got.a, want.a},
+                                    {got.b, want.b}}) {
                     EXPECT_NEAR(g.x, w.x, 1e-4f);
                     EXPECT_NEAR(g.y, w.y, 1e-4f);
                     EXPECT_NEAR(g.z, w.z, 1e-4f);
