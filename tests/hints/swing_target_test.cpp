@@ -165,9 +165,18 @@ TEST_F(SwingTargetTest, TurnAdvice) {
     place(tree, 2.0f, 0);
     EXPECT_EQ(swing->aim(), Aim::StepCloser);
     EXPECT_EQ(label(), "Tree: step closer");
-    // Nothing near at all: no label, and a swing at the air says so.
-    player->setPosition(approach + cw::Vec3{0, 0, -30});
-    frames(3);
+    // Nothing near at all: no label, and a swing at the air says so. The
+    // first open ground away from the grove, whatever the island holds there.
+    bool open = false;
+    for (const cw::Vec3 away : {cw::Vec3{0, 0, -30}, cw::Vec3{30, 0, 0}, cw::Vec3{-30, 0, 0},
+                                cw::Vec3{0, 0, 30}, cw::Vec3{0, 0, -60}, cw::Vec3{60, 0, 0}}) {
+        cw::Vec3 p = approach + away;
+        p.y = world->physics().groundHeight(p.x, p.z);
+        player->setPosition(p);
+        frames(3);
+        if ((open = swing->named().isNull())) break;
+    }
+    ASSERT_TRUE(open) << "no open ground found near the grove";
     ASSERT_TRUE(swing->named().isNull());
     EXPECT_EQ(label(), "");
     swingLands(tree);
