@@ -350,6 +350,14 @@ void Physics::clear() {
     proxies_.clear();
     statics_.clear();
     staticGrid_ = StaticGrid{};
+    // Every collider went with the scene: ids start again at 1, so the id
+    // table holds one scene's colliders rather than one entry for every
+    // collider the session has ever made (scene loads add hundreds each).
+    // Ids keep their order within a scene, which is all that anything sees.
+    if (colliders_.empty()) {
+        nextId_ = 1;
+        idToIndex_.clear();
+    }
     ++collidersVersion_;
 }
 

@@ -69,10 +69,14 @@ bool readFile(const std::string& path, std::string& out, std::string* why) {
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) *why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) *why = "it is a folder";
-    else if (!S_ISREG(st.st_mode)) *why = "it is not a regular file";
-    else if (st.st_size > kMaxPrefsBytes) *why = "it is larger than 64 KiB";
+    if (::fstat(fd, &st) != 0)
+        *why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        *why = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        *why = "it is not a regular file";
+    else if (st.st_size > kMaxPrefsBytes)
+        *why = "it is larger than 64 KiB";
     if (!why->empty()) {
         ::close(fd);
         return false;

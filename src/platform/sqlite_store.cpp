@@ -393,7 +393,8 @@ std::string foreignSchema(const std::string& uri, bool& noTables) {
         if (appId != 0 && appId != kApplicationId)
             return "is another program's database (it is marked as another program's)";
     }
-    Query q(db.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    Query q(db.db,
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     if (!q.ok()) return {};
     int tables = 0;
     bool settings = false;

@@ -53,7 +53,8 @@ std::string checkOptionFiles(const AppOptions& o) {
     // replay always plays on a store of its own, never on one named for it.
     if (!o.replayPath.empty() && !o.storePath.empty())
         return "castaway: --replay plays on a store of its own (a record begins by clearing "
-               "the store); leave out --store " + shown(o.storePath);
+               "the store); leave out --store " +
+               shown(o.storePath);
     if (!o.recordPath.empty()) {
         // The store's own side files go with it: SQLite replays or deletes its
         // log and journal, the game deletes a stale lock file, and the
