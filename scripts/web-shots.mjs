@@ -1,48 +1,58 @@
 #!/usr/bin/env node
 // Screenshots of the phone page itself: the built site (build/web/site, made by
 // the web preset) in headless Chromium as a 915x412 landscape phone at a pixel
-// ratio of 2.625, touch only. Each screen is reached by a runner script in the
-// page's ?script= address, on a store of its own, and shot when it has run.
+// ratio of 2.625, played by touch only as a newcomer plays it: Start, New game,
+// past the ship to the island and its tutorial; then, once the Free materials
+// offer is up, the Bag and the Build list opened over it.
 //
 //   node scripts/web-shots.mjs [DIR]     default docs/screens, files web-NAME-915x412.png
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { consoleLines, launchPhone, repo, serve, waitForConsole } from '../tests/web/harness.mjs';
+import { launchPhone, repo, serve } from '../tests/web/harness.mjs';
 
 const dir = process.argv[2] || join(repo, 'docs/screens');
 const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
-const island = 'scene Light\nframes 5\nstore set-int Done 1\nscene Light\nframes 5\ngoto TreeResource\nframes 20\n';
-const offer = 'seconds 95\n';
-const first = 'store clear\nscene Light\nframes 5\nseconds 12\ngoto TreeResource\nframes 20\n';
-const shots = {
-  island: island,
-  'workbench-offer': island + offer + 'goto OnVerstackEnter\nframes 3\n',
-  'bag-offer': island + offer + 'tap CanvasContoller.InventoryCanvasOn\nframes 2\n',
-  'build-offer': island + offer + 'tap CanvasContoller.BuildCanvasOn\nframes 2\n',
-  'hungry-tip-offer': island + offer + 'set PlayerController.foodCount 0.15\nframes 3\n',
-  'tutorial-1-wood': first,
-  'tutorial-3-build': first + 'set Resources.woodResource 4\nset Resources.stoneResource 2\nframes 3\n',
-  'tutorial-4-choose': first + 'set Resources.woodResource 4\nset Resources.stoneResource 2\nframes 3\ntap CanvasContoller.BuildCanvasOn\nframes 2\n',
-  native: island + 'goto OboregWalk\nshift 0 0 -5\nseconds 1.5\n',
-};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 mkdirSync(dir, { recursive: true });
 const { server, url } = await serve(site);
 const phone = await launchPhone();
-try {
-  const lines = consoleLines(phone.page);
-  let n = 0;
-  for (const [name, script] of Object.entries(shots)) {
-    lines.length = 0;
-    await phone.page.goto(`${url}?store=shot-${n++}&script=${encodeURIComponent(script)}`);
-    const end = await waitForConsole(lines, /^\d+ passed, \d+ failed$/, 300000);
-    const errors = lines.filter((l) => l.startsWith('error'));
-    if (errors.length) throw new Error(`${name}: ${errors.join('\n')}`);
-    await new Promise((r) => setTimeout(r, 500)); // the frame after the script's last
-    const file = join(dir, `web-${name}-915x412.png`);
-    await phone.page.screenshot({ path: file });
-    console.log(file, end);
+const { page } = phone;
+const targets = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._castaway_ui_targets())));
+async function target(name, timeoutMs = 180000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const t = (await targets()).find((x) => x.name === name);
+    if (t) return { x: t.x + t.w / 2, y: t.y + t.h / 2 };
+    if (Date.now() > end) throw new Error(`${name} never came up; on screen: ${(await targets()).map((x) => x.name)}`);
+    await sleep(250);
   }
+}
+async function tap(name) {
+  const t = await target(name);
+  await page.touchscreen.tap(t.x, t.y);
+  await sleep(600);
+}
+async function shot(name) {
+  const file = join(dir, `web-${name}-915x412.png`);
+  await page.screenshot({ path: file });
+  console.log(file);
+}
+try {
+  await page.goto(url);
+  await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+  await tap('StartButton');
+  await tap('NewGameButton');
+  await target('Hint'); // the tutorial's Build button, after the opening
+  await sleep(1000);
+  await shot('tutorial-1-wood');
+  await target('WatchButton'); // the offer comes up about a minute and a half in
+  await shot('offer');
+  await tap('InventoryButton');
+  await shot('bag-offer');
+  await tap('Close');
+  await tap('Hint');
+  await shot('build-offer');
 } finally {
   await phone.close();
   server.close();
