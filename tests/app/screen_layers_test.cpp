@@ -4,7 +4,8 @@
 //
 //   every control of the open screen is what a finger on it reaches
 //   nothing outside the screen (the offer's Watch, the HUD) takes a tap on it
-//   no label pinned in the world lies over a control or a screen's text
+//   no label pinned in the world lies over a control, a screen's text or
+//   another label, the island's HUD alone included
 //   a tap on the workbench's Tools tab opens Tools, not an advert
 #include "app/desktop/input_map.h"
 #include "platform/label_clearance.h"
@@ -134,6 +135,34 @@ TEST_F(ScreenLayers, AnOpenScreenTakesEveryTapOnItsAreaAndNoLabelLiesOverIt) {
                 }
             }
     }
+}
+
+TEST_F(ScreenLayers, OnTheIslandNoWorldLabelLiesOverTheHudOrAnother) {
+    // At the first tree (its name and the in-reach cue), the offer up, then
+    // walked round it so the labels cross the screen's controls.
+    openIsland("");
+    if (HasFatalFailure()) return;
+    size_t labels = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        run("shift 0 0 0 45\nframes 20\n");
+        for (const test::ScreenSize& s : test::kScreens)
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
+                build(s, hud);
+                std::vector<Rect> inks;
+                for (size_t i = 0; i < cam.pinnedItems; ++i)
+                    if (list.ui[i].kind == UiItem::Kind::Label) inks.push_back(inkRect(list.ui[i].label));
+                labels += inks.size();
+                for (size_t i = 0; i < inks.size(); ++i) {
+                    for (const UiTarget& t : cam.targets)
+                        EXPECT_FALSE(overlaps(inks[i], t.rect))
+                            << "a world label lies over " << pathOf(t) << ", " << test::sizeName(s) << " turn " << turn;
+                    for (size_t j = i + 1; j < inks.size(); ++j)
+                        EXPECT_FALSE(overlaps(inks[i], inks[j]))
+                            << "two world labels over each other, " << test::sizeName(s) << " turn " << turn;
+                }
+            }
+    }
+    EXPECT_GT(labels, 0u) << "world labels were in view";
 }
 
 TEST_F(ScreenLayers, ATapOnTheToolsTabOpensToolsWhileTheOfferIsUp) {
