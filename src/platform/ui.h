@@ -210,6 +210,8 @@ inline constexpr float kFitW = 1200, kFitH = 675;
 
 /// Screen rectangle of an interface object for a screen of w x h pixels
 /// (anchors resolved up the parents, offsets times interfaceScale(w, h)).
+/// What only a frame's list knows is left out: a Stack's placing of its
+/// children and a pulsing parent's scale of them (see render_build.h).
 [[nodiscard]] Rect layoutRect(const GameObject& obj, float screenW, float screenH);
 /// True when the object and its parents are active and it sits under a Canvas.
 [[nodiscard]] bool uiVisible(const GameObject& obj);
