@@ -7,10 +7,19 @@
 namespace cw {
 
 namespace {
-float linear(float c) {
-    c = std::clamp(c, 0.0f, 1.0f);
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
+// By 8-bit channel, as the screen shows it: a label's colour is looked at
+// every frame, and the power function is the dear part.
+struct LinearTable {
+    float v[256];
+    LinearTable() {
+        for (int i = 0; i < 256; ++i) {
+            const float c = static_cast<float>(i) / 255.0f;
+            v[i] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+    }
+};
+const LinearTable kTable;
+float linear(float c) { return kTable.v[static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f)]; }
 } // namespace
 
 float luminance(Color c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }

@@ -97,13 +97,24 @@ struct UiWriter {
     /// dark entry). Over the world, with nothing solid behind, it stays.
     Color readableOn(Color c, const Rect& r) const {
         const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
-        Color ground{0, 0, 0, 1};
-        float solid = 0;
-        for (size_t i = layerBegin; i < count; ++i) {
+        // Back from the label to the nearest opaque picture under it (mostly
+        // the label's own button or panel, a step or two back), then those
+        // pictures blended forward.
+        constexpr int kMost = 8;
+        size_t under[kMost];
+        int n = 0;
+        for (size_t i = count; i-- > layerBegin && n < kMost;) {
             const UiItem& it = out.ui[i];
             if (it.kind != UiItem::Kind::Rect || it.rect.icon >= 0) continue;
             const UiRect& b = it.rect;
             if (x < b.x || y < b.y || x >= b.x + b.w * b.fill || y >= b.y + b.h) continue;
+            under[n++] = i;
+            if (b.color.a >= 0.95f) break;
+        }
+        Color ground{0, 0, 0, 1};
+        float solid = 0;
+        while (n-- > 0) {
+            const UiRect& b = out.ui[under[n]].rect;
             ground = blend(ground, b.color, b.color.a);
             solid += (1 - solid) * b.color.a;
         }
