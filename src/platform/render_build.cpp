@@ -89,13 +89,14 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        const Color ink = readableOn(t.color, r);
+        const Color ink = readableOn(t, r);
         labelText(r, t.text, ink, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
     }
     /// The colour a label is drawn in: the game's own, lifted where it would
     /// read poorly on the pictures of its layer behind it (a need in red on a
     /// dark entry). Over the world, with nothing solid behind, it stays.
-    Color readableOn(Color c, const Rect& r) const {
+    Color readableOn(const Text& t, const Rect& r) const {
+        const Color c = t.color;
         const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
         // Back from the label to the nearest opaque picture under it (mostly
         // the label's own button or panel, a step or two back), then those
@@ -118,7 +119,14 @@ struct UiWriter {
             ground = blend(ground, b.color, b.color.a);
             solid += (1 - solid) * b.color.a;
         }
-        return solid < 0.5f ? c : cw::readableOn(c, ground);
+        if (solid < 0.5f) return c;
+        // A steady screen asks the same each frame.
+        if (!(t.drawnFor == c && t.groundFor == ground)) {
+            t.drawnFor = c;
+            t.groundFor = ground;
+            t.drawnInk = cw::readableOn(c, ground);
+        }
+        return t.drawnInk;
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();

@@ -108,6 +108,10 @@ public:
     Color color = Color::white();
     float fontSize = 24;
     int align = 0; // -1 left, 0 centre, 1 right
+    // The colour the label was last drawn in, for the colour and ground it was
+    // worked out from (the render list lifts a colour that reads poorly on its
+    // ground): how it is drawn, not the game's state, never saved.
+    mutable Color drawnFor{-1, -1, -1, -1}, groundFor, drawnInk;
 };
 
 class Button final : public Component {
