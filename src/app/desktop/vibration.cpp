@@ -7,7 +7,7 @@
 // A browser without a motor, or one that refuses (no tap yet on the page),
 // says no or has no vibrate at all: the game goes on either way.
 EM_JS(void, castaway_vibrate, (int ms), {
-    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 #endif
 
@@ -19,7 +19,8 @@ int playHaptics(Haptics& haptics, bool enabled) {
 #ifdef __EMSCRIPTEN__
     // A frame's requests as one buzz, the longest: two in a row would blur anyway.
     int ms = 0;
-    for (Haptic h : pending) ms = ms > pulseMs(h) ? ms : pulseMs(h);
+    for (Haptic h : pending)
+        ms = ms > pulseMs(h) ? ms : pulseMs(h);
     castaway_vibrate(ms);
     return 1;
 #else
