@@ -6,9 +6,11 @@
 
 // A browser without a motor, or one that refuses (no tap yet on the page),
 // says no or has no vibrate at all: the game goes on either way.
+// clang-format off
 EM_JS(void, castaway_vibrate, (int ms), {
-    if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 #endif
 
 namespace cw::desktop {
