@@ -16,13 +16,15 @@ void Notices::update() {
     age_ += world().deltaTime();
     if (shown_.empty() || age_ >= readAtLeast) {
         if (auto n = hints::take()) {
+            // The same answer again while it is up is said once: it stays up longer.
+            const bool again = n->text == shown_;
             shown_ = n->text;
             age_ = 0;
             if (cw::Text* t = text.get()) t->text = shown_;
             const cw::ClipRef& clip = n->tone == hints::Tone::Done      ? doneClip
                                       : n->tone == hints::Tone::Refused ? refusedClip
                                                                         : warningClip;
-            if (auto* src = getComponent<cw::AudioSource>(); src && clip) src->playOneShot(clip);
+            if (auto* src = getComponent<cw::AudioSource>(); src && clip && !again) src->playOneShot(clip);
         }
     }
     if (!shown_.empty() && age_ >= showFor) shown_.clear();

@@ -3,7 +3,8 @@
 //   Notices::start    empties what an earlier scene left in the queue
 //   Notices::update   takes the next notice once the current one has been
 //                     read, shows it in `panel` / `text` and plays the tone's
-//                     clip on its own audio source; hides the line when done
+//                     clip on its own audio source; hides the line when done;
+//                     the same notice again while it is up keeps it up, silently
 #pragma once
 
 #include "platform/audio.h"

@@ -11,6 +11,8 @@ void Haptics::pulse(Haptic h) {
     pending_.push_back(h);
 }
 
-std::vector<Haptic> Haptics::take() { return std::exchange(pending_, {}); }
+std::vector<Haptic> Haptics::take() {
+    return std::exchange(pending_, {});
+}
 
 } // namespace cw

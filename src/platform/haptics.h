@@ -20,22 +20,25 @@ enum class Haptic : uint8_t { HitTaken, HitLanded, Refused };
 
 [[nodiscard]] constexpr int pulseMs(Haptic h) {
     switch (h) {
-    case Haptic::HitTaken: return 60;
-    case Haptic::HitLanded: return 25;
-    case Haptic::Refused: return 15;
+    case Haptic::HitTaken:
+        return 60;
+    case Haptic::HitLanded:
+        return 25;
+    case Haptic::Refused:
+        return 15;
     }
     return 0;
 }
 
 class Haptics {
-public:
+  public:
     static constexpr size_t kKept = 8;
     void pulse(Haptic h);
     /// The requests since the last take, oldest first; empties the list.
     [[nodiscard]] std::vector<Haptic> take();
     [[nodiscard]] size_t pending() const { return pending_.size(); }
 
-private:
+  private:
     std::vector<Haptic> pending_;
 };
 

@@ -47,8 +47,10 @@ bool clearOf(const Rect& r, const std::vector<Rect>& taken) {
 
 /// Marks each label shown or not; `occupied` starts with the screens' places
 /// and gains each label kept.
-void decide(const std::vector<UiItem>& items, std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied) {
-    for (PinnedLabel& l : labels) l.bounds = boundsOf(items, l);
+void decide(const std::vector<UiItem>& items, std::vector<PinnedLabel>& labels,
+            std::vector<Rect>& occupied) {
+    for (PinnedLabel& l : labels)
+        l.bounds = boundsOf(items, l);
     std::sort(labels.begin(), labels.end(), [](const PinnedLabel& a, const PinnedLabel& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder > b.sortOrder : a.depth < b.depth;
     });
@@ -65,12 +67,15 @@ size_t compact(std::vector<T>& v, size_t end, const std::vector<PinnedLabel>& la
     size_t to = 0, from = 0;
     for (const PinnedLabel& l : labels) {
         const auto [b, e] = range(l);
-        for (; from < b; ++from) std::swap(v[to++], v[from]);
+        for (; from < b; ++from)
+            std::swap(v[to++], v[from]);
         if (l.shown)
-            for (; from < e; ++from) std::swap(v[to++], v[from]);
+            for (; from < e; ++from)
+                std::swap(v[to++], v[from]);
         from = e;
     }
-    for (; from < end; ++from) std::swap(v[to++], v[from]);
+    for (; from < end; ++from)
+        std::swap(v[to++], v[from]);
     return to;
 }
 
@@ -99,11 +104,13 @@ bool takesPlace(const UiRect& r, float viewW, float viewH) {
 }
 
 bool overlaps(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) && std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y);
+    return std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) &&
+           std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y);
 }
 
 size_t clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
-                         std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW, float viewH) {
+                         std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW,
+                         float viewH) {
     if (labels.empty()) return 0;
     occupied.clear();
     for (size_t i = labels.back().itemEnd; i < count; ++i) {
@@ -115,13 +122,18 @@ size_t clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<
         }
     }
     // A control the scene drew see-through still takes its place under a finger.
-    for (size_t i = labels.back().targetEnd; i < targets.size(); ++i) occupied.push_back(targets[i].rect);
+    for (size_t i = labels.back().targetEnd; i < targets.size(); ++i)
+        occupied.push_back(targets[i].rect);
     decide(items, labels, occupied);
-    count = compact(items, count, labels, [](const PinnedLabel& l) { return std::pair{l.itemBegin, l.itemEnd}; });
-    targets.resize(compact(targets, targets.size(), labels,
-                           [](const PinnedLabel& l) { return std::pair{l.targetBegin, l.targetEnd}; }));
+    count = compact(items, count, labels, [](const PinnedLabel& l) {
+        return std::pair{l.itemBegin, l.itemEnd};
+    });
+    targets.resize(compact(targets, targets.size(), labels, [](const PinnedLabel& l) {
+        return std::pair{l.targetBegin, l.targetEnd};
+    }));
     size_t kept = 0;
-    for (const PinnedLabel& l : labels) kept += l.shown ? l.itemEnd - l.itemBegin : 0;
+    for (const PinnedLabel& l : labels)
+        kept += l.shown ? l.itemEnd - l.itemBegin : 0;
     return kept;
 }
 

@@ -26,9 +26,9 @@ struct PinnedLabel {
     size_t itemBegin = 0, itemEnd = 0;     // its items in the list
     size_t targetBegin = 0, targetEnd = 0; // its targets, in drawing order
     int sortOrder = 0;
-    float depth = 0;                       // distance along the view
-    Rect bounds;                           // filled by clearPinnedLabels
-    bool shown = true;                     // filled by clearPinnedLabels
+    float depth = 0;   // distance along the view
+    Rect bounds;       // filled by clearPinnedLabels
+    bool shown = true; // filled by clearPinnedLabels
 };
 
 [[nodiscard]] Rect inkRect(const UiLabel& l);
@@ -41,6 +41,7 @@ struct PinnedLabel {
 /// `occupied` is scratch. Returns how many items the kept labels have: they
 /// stay first in the list.
 size_t clearPinnedLabels(std::vector<UiItem>& items, size_t& count, std::vector<UiTarget>& targets,
-                       std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW, float viewH);
+                         std::vector<PinnedLabel>& labels, std::vector<Rect>& occupied, float viewW,
+                         float viewH);
 
 } // namespace cw

@@ -89,25 +89,44 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        const Color ink = readableOn(t.color, r);
+        const Color ink = readableOn(t, r);
         labelText(r, t.text, ink, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
     }
     /// The colour a label is drawn in: the game's own, lifted where it would
     /// read poorly on the pictures of its layer behind it (a need in red on a
     /// dark entry). Over the world, with nothing solid behind, it stays.
-    Color readableOn(Color c, const Rect& r) const {
+    Color readableOn(const Text& t, const Rect& r) const {
+        const Color c = t.color;
         const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
-        Color ground{0, 0, 0, 1};
-        float solid = 0;
-        for (size_t i = layerBegin; i < count; ++i) {
+        // Back from the label to the nearest opaque picture under it (mostly
+        // the label's own button or panel, a step or two back), then those
+        // pictures blended forward.
+        constexpr int kMost = 8;
+        size_t under[kMost];
+        int n = 0;
+        for (size_t i = count; i-- > layerBegin && n < kMost;) {
             const UiItem& it = out.ui[i];
             if (it.kind != UiItem::Kind::Rect || it.rect.icon >= 0) continue;
             const UiRect& b = it.rect;
             if (x < b.x || y < b.y || x >= b.x + b.w * b.fill || y >= b.y + b.h) continue;
+            under[n++] = i;
+            if (b.color.a >= 0.95f) break;
+        }
+        Color ground{0, 0, 0, 1};
+        float solid = 0;
+        while (n-- > 0) {
+            const UiRect& b = out.ui[under[n]].rect;
             ground = blend(ground, b.color, b.color.a);
             solid += (1 - solid) * b.color.a;
         }
-        return solid < 0.5f ? c : cw::readableOn(c, ground);
+        if (solid < 0.5f) return c;
+        // A steady screen asks the same each frame.
+        if (!(t.drawnFor == c && t.groundFor == ground)) {
+            t.drawnFor = c;
+            t.groundFor = ground;
+            t.drawnInk = cw::readableOn(c, ground);
+        }
+        return t.drawnInk;
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();

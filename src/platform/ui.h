@@ -113,6 +113,10 @@ public:
     Color color = Color::white();
     float fontSize = 24;
     int align = 0; // -1 left, 0 centre, 1 right
+    // The colour the label was last drawn in, for the colour and ground it was
+    // worked out from (the render list lifts a colour that reads poorly on its
+    // ground): how it is drawn, not the game's state, never saved.
+    mutable Color drawnFor{-1, -1, -1, -1}, groundFor, drawnInk;
 };
 
 class Button final : public Component {
@@ -218,6 +222,8 @@ inline constexpr float kFitW = 1200, kFitH = 675;
 
 /// Screen rectangle of an interface object for a screen of w x h pixels
 /// (anchors resolved up the parents, offsets times interfaceScale(w, h)).
+/// What only a frame's list knows is left out: a Stack's placing of its
+/// children and a pulsing parent's scale of them (see render_build.h).
 [[nodiscard]] Rect layoutRect(const GameObject& obj, float screenW, float screenH);
 /// True when the object and its parents are active and it sits under a Canvas.
 [[nodiscard]] bool uiVisible(const GameObject& obj);

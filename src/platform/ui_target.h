@@ -22,7 +22,8 @@ struct UiTarget {
 /// The first of `targets` (topmost first) under (x, y); null when the point
 /// is on the world. A cover found first means the tap belongs to a screen
 /// that has nothing there to press.
-[[nodiscard]] inline const UiTarget* targetAt(const std::vector<UiTarget>& targets, float x, float y) {
+[[nodiscard]] inline const UiTarget* targetAt(const std::vector<UiTarget>& targets, float x,
+                                              float y) {
     for (const UiTarget& t : targets)
         if (t.rect.contains(x, y)) return &t;
     return nullptr;

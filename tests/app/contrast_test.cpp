@@ -19,16 +19,23 @@
 namespace cw {
 namespace {
 
-float channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float luminance(Color c) { return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b); }
+float channel(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float luminance(Color c) {
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
 float ratio(Color a, Color b) {
     const float la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 Color over(Color below, Color c, float alpha) {
-    return {below.r + (c.r - below.r) * alpha, below.g + (c.g - below.g) * alpha, below.b + (c.b - below.b) * alpha, 1};
+    return {below.r + (c.r - below.r) * alpha, below.g + (c.g - below.g) * alpha,
+            below.b + (c.b - below.b) * alpha, 1};
 }
-bool under(const UiRect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w * r.fill && y < r.y + r.h; }
+bool under(const UiRect& r, float x, float y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w * r.fill && y < r.y + r.h;
+}
 
 TEST(ContrastTest, RatioOfTheKnownPairs) {
     EXPECT_NEAR(ratio({1, 1, 1, 1}, {0, 0, 0, 1}), 21, 0.01);
@@ -92,8 +99,9 @@ TEST(ContrastTest, EveryTextOfEveryScreenReadsAtFourAndAHalfToOne) {
             std::string err;
             ASSERT_TRUE(session.open(o, &err)) << err;
             ScriptRunner runner(session, out);
-            std::istringstream in(std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 5\n") +
-                                  "set PlayerController.waterCount 0.5\nframes 2\n" + sc.script);
+            std::istringstream in(
+                std::string("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 5\n") +
+                "set PlayerController.waterCount 0.5\nframes 2\n" + sc.script);
             runner.run(in);
             ASSERT_EQ(out.str().find("error"), std::string::npos) << sc.name << ": " << out.str();
             CameraState cam;
@@ -102,17 +110,21 @@ TEST(ContrastTest, EveryTextOfEveryScreenReadsAtFourAndAHalfToOne) {
             buildRenderList(session.world(), list, 915, 412, cam);
             for (size_t i = 0; i < list.ui.size(); ++i) {
                 const UiItem& it = list.ui[i];
-                if (it.kind != UiItem::Kind::Label || it.label.text.empty() || it.label.color.a < 0.05f) continue;
+                if (it.kind != UiItem::Kind::Label || it.label.text.empty() ||
+                    it.label.color.a < 0.05f)
+                    continue;
                 // The middle of the letters, and a little in from each end of them.
                 const UiLabel& l = it.label;
                 const float cy = l.y + l.h * 0.5f;
                 const float inkW = std::min(l.w, static_cast<float>(l.text.size()) * l.size * 0.5f);
-                const float x0 = l.align < 0 ? l.x : (l.align > 0 ? l.x + l.w - inkW : l.x + (l.w - inkW) * 0.5f);
+                const float x0 = l.align < 0
+                                     ? l.x
+                                     : (l.align > 0 ? l.x + l.w - inkW : l.x + (l.w - inkW) * 0.5f);
                 for (float at : {0.15f, 0.5f, 0.85f}) {
                     const Verdict v = judge(list, i, x0 + inkW * at, cy);
                     if (!v.judged) continue;
-                    EXPECT_GE(v.ratio, 4.5f) << sc.name << (contrast ? " (high contrast)" : "") << ": '" << l.text
-                                             << "' at " << v.ratio << " : 1";
+                    EXPECT_GE(v.ratio, 4.5f) << sc.name << (contrast ? " (high contrast)" : "")
+                                             << ": '" << l.text << "' at " << v.ratio << " : 1";
                 }
             }
         }

@@ -131,9 +131,10 @@ TEST_P(FirstMinutesTest, TheShelterGhostIsRedOverTheBoulder) {
 TEST_P(FirstMinutesTest, HungerSwellsTheFoodBarAndSaysWhatHelps) {
     const Shot shot = play("hungry");
     const float s = GetParam().scale();
-    // The first pixel of a fill on its bar's middle row, from the left, past the
-    // round letter icons (over a sunlit beach or the sea behind them, their
-    // edges and the view between them can match the fill colours too).
+    // The first pixel of a fill on its bar's middle row, from the left, past
+    // the bars' letter badges (12..42), which swell along with their bar (over a
+    // sunlit beach or the sea, their edges and the view between them can match
+    // the fill colours too).
     auto fillStart = [&](int row, const std::function<bool(float, float, float)>& is) {
         const int y = int(row * s);
         for (int x = int(44 * s); x < int(200 * s); ++x)

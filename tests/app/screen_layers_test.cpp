@@ -4,7 +4,8 @@
 //
 //   every control of the open screen is what a finger on it reaches
 //   nothing outside the screen (the offer's Watch, the HUD) takes a tap on it
-//   no label pinned in the world lies over a control or a screen's text
+//   no label pinned in the world lies over a control, a screen's text or
+//   another label, the island's HUD alone included
 //   a tap on the workbench's Tools tab opens Tools, not an advert
 #include "app/desktop/input_map.h"
 #include "platform/label_clearance.h"
@@ -43,7 +44,7 @@ std::string pathOf(const UiTarget& t) {
 }
 
 class ScreenLayers : public ::testing::Test {
-protected:
+  protected:
     /// The island on a saved game, at a tree (its label in view), the offer up.
     void openIsland(const std::string& extra) {
         AppOptions o;
@@ -54,7 +55,8 @@ protected:
         run("store set-int Done 1\nframes 5\ngoto TreeResource\nframes 5\n");
         offer = named(session.world(), "BoostPanel");
         ASSERT_NE(offer, nullptr);
-        for (int i = 0; i < 60 * 125 && !offer->activeSelf(); ++i) session.frame();
+        for (int i = 0; i < 60 * 125 && !offer->activeSelf(); ++i)
+            session.frame();
         ASSERT_TRUE(offer->activeSelf()) << "the offer came up";
         run(extra);
     }
@@ -111,13 +113,17 @@ TEST_F(ScreenLayers, AnOpenScreenTakesEveryTapOnItsAreaAndNoLabelLiesOverIt) {
                     const UiTarget* hit = targetAt(cam.targets, cx, cy);
                     if (under(g, *root)) {
                         if (t.kind != UiTarget::Kind::Cover) {
-                            EXPECT_EQ(hit, &t) << pathOf(t) << " is under " << pathOf(*hit) << ", " << where;
+                            EXPECT_EQ(hit, &t)
+                                << pathOf(t) << " is under " << pathOf(*hit) << ", " << where;
                         }
                     } else if (overlaps(t.rect, area)) {
                         // Where it meets the screen, the screen answers.
-                        const float x0 = std::max(t.rect.x, area.x), x1 = std::min(t.rect.x + t.rect.w, area.x + area.w);
-                        const float y0 = std::max(t.rect.y, area.y), y1 = std::min(t.rect.y + t.rect.h, area.y + area.h);
-                        const UiTarget* top = targetAt(cam.targets, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+                        const float x0 = std::max(t.rect.x, area.x),
+                                    x1 = std::min(t.rect.x + t.rect.w, area.x + area.w);
+                        const float y0 = std::max(t.rect.y, area.y),
+                                    y1 = std::min(t.rect.y + t.rect.h, area.y + area.h);
+                        const UiTarget* top =
+                            targetAt(cam.targets, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
                         ASSERT_NE(top, nullptr);
                         EXPECT_TRUE(under(resolveObject(top->object), *root))
                             << pathOf(t) << " takes a tap on " << sc.root << ", " << where;
@@ -136,13 +142,45 @@ TEST_F(ScreenLayers, AnOpenScreenTakesEveryTapOnItsAreaAndNoLabelLiesOverIt) {
     }
 }
 
+TEST_F(ScreenLayers, OnTheIslandNoWorldLabelLiesOverTheHudOrAnother) {
+    // At the first tree (its name and the in-reach cue), the offer up, then
+    // walked round it so the labels cross the screen's controls.
+    openIsland("");
+    if (HasFatalFailure()) return;
+    size_t labels = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        run("shift 0 0 0 45\nframes 20\n");
+        for (const test::ScreenSize& s : test::kScreens)
+            for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
+                build(s, hud);
+                std::vector<Rect> inks;
+                for (size_t i = 0; i < cam.pinnedItems; ++i)
+                    if (list.ui[i].kind == UiItem::Kind::Label)
+                        inks.push_back(inkRect(list.ui[i].label));
+                labels += inks.size();
+                for (size_t i = 0; i < inks.size(); ++i) {
+                    for (const UiTarget& t : cam.targets)
+                        EXPECT_FALSE(overlaps(inks[i], t.rect))
+                            << "a world label lies over " << pathOf(t) << ", " << test::sizeName(s)
+                            << " turn " << turn;
+                    for (size_t j = i + 1; j < inks.size(); ++j)
+                        EXPECT_FALSE(overlaps(inks[i], inks[j]))
+                            << "two world labels over each other, " << test::sizeName(s) << " turn "
+                            << turn;
+                }
+            }
+    }
+    EXPECT_GT(labels, 0u) << "world labels were in view";
+}
+
 TEST_F(ScreenLayers, ATapOnTheToolsTabOpensToolsWhileTheOfferIsUp) {
     openIsland("goto OnVerstackEnter\nframes 3\n");
     if (HasFatalFailure()) return;
     const GameObject* tab = named(session.world(), "InstrumentsTab");
     GameObject* tools = named(session.world(), "InstrumentsPanel");
     ASSERT_TRUE(tab && tools);
-    for (const test::ScreenSize s : {test::ScreenSize{915, 412, true}, test::ScreenSize{800, 360, true}})
+    for (const test::ScreenSize s :
+         {test::ScreenSize{915, 412, true}, test::ScreenSize{800, 360, true}})
         for (float hud : {PlayerPrefs::kMinHudScale, PlayerPrefs::kMaxHudScale}) {
             tools->setActive(false);
             build(s, hud);

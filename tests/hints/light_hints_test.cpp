@@ -488,3 +488,27 @@ TEST_F(LightHapticsTest, ABlowTakenABlowLandedAndARefusedTapAreEachFeltOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LightHintsTest, TheSameRefusalTappedAgainIsSaidOnceAndStaysUp) {
+    cw::Button* b = buttonFor("FoodButtons.ButtonBobbies");
+    ASSERT_NE(b, nullptr);
+    frames(1);
+    const int buzz = plays("deny");
+    EXPECT_FALSE(b->press());
+    frames(2);
+    const std::string line = notice();
+    ASSERT_FALSE(line.empty());
+    for (int i = 0; i < 3; ++i) {
+        seconds(1.5); // read, and tapped again before it goes
+        EXPECT_FALSE(b->press());
+        frames(2);
+        EXPECT_EQ(notice(), line);
+    }
+    EXPECT_EQ(plays("deny"), buzz + 1) << "heard once, not at every tap";
+    seconds(3);
+    EXPECT_EQ(notice(), "") << "and it goes once the taps stop";
+}
+
+} // namespace

@@ -12,12 +12,14 @@ namespace {
 TEST(HapticsTest, OnlyTheLatestFewWaitForAFrontendThatNeverTakesThem) {
     Haptics h;
     h.pulse(Haptic::HitTaken);
-    for (size_t i = 0; i < Haptics::kKept; ++i) h.pulse(Haptic::Refused);
+    for (size_t i = 0; i < Haptics::kKept; ++i)
+        h.pulse(Haptic::Refused);
     const std::vector<Haptic> got = h.take();
     ASSERT_EQ(got.size(), Haptics::kKept);
     EXPECT_EQ(got.front(), Haptic::Refused) << "the oldest went";
     EXPECT_EQ(h.pending(), 0u) << "taken once";
-    EXPECT_GT(pulseMs(Haptic::HitTaken), pulseMs(Haptic::Refused)) << "a blow is felt more than a refusal";
+    EXPECT_GT(pulseMs(Haptic::HitTaken), pulseMs(Haptic::Refused))
+        << "a blow is felt more than a refusal";
 }
 
 TEST(HapticsTest, VibrationIsOnUntilThePlayerTurnsItOffAndTheFileKeepsThat) {

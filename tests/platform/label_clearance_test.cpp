@@ -51,7 +51,8 @@ std::vector<std::string> kept(const std::vector<Pin>& pins, const std::vector<Ui
     std::vector<Rect> scratch;
     const size_t pinned = clearPinnedLabels(items, count, targets, labels, scratch, 800, 360);
     std::vector<std::string> out;
-    for (size_t i = 0; i < pinned; ++i) out.push_back(items[i].label.text);
+    for (size_t i = 0; i < pinned; ++i)
+        out.push_back(items[i].label.text);
     EXPECT_EQ(count, pinned + screen.size()) << "the screen's own items all stay";
     return out;
 }
@@ -65,16 +66,31 @@ TEST(LabelClearance, ScreensWinAndOfTwoLabelsTheHigherThenTheNearerStays) {
         std::vector<UiItem> screen;
         V want;
     } cases[] = {
-        {"apart, both show", {{"Tree", 300, 200, 0, 5}, {"Stone", 500, 200, 0, 5}}, {}, V{"Tree", "Stone"}},
+        {"apart, both show",
+         {{"Tree", 300, 200, 0, 5}, {"Stone", 500, 200, 0, 5}},
+         {},
+         V{"Tree", "Stone"}},
         {"under a panel", {{"Tree", 50, 50, 0, 5}, {"Stone", 500, 200, 0, 5}}, {panel}, V{"Stone"}},
         {"under a screen's text", {{"Tree", 300, 200, 0, 5}}, {labelAt(300, 205, "Hungry")}, V{}},
-        {"a faint tint takes no place", {{"Tree", 50, 50, 0, 5}}, {rectAt(0, 0, 200, 100, 0.1f)}, V{"Tree"}},
-        {"a wash over the whole view takes none", {{"Tree", 50, 50, 0, 5}}, {rectAt(0, 0, 800, 360, 0.8f)}, V{"Tree"}},
+        {"a faint tint takes no place",
+         {{"Tree", 50, 50, 0, 5}},
+         {rectAt(0, 0, 200, 100, 0.1f)},
+         V{"Tree"}},
+        {"a wash over the whole view takes none",
+         {{"Tree", 50, 50, 0, 5}},
+         {rectAt(0, 0, 800, 360, 0.8f)},
+         V{"Tree"}},
         {"the in-reach cue over the node's own name",
-         {{"Stone", 300, 200, 0, 5}, {"In reach: Stone", 300, 210, 6, 5}}, {}, V{"In reach: Stone"}},
-        {"same rank: the nearer", {{"Tree", 300, 200, 0, 9}, {"Tree", 310, 200, 0, 4}}, {}, V{"Tree"}},
+         {{"Stone", 300, 200, 0, 5}, {"In reach: Stone", 300, 210, 6, 5}},
+         {},
+         V{"In reach: Stone"}},
+        {"same rank: the nearer",
+         {{"Tree", 300, 200, 0, 9}, {"Tree", 310, 200, 0, 4}},
+         {},
+         V{"Tree"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(kept(c.pins, c.screen), c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(kept(c.pins, c.screen), c.want) << c.what;
 }
 
 TEST(LabelClearance, AButtonMadeSeeThroughStillTakesItsPlace) {
@@ -84,10 +100,13 @@ TEST(LabelClearance, AButtonMadeSeeThroughStillTakesItsPlace) {
 }
 
 TEST(LabelClearance, TheKeptLabelsTargetsStayAndTheHiddenOnesGo) {
-    std::vector<UiItem> items = {labelAt(50, 50, "Zone"), labelAt(500, 200, "Camp"), rectAt(0, 0, 200, 100, 1)};
+    std::vector<UiItem> items = {labelAt(50, 50, "Zone"), labelAt(500, 200, "Camp"),
+                                 rectAt(0, 0, 200, 100, 1)};
     std::vector<PinnedLabel> labels(2);
-    labels[0].itemBegin = 0, labels[0].itemEnd = 1, labels[0].targetBegin = 0, labels[0].targetEnd = 1;
-    labels[1].itemBegin = 1, labels[1].itemEnd = 2, labels[1].targetBegin = 1, labels[1].targetEnd = 2;
+    labels[0].itemBegin = 0, labels[0].itemEnd = 1, labels[0].targetBegin = 0,
+    labels[0].targetEnd = 1;
+    labels[1].itemBegin = 1, labels[1].itemEnd = 2, labels[1].targetBegin = 1,
+    labels[1].targetEnd = 2;
     const ObjectId zone{1, 1}, camp{2, 1}, screen{3, 1};
     std::vector<UiTarget> targets = {{UiTarget::Kind::Button, zone, {50, 50, 60, 30}},
                                      {UiTarget::Kind::Button, camp, {500, 200, 60, 30}},

@@ -6,9 +6,11 @@
 
 // A browser without a motor, or one that refuses (no tap yet on the page),
 // says no or has no vibrate at all: the game goes on either way.
+// clang-format off
 EM_JS(void, castaway_vibrate, (int ms), {
     if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 #endif
 
 namespace cw::desktop {
@@ -19,7 +21,8 @@ int playHaptics(Haptics& haptics, bool enabled) {
 #ifdef __EMSCRIPTEN__
     // A frame's requests as one buzz, the longest: two in a row would blur anyway.
     int ms = 0;
-    for (Haptic h : pending) ms = ms > pulseMs(h) ? ms : pulseMs(h);
+    for (Haptic h : pending)
+        ms = ms > pulseMs(h) ? ms : pulseMs(h);
     castaway_vibrate(ms);
     return 1;
 #else
