@@ -12,6 +12,8 @@
 //                                                   the native tests hold them to the real thing
 #pragma once
 
+#include "platform/host.h"
+
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -88,14 +90,7 @@ template <class T>
 
 /// How many threads a parallel job may start: the hardware's count, and 1
 /// (do it on this thread) in a WebAssembly build without threads.
-[[nodiscard]] inline unsigned hardwareThreads() noexcept {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return 1;
-#else
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? n : 1;
-#endif
-}
+[[nodiscard]] inline unsigned hardwareThreads() noexcept { return host::hardwareThreads(); }
 
 /// rename() that refuses to replace an existing file, so moving a damaged file
 /// aside can never overwrite an earlier one. False with errno set (EEXIST when

@@ -16,6 +16,7 @@
 //   NaN and -0.0, which an SQLite REAL cannot hold, where it keeps the raw bits.
 #include "platform/sqlite_store.h"
 
+#include "platform/host.h"
 #include "platform/port.h"
 #include "platform/store_generations.h"
 
@@ -488,11 +489,9 @@ SqliteStore::SqliteStore(std::string path, Backing backing, sqlite3* db, ValueMa
       log_(logToStderr) {}
 
 SqliteStore::Journal SqliteStore::defaultJournal() {
-#ifdef __EMSCRIPTEN__
-    return Journal::Rollback;
-#else
-    return Journal::Wal;
-#endif
+    // The write-ahead log keeps its index in shared memory, which a browser's
+    // file system does not have.
+    return host::filesShareMemory() ? Journal::Wal : Journal::Rollback;
 }
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journal) {

@@ -2,6 +2,7 @@
 #include "runner/options.h"
 
 #include "platform/ads.h"
+#include "platform/host.h"
 #include "runner/script_text.h"
 
 #include "platform/port.h"
@@ -10,10 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace cw {
 
@@ -172,26 +169,8 @@ std::string resolveAssetsDir(const std::string& dir) {
 }
 
 std::string defaultShippedNavDir() {
-#ifdef __EMSCRIPTEN__
-    // Under node the program is the script node was given; a page passes its
-    // packed folder with --shipped-nav, so there is no folder to find there.
-    char dir[4096];
-    const int found = EM_ASM_INT(
-        {
-            var d = typeof __dirname === "string" ? __dirname : "";
-            if (d === "" || lengthBytesUTF8(d) >= $1) return 0;
-            stringToUTF8(d, $0, $1);
-            return 1;
-        },
-        dir, int(sizeof dir));
-    if (!found) return {};
-    return (fs::path(dir) / "nav").string();
-#else
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || self.empty()) return {};
-    return (self.parent_path() / "nav").string();
-#endif
+    const std::string dir = host::programFolder();
+    return dir.empty() ? std::string() : (fs::path(dir) / "nav").string();
 }
 
 } // namespace cw
