@@ -13,6 +13,9 @@
 //   continue       the page closed in the background after walking and
 //                  gathering, never saved: the start menu offers Continue, and
 //                  vitals, inventory and place are back
+//   carry          the settings screen's Export downloads the store as kept; on
+//                  a fresh profile its Import refuses a file that is not a save
+//                  and takes the exported one: the same bytes, the same save
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
@@ -290,5 +293,80 @@ test('the page closed in the background after walking and gathering, no Save: th
     assert.ok(Math.abs(back.food - was.food) < 0.01 && Math.abs(back.energy - was.energy) < 0.01, JSON.stringify({ back, was }));
   } finally {
     await phone.close();
+  }
+});
+
+// The settings screen's controls, where a 915x412 phone draws them (the game's
+// reference 1280x720 screen scaled by 412/720, the window centred).
+const SETTINGS = { gear: [457, 18], exportSave: [168, 378], importSave: [289, 378] };
+const tapAt = (page, [x, y]) => page.touchscreen.tap(x, y);
+
+test('export then import on a fresh profile gives the same camp and save', { timeout: 600000 }, async () => {
+  const one = await launchPhone();
+  let exported, bytes, saved;
+  try {
+    const { page } = one;
+    await startPage(page, url);
+    const g = game(page);
+    await toIsland(g);
+    await g.do('shift 2 0 2 45');
+    assert.equal(await save(g), 'saved');
+    saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done'), walls: await g.num('store int WoodWall') };
+    await tapAt(page, SETTINGS.gear);
+    const download = page.waitForEvent('download');
+    await sleep(500);
+    await tapAt(page, SETTINGS.exportSave);
+    exported = await (await download).path();
+    bytes = Array.from(await page.evaluate(async () => {
+      const f = (await window.castawayShell.store.newest()).find((x) => x.name === 'settings.sqlite');
+      return Array.from(f.bytes);
+    }));
+  } finally {
+    // The download lives in the profile: read it before the profile goes.
+    if (exported) exported = (await import('node:fs')).readFileSync(exported);
+    await one.close();
+  }
+  assert.deepEqual(Array.from(exported), bytes, 'the download is the store as kept');
+
+  const two = await launchPhone();
+  try {
+    const { page } = two;
+    const lines = consoleLines(page);
+    await startPage(page, url);
+    const g = game(page);
+    // A file that is not a save is refused, and nothing changes.
+    await tapAt(page, SETTINGS.gear);
+    await sleep(500);
+    const { writeFileSync, mkdtempSync } = await import('node:fs');
+    const dir = mkdtempSync(join((await import('node:os')).tmpdir(), 'castaway-import-'));
+    writeFileSync(join(dir, 'notes.sqlite'), 'SQLite format 3\0' + 'x'.repeat(600));
+    writeFileSync(join(dir, 'castaway.sqlite'), exported);
+    const pick = async (file) => {
+      const chooser = page.waitForEvent('filechooser');
+      await tapAt(page, SETTINGS.importSave);
+      await (await chooser).setFiles(join(dir, file));
+    };
+    const before = await generations(page);
+    await pick('notes.sqlite');
+    await g.until('the refusal', async () => lines.some((l) => /notes\.sqlite is damaged.*nothing was changed/.test(l)));
+    assert.deepEqual(await generations(page), before, 'a refused file is never kept');
+
+    await pick('castaway.sqlite');
+    await page.waitForFunction(() => window.castawayShell.imported);
+    await page.waitForEvent('load');
+    await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+    const kept = await page.evaluate(async () => {
+      const f = (await window.castawayShell.store.newest()).find((x) => x.name === 'settings.sqlite');
+      return Array.from(f.bytes);
+    });
+    assert.deepEqual(kept, bytes, 'the same store, byte for byte');
+    await toIsland(g, 'LoadButton');
+    assert.equal(await g.num('store float PlayerPosX'), saved.x);
+    assert.equal(await g.num('store int Done'), saved.done);
+    assert.equal(await g.num('store int WoodWall'), saved.walls);
+    const back = await g.num('x PlayerController');
+    assert.ok(Math.abs(back - saved.x) < 0.5, `the castaway stands where the save put it: ${back}, saved ${saved.x}`);
+  } finally {
+    await two.close();
   }
 });

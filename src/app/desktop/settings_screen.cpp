@@ -2,6 +2,7 @@
 #include "app/desktop/settings_screen.h"
 
 #include "app/desktop/audio.h"
+#include "app/desktop/browser.h"
 #include "app/desktop/input_map.h"
 
 #include <algorithm>
@@ -177,6 +178,38 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) {
     const Rect done = doneRect(w, h);
     list.ui.push_back(rectItem(done, {0.2f, 0.55f, 0.8f, 1}));
     list.ui.push_back(labelItem(done, "Done", 28 * s, white, 0, true));
+    appendStorage(list);
+}
+
+SettingsScreen::StorageRects SettingsScreen::storageRects(int w, int h) const {
+    const float s = scaleOf(w, h);
+    const Rect done = doneRect(w, h);
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f;
+    const float right = x0 + kWinW * s, lineX = done.x + done.w + 16 * s;
+    return {{x0 + 14 * s, done.y, 200 * s, done.h},
+            {x0 + 226 * s, done.y, 200 * s, done.h},
+            {lineX, done.y, right - 14 * s - lineX, done.h}};
+}
+
+// The browser's storage is the player's save: carried out or in from here, and
+// how safe it is said beside it.
+void SettingsScreen::appendStorage(RenderList& list) const {
+    if (!browser::carriesSaves()) return;
+    const float s = scaleOf(list.viewportW, list.viewportH);
+    const Color white{1, 1, 1, 1}, face{0.25f, 0.32f, 0.42f, 0.92f};
+    const StorageRects r = storageRects(list.viewportW, list.viewportH);
+    list.ui.push_back(rectItem(r.exportButton, face));
+    list.ui.push_back(labelItem(r.exportButton, "Export save", 24 * s, white, 0, true));
+    list.ui.push_back(rectItem(r.importButton, face));
+    list.ui.push_back(labelItem(r.importButton, "Import save", 24 * s, white, 0, true));
+    list.ui.push_back(labelItem(r.line, browser::storageLine(), 20 * s, {0.9f, 0.93f, 1, 1}, -1));
+}
+
+void SettingsScreen::handleStorage(float x, float y, int w, int h) const {
+    if (!browser::carriesSaves()) return;
+    const StorageRects r = storageRects(w, h);
+    if (r.exportButton.contains(x, y)) browser::exportSave();
+    if (r.importButton.contains(x, y)) browser::importSave();
 }
 
 bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w, int h,
@@ -202,6 +235,7 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) open_ = false;
     if (lift) {
         if (doneRect(w, h).contains(x, y)) open_ = false;
+        handleStorage(x, y, w, h);
         for (int i = 0; i < kRows; ++i) {
             const Row r = rowRect(i, w, h);
             if (r.plus.contains(x, y))

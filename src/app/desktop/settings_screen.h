@@ -7,6 +7,8 @@
 //                             the open screen with every setting
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
 //                             a change comes back as new settings to store and apply
+//   SettingsScreen::storageRects  in the browser, beside Done: Export and Import of
+//                             the save, and a line on the browser's storage
 //   applyPrefs                the settings into the renderer's layout, the audio and input
 //
 // The game holds still while the screen is open (the frontend stops its frames),
@@ -42,6 +44,10 @@ class SettingsScreen {
         bool toggle = false;
     };
     [[nodiscard]] Row rowRect(int row, int viewW, int viewH) const;
+    struct StorageRects {
+        Rect exportButton, importButton, line;
+    };
+    [[nodiscard]] StorageRects storageRects(int viewW, int viewH) const;
 
     /// Appends the button, or the open screen. The button steps aside (not drawn,
     /// not tappable) while one of the game's own screens covers the top centre:
@@ -56,6 +62,9 @@ class SettingsScreen {
     [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
 
   private:
+    void appendStorage(RenderList& list) const;
+    void handleStorage(float x, float y, int viewW, int viewH) const;
+
     bool open_ = false;
     bool gearShown_ = true; // as the last append() found it
 };
