@@ -579,7 +579,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         if (!moveSideFiles(path, *aside))
             return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
                             kNotKept);
-        if (std::optional<OpenResult> back = fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
+        if (std::optional<OpenResult> back =
+                fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
             return std::move(*back);
         return createFresh(head + "; moved it to " + *aside);
     };
@@ -892,9 +893,9 @@ void SqliteStore::keepGeneration() {
     if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
 }
 
-std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const std::string& path,
-                                                                          Journal journal,
-                                                                          const std::string& head) {
+std::optional<SqliteStore::OpenResult>
+SqliteStore::fromPreviousGeneration(const std::string& path, Journal journal,
+                                    const std::string& head) {
     if (!store_generations::restorePrevious(path)) return std::nullopt;
     OpenResult r = openChecked(path, journal);
     const std::string back = head + " and went back to the copy kept at the last save";
@@ -909,19 +910,25 @@ namespace cw {
 std::string checkStoreFile(const std::string& path) {
     if (std::string what = notAStoreFile(path); !what.empty()) return what;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (stat(path.c_str(), &st) != 0)
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
     if (st.st_size == 0) return "is empty";
     // Unchangeable to SQLite: a file being checked gets no journal, no checkpoint, no write.
     Connection ro;
     if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                         nullptr) != SQLITE_OK)
-        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") + ")";
+        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") +
+               ")";
     Inspection ins = inspect(ro.db);
     switch (ins.verdict) {
-    case Verdict::Ok: return ins.hasSchema ? std::string() : "holds no settings";
-    case Verdict::Damaged: return "is damaged (" + ins.reason + ")";
-    case Verdict::Newer: return "was written by a newer version of the game";
-    case Verdict::Unusable: return "cannot be read (" + ins.reason + ")";
+    case Verdict::Ok:
+        return ins.hasSchema ? std::string() : "holds no settings";
+    case Verdict::Damaged:
+        return "is damaged (" + ins.reason + ")";
+    case Verdict::Newer:
+        return "was written by a newer version of the game";
+    case Verdict::Unusable:
+        return "cannot be read (" + ins.reason + ")";
     }
     return "cannot be read";
 }

@@ -120,9 +120,8 @@ class SqliteStore final : public Store {
     void keepGeneration();
     /// A damaged file was moved aside (`head` says so): the store opened from the
     /// copy kept at the last save, or nullopt when there is none that checks out.
-    [[nodiscard]] static std::optional<OpenResult> fromPreviousGeneration(const std::string& path,
-                                                                        Journal journal,
-                                                                        const std::string& head);
+    [[nodiscard]] static std::optional<OpenResult>
+    fromPreviousGeneration(const std::string& path, Journal journal, const std::string& head);
     void set(std::string_view key, Value value);
     [[nodiscard]] int writeTransaction();
     /// SQLITE_OK, or the code of the failure (the changes stay pending).
