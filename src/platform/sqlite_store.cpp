@@ -907,6 +907,12 @@ SqliteStore::fromPreviousGeneration(const std::string& path, Journal journal,
 
 namespace cw {
 
+std::optional<std::string> moveStoreAside(const std::string& path, const char* tag) {
+    auto aside = moveAside(path, tag);
+    if (aside) (void)moveSideFiles(path, *aside);
+    return aside;
+}
+
 std::string checkStoreFile(const std::string& path) {
     if (std::string what = notAStoreFile(path); !what.empty()) return what;
     struct stat st;

@@ -8,6 +8,7 @@
 //                          need the SQLite-specific extras (tests, tools)
 //   checkStoreFile()       whether a file is a whole settings file of this game,
 //                          read only (a save brought in from elsewhere)
+//   moveStoreAside()       the file and its log under a new name beside it
 //
 // While a store commits to its file it holds the file's in-use lock
 // (store_lock.h): a second program on the same file is told so, reads what it
@@ -158,6 +159,10 @@ class SqliteStore final : public Store {
     sqlite3_stmt* syncFull_ = nullptr;
     sqlite3_stmt* syncNormal_ = nullptr;
 };
+
+/// Moves the settings file at `path` to `path.<tag>-<time>` (never over a file),
+/// its log with it; the new name, or nullopt with errno set.
+[[nodiscard]] std::optional<std::string> moveStoreAside(const std::string& path, const char* tag);
 
 /// Empty when `path` holds a whole, readable settings file this game wrote
 /// (every check the store makes on open); otherwise what is wrong, for a

@@ -17,18 +17,11 @@
 //                  a fresh profile its Import refuses a file that is not a save
 //                  and takes the exported one: the same bytes, the same save
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { consoleLines, game, launchPhone, repo, serve, sleep, startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { consoleLines, game, launchPhone, serveBuiltSite, sleep, startPage } from './harness.mjs';
 
-const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
-let server, url;
-before(async () => {
-  assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
-  ({ server, url } = await serve(site));
-});
-after(() => server && server.close());
+const served = serveBuiltSite();
 
 // From the start menu onto the island, the HUD up.
 async function toIsland(g, how = 'NewGameButton') {
@@ -73,13 +66,13 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
   const phone = await launchPhone();
   try {
     const a = phone.page;
-    await startPage(a, url);
+    await startPage(a, served.url);
     const ga = game(a);
     await toIsland(ga);
     assert.equal(await save(ga), 'saved');
 
     const b = await phone.context.newPage();
-    await b.goto(url);
+    await b.goto(served.url);
     await b.waitForFunction(() => window.castawayShell && window.castawayShell.waitingForStore);
     assert.match(await b.textContent('#elsewhere-note'), /open in another tab/);
     assert.ok(await b.isVisible('#elsewhere-play'), 'Play here is offered');
@@ -133,11 +126,11 @@ test('a quota of a few kB: the player reads that storage is full, no "Game saved
   try {
     const { page, context } = phone;
     const lines = consoleLines(page);
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     const cdp = await context.newCDPSession(page);
-    const origin = new URL(url).origin;
+    const origin = new URL(served.url).origin;
     await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 3000 });
     const answer = await save(g);
     assert.match(answer, /storage for the game is full/, answer);
@@ -161,18 +154,18 @@ test('storage deleted while playing: the next save lands, and a reload finds it'
   const phone = await launchPhone();
   try {
     const { page, context } = phone;
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     assert.equal(await save(g), 'saved');
     const cdp = await context.newCDPSession(page);
-    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(served.url).origin, storageTypes: 'indexeddb' });
     assert.equal(await newestGen(page), 0, 'the browser dropped the store');
     await noticesGone(g);
     assert.equal(await save(g), 'saved');
     const saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done') };
 
-    await startPage(page, url);
+    await startPage(page, served.url);
     await toIsland(g, 'LoadButton');
     assert.equal(await g.num('store float PlayerPosX'), saved.x);
     assert.equal(await g.num('store int Done'), saved.done);
@@ -186,7 +179,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
   try {
     const { page } = phone;
     const lines = consoleLines(page);
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     assert.equal(await save(g), 'saved');
@@ -213,7 +206,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
     }));
 
     lines.length = 0;
-    await startPage(page, url);
+    await startPage(page, served.url);
     assert.equal(lines.filter((l) => /cut off/.test(l)).length, 1, lines.join('\n'));
     assert.match(await page.textContent('#storage-note'), /cut off/);
     assert.equal(await g.num('store float PlayerPosX'), saved.x);
@@ -221,7 +214,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
     // The next write-out goes over the cut-off one, never over the good one.
     await toIsland(g, 'LoadButton');
     assert.equal(await save(g), 'saved');
-    await startPage(page, url);
+    await startPage(page, served.url);
     assert.ok(!(await page.isVisible('#storage-note')), 'no notice once a good store is newest');
   } finally {
     await phone.close();
@@ -233,7 +226,7 @@ test('the page closed in the background after walking and gathering, no Save: th
   try {
     const { context } = phone;
     let page = phone.page;
-    await startPage(page, url);
+    await startPage(page, served.url);
     let g = game(page);
     await toIsland(g);
     // Walking: a thumb on the stick for a while.
@@ -277,7 +270,7 @@ test('the page closed in the background after walking and gathering, no Save: th
     await page.close({ runBeforeUnload: false });
 
     page = await context.newPage();
-    await startPage(page, url);
+    await startPage(page, served.url);
     g = game(page);
     await g.tap('StartButton');
     await g.tap('ContinueButton');
@@ -306,7 +299,7 @@ test('export then import on a fresh profile gives the same camp and save', { tim
   let exported, bytes, saved;
   try {
     const { page } = one;
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     await g.do('shift 2 0 2 45');
@@ -332,7 +325,7 @@ test('export then import on a fresh profile gives the same camp and save', { tim
   try {
     const { page } = two;
     const lines = consoleLines(page);
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     // A file that is not a save is refused, and nothing changes.
     await tapAt(page, SETTINGS.gear);
