@@ -92,6 +92,9 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     await noticesGone(ga);
     assert.equal(await save(ga), 'saved');
     const saved = { x: await ga.num('store float PlayerPosX'), wood: await ga.num('store int Wood'), done: await ga.num('store int Done') };
+    // And walks on without saving: that goes across too, as the point to continue from.
+    await ga.do('shift 1.5 0 1.5');
+    const walked = await ga.num('x PlayerController');
 
     await b.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
@@ -106,6 +109,10 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     assert.equal(await gb.num('store float PlayerPosX'), saved.x);
     assert.equal(await gb.num('store int Wood'), saved.wood);
     assert.equal(await gb.num('store int Done'), saved.done);
+    assert.equal(await gb.num('store int ResumeMark'), 1);
+    assert.ok(Math.abs((await gb.num('store float ResumePlayerPosX')) - walked) < 0.01, 'the walk after the save came across');
+    await gb.tap('StartButton');
+    await gb.target('ContinueButton');
 
     // The first page never writes again, whatever happens to it.
     const flushes = await a.evaluate(() => window.castawayShell.flushes);
