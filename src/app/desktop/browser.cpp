@@ -121,8 +121,8 @@ void importSave() { EM_ASM(if (Module.castawayImport) Module.castawayImport(););
 std::string storageLine() {
     if (gPersisted < 0) return {};
     const long kb = std::lround(gStorageBytes / 1024.0);
-    return std::string(gPersisted ? "Kept by the browser" : "The browser may clear it") + ": " +
-           std::to_string(kb) + " kB used";
+    return std::string(gPersisted ? "Storage kept by the browser" : "Storage the browser may clear") +
+           ": " + std::to_string(kb) + " kB used";
 }
 
 void frameShown() {

@@ -46,7 +46,7 @@ void frameShown();
 [[nodiscard]] bool carriesSaves();
 void exportSave();
 void importSave();
-/// "Kept by the browser: 52 kB used" (or that the browser may clear it); empty natively.
+/// "Storage kept by the browser: 52 kB used" (or that it may clear it); empty natively.
 [[nodiscard]] std::string storageLine();
 
 } // namespace cw::desktop::browser
