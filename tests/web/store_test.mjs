@@ -123,6 +123,13 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     });
     await sleep(500);
     assert.equal(await a.evaluate(() => window.castawayShell.flushes), flushes, 'the released page wrote nothing');
+
+    // And back: the first page's own "Play here" takes the game home again.
+    await a.bringToFront();
+    await a.tap('#elsewhere-play');
+    await a.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+    await b.waitForFunction(() => window.castawayShell.released);
+    assert.equal(await game(a).num('store int Done'), saved.done);
   } finally {
     await phone.close();
   }
