@@ -7,7 +7,7 @@
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
-//   keepGeneration          the last good copy beside the file after each durable
+//   keepGeneration          the last good copy beside the file after a durable
 //                           commit; a damaged file gives way to it (store_generations.h)
 //
 // File layout (format version 1, application_id 'CAST'):
@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -702,6 +703,7 @@ void SqliteStore::finalizeAll() {
 SqliteStore::~SqliteStore() {
     if (db_) {
         commitFrame();
+        keepGeneration(true); // the session's last save, whenever the copy before it was made
         finalizeAll();
         sqlite3_close_v2(db_);
     }
@@ -831,6 +833,7 @@ int SqliteStore::commit(bool durable) {
 
 void SqliteStore::commitFrame() {
     (void)commit(false);
+    keepGeneration(false);
 }
 
 DurableResult SqliteStore::commitDurable() {
@@ -840,7 +843,7 @@ DurableResult SqliteStore::commitDurable() {
         // The changes stay pending and every frame's commit tries them again.
         return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
     }
-    keepGeneration();
+    generationDue_ = true;
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
     if (flusher_) flusher_->flush([](bool) {});
@@ -858,7 +861,7 @@ void SqliteStore::commitDurableThen(DurableDone done) {
         done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
-    keepGeneration();
+    generationDue_ = true;
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
@@ -887,10 +890,20 @@ void SqliteStore::pump() {
 
 namespace cw {
 
-void SqliteStore::keepGeneration() {
-    if (!generationStale_ || !db_) return;
+void SqliteStore::keepGeneration(bool now) {
+    if (!generationDue_ || !generationStale_ || !db_) return;
+    // Made after the save was answered, so a save never waits for its copy; and
+    // at most every few seconds, however often the game saves.
+    constexpr auto kEvery = std::chrono::seconds(20);
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && copiedOnce_ && at - lastCopy_ < kEvery) return;
     // A copy that failed leaves the older one in place; the next durable commit tries again.
-    if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
+    generationDue_ = false;
+    if (!store_generations::keepPrevious(db_, path_)) return;
+    generationStale_ = false;
+    copiedOnce_ = true;
+    lastCopy_ = at;
+    if (flusher_) flusher_->changed();
 }
 
 std::optional<SqliteStore::OpenResult>

@@ -27,6 +27,7 @@
 #include "platform/store.h"
 #include "platform/store_lock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -117,8 +118,9 @@ class SqliteStore final : public Store {
     /// The file is another program's: read its last commit if possible, write nothing.
     [[nodiscard]] static OpenResult openInUse(const std::string& path, const std::string& inUse);
     [[nodiscard]] bool prepareStatements();
-    /// After a durable commit: the last good copy beside the file (store_generations.h).
-    void keepGeneration();
+    /// After a durable commit, from the next frame's commit (or `now`, on closing):
+    /// the last good copy beside the file (store_generations.h).
+    void keepGeneration(bool now);
     /// A damaged file was moved aside (`head` says so): the store opened from the
     /// copy kept at the last save, or nullopt when there is none that checks out.
     [[nodiscard]] static std::optional<OpenResult>
@@ -138,6 +140,9 @@ class SqliteStore final : public Store {
     bool unsynced_ = false; // a frame commit went out without an fsync
     bool failing_ = false;  // inside a streak of failed commits (logged once)
     bool generationStale_ = true; // the copy beside the file is older than the file
+    bool generationDue_ = false;  // a durable commit since the last copy
+    bool copiedOnce_ = false;
+    std::chrono::steady_clock::time_point lastCopy_;
     LogSink log_;
     std::string notKeptWhy_;          // why a store off its file keeps nothing (player's words)
     std::shared_ptr<StoreLock> lock_; // held while committing to the file
