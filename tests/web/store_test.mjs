@@ -76,7 +76,9 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     await b.waitForFunction(() => window.castawayShell && window.castawayShell.waitingForStore);
     assert.match(await b.textContent('#elsewhere-note'), /open in another tab/);
     assert.ok(await b.isVisible('#elsewhere-play'), 'Play here is offered');
-    // B in the background and back writes nothing: its game never started.
+    // B in the background and back writes nothing: its game never started. (A's
+    // own write-outs after its save are let finish first.)
+    await sleep(2500);
     const before = await generations(a);
     await b.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -86,6 +88,7 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     await sleep(1500);
     assert.deepEqual(await generations(a), before, 'the waiting tab wrote nothing');
     assert.equal(await b.evaluate(() => window.castawayShell.readyAt), 0, 'no game runs in the waiting tab');
+    assert.equal(await b.evaluate(() => window.castawayShell.flushes), 0, 'the waiting tab wrote nothing');
 
     // A, in front again, saves once more: B's stale copy must not undo it.
     await a.bringToFront();
@@ -260,10 +263,11 @@ test('the page closed in the background after walking and gathering, no Save: th
     await g.do('goto BobbiesZone');
     const berries = await g.num('Resources.bobsResource');
     const newButton = async () => (await g.targets()).find((t) => !targets.includes(t.name) && t.name !== 'Hint');
-    await g.until('the take button', newButton);
+    await g.until('the take button', async () => (await g.qa('active BobbiesZone.bobbiesCanvas')) === '1' && newButton());
     const take = await newButton();
     await page.touchscreen.tap(take.x + take.w / 2, take.y + take.h / 2);
-    await g.until('berries taken', async () => (await g.num('Resources.bobsResource')) > berries);
+    await g.until('berries taken', async () => (await g.num('Resources.bobsResource')) > berries)
+      .catch(async (e) => { throw new Error(`${e.message}; tapped ${JSON.stringify(take)} of ${JSON.stringify(await g.targets())}`); });
     await g.do('shift 1.5 0 1.5 30'); // away from the bush: the place is not one Save knows
     await sleep(300);
     const was = {
