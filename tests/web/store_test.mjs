@@ -264,10 +264,19 @@ test('the page closed in the background after walking and gathering, no Save: th
     const berries = await g.num('Resources.bobsResource');
     const newButton = async () => (await g.targets()).find((t) => !targets.includes(t.name) && t.name !== 'Hint');
     await g.until('the take button', async () => (await g.qa('active BobbiesZone.bobbiesCanvas')) === '1' && newButton());
-    const take = await newButton();
-    await page.touchscreen.tap(take.x + take.w / 2, take.y + take.h / 2);
-    await g.until('berries taken', async () => (await g.num('Resources.bobsResource')) > berries)
-      .catch(async (e) => { throw new Error(`${e.message}; tapped ${JSON.stringify(take)} of ${JSON.stringify(await g.targets())}`); });
+    // The button hangs over the bush: tapped once it stands still (the camera
+    // settles behind the player after the jump).
+    let take = await newButton();
+    await g.until('berries taken', async () => {
+      await sleep(400);
+      const now = await newButton();
+      if (now && Math.abs(now.x - take.x) < 1 && Math.abs(now.y - take.y) < 1) {
+        await page.touchscreen.tap(now.x + now.w / 2, now.y + now.h / 2);
+        await sleep(600);
+      }
+      take = now || take;
+      return (await g.num('Resources.bobsResource')) > berries;
+    });
     await g.do('shift 1.5 0 1.5 30'); // away from the bush: the place is not one Save knows
     await sleep(300);
     const was = {
