@@ -7,7 +7,7 @@
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
-//   keepGeneration          the last good copy beside the file after each durable
+//   keepGeneration          the last good copy beside the file after a durable
 //                           commit; a damaged file gives way to it (store_generations.h)
 //
 // File layout (format version 1, application_id 'CAST'):
@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -633,7 +634,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         if (!moveSideFiles(path, *aside))
             return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
                             kNotKept);
-        if (std::optional<OpenResult> back = fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
+        if (std::optional<OpenResult> back =
+                fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
             return std::move(*back);
         return createFresh(head + "; moved it to " + *aside);
     };
@@ -755,6 +757,7 @@ void SqliteStore::finalizeAll() {
 SqliteStore::~SqliteStore() {
     if (db_) {
         commitFrame();
+        keepGeneration(true); // the session's last save, whenever the copy before it was made
         finalizeAll();
         sqlite3_close_v2(db_);
     }
@@ -884,6 +887,7 @@ int SqliteStore::commit(bool durable) {
 
 void SqliteStore::commitFrame() {
     (void)commit(false);
+    keepGeneration(false);
 }
 
 DurableResult SqliteStore::commitDurable() {
@@ -893,7 +897,7 @@ DurableResult SqliteStore::commitDurable() {
         // The changes stay pending and every frame's commit tries them again.
         return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
     }
-    keepGeneration();
+    generationDue_ = true;
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
     if (flusher_) flusher_->flush([](bool) {});
@@ -911,7 +915,7 @@ void SqliteStore::commitDurableThen(DurableDone done) {
         done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
-    keepGeneration();
+    generationDue_ = true;
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
@@ -940,15 +944,25 @@ void SqliteStore::pump() {
 
 namespace cw {
 
-void SqliteStore::keepGeneration() {
-    if (!generationStale_ || !db_) return;
+void SqliteStore::keepGeneration(bool now) {
+    if (!generationDue_ || !generationStale_ || !db_) return;
+    // Made after the save was answered, so a save never waits for its copy; and
+    // at most every few seconds, however often the game saves.
+    constexpr auto kEvery = std::chrono::seconds(20);
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && copiedOnce_ && at - lastCopy_ < kEvery) return;
     // A copy that failed leaves the older one in place; the next durable commit tries again.
-    if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
+    generationDue_ = false;
+    if (!store_generations::keepPrevious(db_, path_)) return;
+    generationStale_ = false;
+    copiedOnce_ = true;
+    lastCopy_ = at;
+    if (flusher_) flusher_->changed();
 }
 
-std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const std::string& path,
-                                                                          Journal journal,
-                                                                          const std::string& head) {
+std::optional<SqliteStore::OpenResult>
+SqliteStore::fromPreviousGeneration(const std::string& path, Journal journal,
+                                    const std::string& head) {
     if (!store_generations::restorePrevious(path)) return std::nullopt;
     OpenResult r = openChecked(path, journal);
     const std::string back = head + " and went back to the copy kept at the last save";
@@ -960,22 +974,34 @@ std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const
 
 namespace cw {
 
+std::optional<std::string> moveStoreAside(const std::string& path, const char* tag) {
+    auto aside = moveAside(path, tag);
+    if (aside) (void)moveSideFiles(path, *aside);
+    return aside;
+}
+
 std::string checkStoreFile(const std::string& path) {
     if (std::string what = notAStoreFile(path); !what.empty()) return what;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (stat(path.c_str(), &st) != 0)
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
     if (st.st_size == 0) return "is empty";
     // Unchangeable to SQLite: a file being checked gets no journal, no checkpoint, no write.
     Connection ro;
     if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                         nullptr) != SQLITE_OK)
-        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") + ")";
+        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") +
+               ")";
     Inspection ins = inspect(ro.db);
     switch (ins.verdict) {
-    case Verdict::Ok: return ins.hasSchema ? std::string() : "holds no settings";
-    case Verdict::Damaged: return "is damaged (" + ins.reason + ")";
-    case Verdict::Newer: return "was written by a newer version of the game";
-    case Verdict::Unusable: return "cannot be read (" + ins.reason + ")";
+    case Verdict::Ok:
+        return ins.hasSchema ? std::string() : "holds no settings";
+    case Verdict::Damaged:
+        return "is damaged (" + ins.reason + ")";
+    case Verdict::Newer:
+        return "was written by a newer version of the game";
+    case Verdict::Unusable:
+        return "cannot be read (" + ins.reason + ")";
     }
     return "cannot be read";
 }

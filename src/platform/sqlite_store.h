@@ -8,6 +8,7 @@
 //                          need the SQLite-specific extras (tests, tools)
 //   checkStoreFile()       whether a file is a whole settings file of this game,
 //                          read only (a save brought in from elsewhere)
+//   moveStoreAside()       the file and its log under a new name beside it
 //
 // While a store commits to its file it holds the file's in-use lock
 // (store_lock.h): a second program on the same file is told so, reads what it
@@ -26,6 +27,7 @@
 #include "platform/store.h"
 #include "platform/store_lock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -116,13 +118,13 @@ class SqliteStore final : public Store {
     /// The file is another program's: read its last commit if possible, write nothing.
     [[nodiscard]] static OpenResult openInUse(const std::string& path, const std::string& inUse);
     [[nodiscard]] bool prepareStatements();
-    /// After a durable commit: the last good copy beside the file (store_generations.h).
-    void keepGeneration();
+    /// After a durable commit, from the next frame's commit (or `now`, on closing):
+    /// the last good copy beside the file (store_generations.h).
+    void keepGeneration(bool now);
     /// A damaged file was moved aside (`head` says so): the store opened from the
     /// copy kept at the last save, or nullopt when there is none that checks out.
-    [[nodiscard]] static std::optional<OpenResult> fromPreviousGeneration(const std::string& path,
-                                                                        Journal journal,
-                                                                        const std::string& head);
+    [[nodiscard]] static std::optional<OpenResult>
+    fromPreviousGeneration(const std::string& path, Journal journal, const std::string& head);
     void set(std::string_view key, Value value);
     [[nodiscard]] int writeTransaction();
     /// SQLITE_OK, or the code of the failure (the changes stay pending).
@@ -138,6 +140,9 @@ class SqliteStore final : public Store {
     bool unsynced_ = false; // a frame commit went out without an fsync
     bool failing_ = false;  // inside a streak of failed commits (logged once)
     bool generationStale_ = true; // the copy beside the file is older than the file
+    bool generationDue_ = false;  // a durable commit since the last copy
+    bool copiedOnce_ = false;
+    std::chrono::steady_clock::time_point lastCopy_;
     LogSink log_;
     std::string notKeptWhy_;          // why a store off its file keeps nothing (player's words)
     std::shared_ptr<StoreLock> lock_; // held while committing to the file
@@ -159,6 +164,10 @@ class SqliteStore final : public Store {
     sqlite3_stmt* syncFull_ = nullptr;
     sqlite3_stmt* syncNormal_ = nullptr;
 };
+
+/// Moves the settings file at `path` to `path.<tag>-<time>` (never over a file),
+/// its log with it; the new name, or nullopt with errno set.
+[[nodiscard]] std::optional<std::string> moveStoreAside(const std::string& path, const char* tag);
 
 /// Empty when `path` holds a whole, readable settings file this game wrote
 /// (every check the store makes on open); otherwise what is wrong, for a

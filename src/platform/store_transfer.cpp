@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,15 +44,6 @@ bool copyDatabase(const std::string& from, const std::string& to, std::string* w
     sqlite3_close_v2(dst);
     if (!ok) ::unlink(to.c_str());
     return ok;
-}
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
 }
 
 // Held for the whole transfer: a game starting meanwhile finds the store in use.
@@ -108,15 +98,14 @@ std::string importStore(const std::string& from, const std::string& storePath) {
     // Read whole and checked: now the old store steps aside, its log and its
     // last good copy with it (that copy is of the old store, not of this one).
     if (exists(storePath)) {
-        const std::string aside = storePath + ".before-import-" + timestamp();
-        if (!port::renameNoReplace(storePath, aside)) {
+        const auto aside = moveStoreAside(storePath, "before-import");
+        if (!aside) {
             why = std::strerror(errno);
             ::unlink(next.c_str());
             return head + "the settings file could not be moved aside (" + why + ")";
         }
-        for (const char* side : {"-wal", "-shm", ".previous"})
-            if (exists(storePath + side))
-                (void)port::renameNoReplace(storePath + side, aside + side);
+        const std::string previous = storePath + ".previous";
+        if (exists(previous)) (void)port::renameNoReplace(previous, *aside + ".previous");
     }
     if (!port::renameNoReplace(next, storePath)) return head + std::strerror(errno);
     return {};

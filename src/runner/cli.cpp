@@ -2,8 +2,8 @@
 #include "runner/cli.h"
 
 #include "runner/file_checks.h"
-#include "runner/script_text.h"
 #include "runner/nav_bake.h"
+#include "runner/script_text.h"
 
 #include "platform/store.h"
 #include "platform/store_transfer.h"

@@ -8,6 +8,7 @@
 //                  main(), written out after every save and when the page goes
 //                  away; every failure told, the quota watched
 //   one writer     a second tab waits behind a notice until 'Play here'
+//   carry          Export / Import of the save (the settings screen's buttons)
 //   viewport       the canvas follows the visual viewport, rotation and the notch
 //   first tap      full screen, landscape lock, sound unlocked, storage kept
 //   background     hidden, frozen, left or held upright: pause, silence, write
@@ -18,7 +19,7 @@
 //                  steps it, and the screen kept on while the game is played
 //
 // The C++ side calls Module.castawayFlush / castawayFlushSoon / castawayReady /
-// castawayPlaying / castawayRenderScale and
+// castawayPlaying / castawayRenderScale / castawayExport / castawayImport and
 // exports _castaway_background(hidden) and _castaway_back(); every call into it is
 // guarded, so the page still works with a build that lacks one of them.
 'use strict';
@@ -167,12 +168,14 @@
     }
     watchQuota();
   }
-  // Said once, before a write-out fails for want of room.
+  // The settings screen says how safe the storage is; running out is said once,
+  // before a write-out fails for want of room.
   function watchQuota() {
-    if (quotaWarned || !storage) return;
+    if (!storage) return;
     storage.estimate().then((e) => {
       shell.storage = e;
-      if (!e.quota) return;
+      if (Module._castaway_storage_state) Module._castaway_storage_state(e.persisted ? 1 : 0, e.usage || 0);
+      if (!e.quota || quotaWarned) return;
       if (e.quota - e.usage < Math.max(512 * 1024, e.quota * 0.1)) {
         quotaWarned = true;
         storageNote('The browser\'s storage for the game is almost full (' + Math.round(e.usage / 1024) +
@@ -180,6 +183,73 @@
       }
     });
   }
+
+  // ---- a save the player can carry ------------------------------------------------
+  // Export: the store as it was last kept, as one file to download. Import: a file
+  // the player picks, checked by the game as strictly as its own store; only a
+  // file read whole and passing becomes the newest generation (the store before
+  // it kept beside, as .before-import), and the game starts again on it.
+  const storeFile = () => storeName + '.sqlite';
+  async function exportSave() {
+    const kept = storage ? await storage.newest() : [];
+    const file = kept.find((f) => f.name === storeFile());
+    if (!file || !file.bytes.length) { storageNote('There is no game kept yet to export.'); return ''; }
+    const name = 'castaway-' + new Date().toISOString().slice(0, 10) + '.sqlite';
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([file.bytes], { type: 'application/vnd.sqlite3' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    storageNote('The game was exported as ' + name + '.');
+    return name;
+  }
+  function importSave() {
+    const picker = document.createElement('input');
+    picker.type = 'file';
+    picker.accept = '.sqlite,application/vnd.sqlite3,application/octet-stream';
+    picker.onchange = () => {
+      const file = picker.files && picker.files[0];
+      if (file) file.arrayBuffer().then((b) => importBytes(new Uint8Array(b), file.name));
+    };
+    picker.click();
+  }
+  const idle = () => new Promise((resolve) => {
+    const check = () => (syncing ? setTimeout(check, 50) : resolve());
+    check();
+  });
+  async function importBytes(bytes, name) {
+    const fs = files();
+    const checkPath = '/tmp/castaway-import.sqlite';
+    let why = 'is not a saved game of Castaway';
+    if (window.castawayStore.looksLikeStore(bytes) && bytes.length && Module._castaway_check_store) {
+      fs.writeFile(checkPath, bytes);
+      why = Module.ccall('castaway_check_store', 'string', ['string'], [checkPath]);
+      fs.unlink(checkPath);
+    }
+    if (why) { storageNote(name + ' ' + why + '; nothing was changed.', 10); return false; }
+    // From here this page writes nothing more: the game on screen must not
+    // write its own store over the imported one.
+    released = true;
+    await idle();
+    const now = storage.snapshot();
+    const next = now.filter((f) => f.name !== storeFile() && !f.name.startsWith(storeFile() + '.'));
+    next.push({ name: storeFile(), bytes });
+    const old = now.find((f) => f.name === storeFile());
+    if (old) next.push({ name: storeFile() + '.before-import', bytes: old.bytes });
+    const answer = await storage.write(next);
+    if (!answer.ok) {
+      released = false;
+      storageNote('The save was not imported: ' + answer.why + '; nothing was changed.', 10);
+      return false;
+    }
+    storageNote('Imported ' + name + '. The game starts again with it.');
+    shell.imported = true;
+    setTimeout(() => location.reload(), 1500);
+    return true;
+  }
+  Object.assign(shell, { exportSave, importBytes });
 
   // ---- one writer ---------------------------------------------------------------
   // Two tabs, or the installed app and a tab, on one store: only the page holding
@@ -237,6 +307,7 @@
     }
     if (loaded.notice) storageNote(loaded.notice, 10);
     shell.storeLoaded = true;
+    watchQuota();
   }
 
   // ---- the module ---------------------------------------------------------
@@ -249,6 +320,8 @@
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.error(text);
   Module.castawayFlush = (id) => { waiting.push(id); syncNow(); };
+  Module.castawayExport = exportSave;
+  Module.castawayImport = importSave;
   Module.castawayFlushSoon = flushSoon;
   Module.castawayReady = () => {
     if (shell.readyAt) return;

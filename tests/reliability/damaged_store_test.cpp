@@ -158,15 +158,23 @@ TEST(DamagedStoreTest, FallsBackToTheCopyKeptAtTheLastSave) {
     const auto truncate = [](const std::string& f) { fs::resize_file(f, 1500); };
     const Case cases[] = {
         {"the file cut off half way", truncate, 7},
-        {"the file zeroed", [](const std::string& f) { writeAll(f, std::string(size_t(fs::file_size(f)), '\0')); }, 7},
-        {"the file and its copy cut off", [&](const std::string& f) { truncate(f); truncate(f + ".previous"); }, 0},
-        {"a copy of another program's", [&](const std::string& f) {
+        {"the file zeroed",
+         [](const std::string& f) { writeAll(f, std::string(size_t(fs::file_size(f)), '\0')); }, 7},
+        {"the file and its copy cut off",
+         [&](const std::string& f) {
+             truncate(f);
+             truncate(f + ".previous");
+         },
+         0},
+        {"a copy of another program's",
+         [&](const std::string& f) {
              truncate(f);
              sqlite3* db = nullptr;
              sqlite3_open((f + ".previous").c_str(), &db);
              sqlite3_exec(db, "PRAGMA application_id=1", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }, 0},
+         },
+         0},
     };
     for (const Case& c : cases) {
         TempDir dir;

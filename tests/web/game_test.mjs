@@ -11,18 +11,10 @@
 // And the QA address: a runner script in ?script= prints its lines, on a named
 // store that a reload keeps.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { consoleLines, game, launchPhone, repo, serve, sleep, startPage, waitForConsole } from './harness.mjs';
+import { test } from 'node:test';
+import { consoleLines, game, launchPhone, serveBuiltSite, sleep, startPage, waitForConsole } from './harness.mjs';
 
-const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
-let server, url;
-before(async () => {
-  assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
-  ({ server, url } = await serve(site));
-});
-after(() => server && server.close());
+const served = serveBuiltSite();
 
 // The screen's pixels as the player sees them, and the share of a region that
 // matches a colour test. Regions are fractions of the screen.
@@ -52,7 +44,7 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
   const { page, context } = phone;
   const lines = consoleLines(page);
   try {
-    const firstFrame = await startPage(page, url);
+    const firstFrame = await startPage(page, served.url);
     console.log(`first interactive frame after ${Math.round(firstFrame)} ms (headless Chromium, SwiftShader, first visit)`);
     const g = game(page);
     assert.equal(await g.qa('scene'), 'StartScene');
@@ -110,7 +102,7 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     assert.ok(await page.evaluate(() => window.castawayShell.flushes) > 0, 'written out to the browser storage');
 
     // A reload finds the save: Load is usable and puts the player back.
-    await startPage(page, url);
+    await startPage(page, served.url);
     await g.tap('StartButton');
     await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
     await g.tap('LoadButton');
@@ -121,7 +113,7 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     // Android's back gesture is the game's Escape: from the island back to the menu.
     await page.goBack({ waitUntil: 'commit' }).catch(() => {});
     await g.until('the start menu after a back gesture', async () => (await g.qa('scene')) === 'StartScene');
-    assert.equal(new URL(page.url()).origin + '/', url, 'the page stays');
+    assert.equal(new URL(page.url()).origin + '/', served.url, 'the page stays');
 
     // Offline after the first visit, the game still starts.
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -129,7 +121,7 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     // already serve it, so wait until it does.
     await page.waitForFunction(() => !!navigator.serviceWorker.controller);
     await context.setOffline(true);
-    await startPage(page, url);
+    await startPage(page, served.url);
     assert.equal(await g.qa('scene'), 'StartScene');
     await context.setOffline(false);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.filter((l) => l.startsWith('pageerror')).join('\n'));
@@ -188,7 +180,7 @@ test('?script= runs a runner script in the page, printing its lines, on a ?store
   const phone = await launchPhone();
   const { page } = phone;
   const lines = consoleLines(page);
-  const open = (script) => page.goto(url + '?store=qa-page&script=' + encodeURIComponent(script));
+  const open = (script) => page.goto(served.url + '?store=qa-page&script=' + encodeURIComponent(script));
   try {
     await open('frames 3\nexpect scene == StartScene\nstore set-int Probe 7\nprint store int Probe\nexpect scene == Light\n');
     assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/), '1 passed, 1 failed');

@@ -2,6 +2,8 @@
 //
 //   buildSite(programDir)   the static site from a folder holding castaway.js/.wasm
 //   serve(siteDir)          the site on a free localhost port
+//   serveBuiltSite()        the web preset's site (or $CASTAWAY_SITE) served for
+//                           a test file's whole run; its address once started
 //   launchPhone()           headless Chromium as a landscape phone: 915x412 CSS px,
 //                           pixel ratio 2.625, touch only, a fresh profile
 //   consoleLines(page)      every console line the page printed, as it comes
@@ -11,11 +13,12 @@
 //
 // Chromium is Debian's, found on PATH; WebGL2 runs on SwiftShader.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../src/web/serve.mjs';
 
@@ -37,6 +40,18 @@ export function buildSite(programDir, siteDir = mkdtempSync(join(tmpdir(), 'cast
 
 export async function serve(siteDir) {
   return startServer({ root: siteDir, host: '127.0.0.1', port: 0 });
+}
+
+export function serveBuiltSite() {
+  const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
+  const served = { url: '' };
+  let server;
+  before(async () => {
+    assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
+    ({ server, url: served.url } = await serve(site));
+  });
+  after(() => server && server.close());
+  return served;
 }
 
 export const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };

@@ -177,6 +177,27 @@ describe('life on a phone', () => {
     });
   });
 
+  test('a store kept by an earlier build (in the file system\'s own IndexedDB) is taken over', async () => {
+    await withPhone(url, async ({ page }) => {
+      await ready(page);
+      // What earlier builds left: a database named after the folder, a record a file.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const r = indexedDB.open('/data', 21);
+        r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
+        r.onerror = () => reject(r.error);
+        r.onsuccess = () => {
+          const tx = r.result.transaction('FILE_DATA', 'readwrite');
+          tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array([83, 81, 76]) }, '/data/settings.sqlite');
+          tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16877 }, '/data');
+          tx.oncomplete = () => { r.result.close(); resolve(); };
+        };
+      }));
+      await page.reload();
+      await ready(page);
+      assert.equal(await page.evaluate(() => window.stub.files['/data/settings.sqlite']), '83,81,76');
+    });
+  });
+
   test('Android\'s back gesture is the game\'s Escape, every time, and the page stays', async () => {
     await withPhone(url, async ({ page }) => {
       await ready(page);

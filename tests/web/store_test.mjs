@@ -13,19 +13,15 @@
 //   continue       the page closed in the background after walking and
 //                  gathering, never saved: the start menu offers Continue, and
 //                  vitals, inventory and place are back
+//   carry          the settings screen's Export downloads the store as kept; on
+//                  a fresh profile its Import refuses a file that is not a save
+//                  and takes the exported one: the same bytes, the same save
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { consoleLines, game, launchPhone, repo, serve, sleep, startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { consoleLines, game, launchPhone, serveBuiltSite, sleep, startPage } from './harness.mjs';
 
-const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
-let server, url;
-before(async () => {
-  assert.ok(existsSync(join(site, 'castaway.wasm')), `${site} has no build: build the web preset first (scripts/test does)`);
-  ({ server, url } = await serve(site));
-});
-after(() => server && server.close());
+const served = serveBuiltSite();
 
 // From the start menu onto the island, the HUD up.
 async function toIsland(g, how = 'NewGameButton') {
@@ -70,17 +66,19 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
   const phone = await launchPhone();
   try {
     const a = phone.page;
-    await startPage(a, url);
+    await startPage(a, served.url);
     const ga = game(a);
     await toIsland(ga);
     assert.equal(await save(ga), 'saved');
 
     const b = await phone.context.newPage();
-    await b.goto(url);
+    await b.goto(served.url);
     await b.waitForFunction(() => window.castawayShell && window.castawayShell.waitingForStore);
     assert.match(await b.textContent('#elsewhere-note'), /open in another tab/);
     assert.ok(await b.isVisible('#elsewhere-play'), 'Play here is offered');
-    // B in the background and back writes nothing: its game never started.
+    // B in the background and back writes nothing: its game never started. (A's
+    // own write-outs after its save are let finish first.)
+    await sleep(2500);
     const before = await generations(a);
     await b.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -90,12 +88,16 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     await sleep(1500);
     assert.deepEqual(await generations(a), before, 'the waiting tab wrote nothing');
     assert.equal(await b.evaluate(() => window.castawayShell.readyAt), 0, 'no game runs in the waiting tab');
+    assert.equal(await b.evaluate(() => window.castawayShell.flushes), 0, 'the waiting tab wrote nothing');
 
     // A, in front again, saves once more: B's stale copy must not undo it.
     await a.bringToFront();
     await noticesGone(ga);
     assert.equal(await save(ga), 'saved');
     const saved = { x: await ga.num('store float PlayerPosX'), wood: await ga.num('store int Wood'), done: await ga.num('store int Done') };
+    // And walks on without saving: that goes across too, as the point to continue from.
+    await ga.do('shift 1.5 0 1.5');
+    const walked = await ga.num('x PlayerController');
 
     await b.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
@@ -110,6 +112,10 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     assert.equal(await gb.num('store float PlayerPosX'), saved.x);
     assert.equal(await gb.num('store int Wood'), saved.wood);
     assert.equal(await gb.num('store int Done'), saved.done);
+    assert.equal(await gb.num('store int ResumeMark'), 1);
+    assert.ok(Math.abs((await gb.num('store float ResumePlayerPosX')) - walked) < 0.01, 'the walk after the save came across');
+    await gb.tap('StartButton');
+    await gb.target('ContinueButton');
 
     // The first page never writes again, whatever happens to it.
     const flushes = await a.evaluate(() => window.castawayShell.flushes);
@@ -120,6 +126,13 @@ test('two tabs: the second is told and writes nothing; "Play here" moves the gam
     });
     await sleep(500);
     assert.equal(await a.evaluate(() => window.castawayShell.flushes), flushes, 'the released page wrote nothing');
+
+    // And back: the first page's own "Play here" takes the game home again.
+    await a.bringToFront();
+    await a.tap('#elsewhere-play');
+    await a.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+    await b.waitForFunction(() => window.castawayShell.released);
+    assert.equal(await game(a).num('store int Done'), saved.done);
   } finally {
     await phone.close();
   }
@@ -130,11 +143,11 @@ test('a quota of a few kB: the player reads that storage is full, no "Game saved
   try {
     const { page, context } = phone;
     const lines = consoleLines(page);
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     const cdp = await context.newCDPSession(page);
-    const origin = new URL(url).origin;
+    const origin = new URL(served.url).origin;
     await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 3000 });
     const answer = await save(g);
     assert.match(answer, /storage for the game is full/, answer);
@@ -158,18 +171,18 @@ test('storage deleted while playing: the next save lands, and a reload finds it'
   const phone = await launchPhone();
   try {
     const { page, context } = phone;
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     assert.equal(await save(g), 'saved');
     const cdp = await context.newCDPSession(page);
-    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(served.url).origin, storageTypes: 'indexeddb' });
     assert.equal(await newestGen(page), 0, 'the browser dropped the store');
     await noticesGone(g);
     assert.equal(await save(g), 'saved');
     const saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done') };
 
-    await startPage(page, url);
+    await startPage(page, served.url);
     await toIsland(g, 'LoadButton');
     assert.equal(await g.num('store float PlayerPosX'), saved.x);
     assert.equal(await g.num('store int Done'), saved.done);
@@ -183,7 +196,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
   try {
     const { page } = phone;
     const lines = consoleLines(page);
-    await startPage(page, url);
+    await startPage(page, served.url);
     const g = game(page);
     await toIsland(g);
     assert.equal(await save(g), 'saved');
@@ -210,7 +223,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
     }));
 
     lines.length = 0;
-    await startPage(page, url);
+    await startPage(page, served.url);
     assert.equal(lines.filter((l) => /cut off/.test(l)).length, 1, lines.join('\n'));
     assert.match(await page.textContent('#storage-note'), /cut off/);
     assert.equal(await g.num('store float PlayerPosX'), saved.x);
@@ -218,7 +231,7 @@ test('a write-out cut off half way: the last good store loads, with one notice',
     // The next write-out goes over the cut-off one, never over the good one.
     await toIsland(g, 'LoadButton');
     assert.equal(await save(g), 'saved');
-    await startPage(page, url);
+    await startPage(page, served.url);
     assert.ok(!(await page.isVisible('#storage-note')), 'no notice once a good store is newest');
   } finally {
     await phone.close();
@@ -230,7 +243,7 @@ test('the page closed in the background after walking and gathering, no Save: th
   try {
     const { context } = phone;
     let page = phone.page;
-    await startPage(page, url);
+    await startPage(page, served.url);
     let g = game(page);
     await toIsland(g);
     // Walking: a thumb on the stick for a while.
@@ -250,10 +263,20 @@ test('the page closed in the background after walking and gathering, no Save: th
     await g.do('goto BobbiesZone');
     const berries = await g.num('Resources.bobsResource');
     const newButton = async () => (await g.targets()).find((t) => !targets.includes(t.name) && t.name !== 'Hint');
-    await g.until('the take button', newButton);
-    const take = await newButton();
-    await page.touchscreen.tap(take.x + take.w / 2, take.y + take.h / 2);
-    await g.until('berries taken', async () => (await g.num('Resources.bobsResource')) > berries);
+    await g.until('the take button', async () => (await g.qa('active BobbiesZone.bobbiesCanvas')) === '1' && newButton());
+    // The button hangs over the bush: tapped once it stands still (the camera
+    // settles behind the player after the jump).
+    let take = await newButton();
+    await g.until('berries taken', async () => {
+      await sleep(400);
+      const now = await newButton();
+      if (now && Math.abs(now.x - take.x) < 1 && Math.abs(now.y - take.y) < 1) {
+        await page.touchscreen.tap(now.x + now.w / 2, now.y + now.h / 2);
+        await sleep(600);
+      }
+      take = now || take;
+      return (await g.num('Resources.bobsResource')) > berries;
+    });
     await g.do('shift 1.5 0 1.5 30'); // away from the bush: the place is not one Save knows
     await sleep(300);
     const was = {
@@ -274,7 +297,7 @@ test('the page closed in the background after walking and gathering, no Save: th
     await page.close({ runBeforeUnload: false });
 
     page = await context.newPage();
-    await startPage(page, url);
+    await startPage(page, served.url);
     g = game(page);
     await g.tap('StartButton');
     await g.tap('ContinueButton');
@@ -290,5 +313,85 @@ test('the page closed in the background after walking and gathering, no Save: th
     assert.ok(Math.abs(back.food - was.food) < 0.01 && Math.abs(back.energy - was.energy) < 0.01, JSON.stringify({ back, was }));
   } finally {
     await phone.close();
+  }
+});
+
+// The settings screen's controls, where a 915x412 phone draws them (the game's
+// reference 1280x720 screen scaled by 412/720, the window centred): Export and
+// Import are on its Game tab.
+const SETTINGS = { gear: [457, 18], gameTab: [685, 66], exportSave: [547, 144], importSave: [714, 144] };
+const tapAt = (page, [x, y]) => page.touchscreen.tap(x, y);
+
+test('export then import on a fresh profile gives the same camp and save', { timeout: 600000 }, async () => {
+  const one = await launchPhone();
+  let exported, bytes, saved;
+  try {
+    const { page } = one;
+    await startPage(page, served.url);
+    const g = game(page);
+    await toIsland(g);
+    await g.do('shift 2 0 2 45');
+    assert.equal(await save(g), 'saved');
+    saved = { x: await g.num('store float PlayerPosX'), done: await g.num('store int Done'), walls: await g.num('store int WoodWall') };
+    await tapAt(page, SETTINGS.gear);
+    const download = page.waitForEvent('download');
+    await sleep(500);
+    await tapAt(page, SETTINGS.gameTab);
+    await sleep(300);
+    await tapAt(page, SETTINGS.exportSave);
+    exported = await (await download).path();
+    bytes = Array.from(await page.evaluate(async () => {
+      const f = (await window.castawayShell.store.newest()).find((x) => x.name === 'settings.sqlite');
+      return Array.from(f.bytes);
+    }));
+  } finally {
+    // The download lives in the profile: read it before the profile goes.
+    if (exported) exported = (await import('node:fs')).readFileSync(exported);
+    await one.close();
+  }
+  assert.deepEqual(Array.from(exported), bytes, 'the download is the store as kept');
+
+  const two = await launchPhone();
+  try {
+    const { page } = two;
+    const lines = consoleLines(page);
+    await startPage(page, served.url);
+    const g = game(page);
+    // A file that is not a save is refused, and nothing changes.
+    await tapAt(page, SETTINGS.gear);
+    await sleep(500);
+    await tapAt(page, SETTINGS.gameTab);
+    await sleep(300);
+    const { writeFileSync, mkdtempSync } = await import('node:fs');
+    const dir = mkdtempSync(join((await import('node:os')).tmpdir(), 'castaway-import-'));
+    writeFileSync(join(dir, 'notes.sqlite'), 'SQLite format 3\0' + 'x'.repeat(600));
+    writeFileSync(join(dir, 'castaway.sqlite'), exported);
+    const pick = async (file) => {
+      const chooser = page.waitForEvent('filechooser');
+      await tapAt(page, SETTINGS.importSave);
+      await (await chooser).setFiles(join(dir, file));
+    };
+    const before = await generations(page);
+    await pick('notes.sqlite');
+    await g.until('the refusal', async () => lines.some((l) => /notes\.sqlite is damaged.*nothing was changed/.test(l)));
+    assert.deepEqual(await generations(page), before, 'a refused file is never kept');
+
+    await pick('castaway.sqlite');
+    await page.waitForFunction(() => window.castawayShell.imported);
+    await page.waitForEvent('load');
+    await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+    const kept = await page.evaluate(async () => {
+      const f = (await window.castawayShell.store.newest()).find((x) => x.name === 'settings.sqlite');
+      return Array.from(f.bytes);
+    });
+    assert.deepEqual(kept, bytes, 'the same store, byte for byte');
+    await toIsland(g, 'LoadButton');
+    assert.equal(await g.num('store float PlayerPosX'), saved.x);
+    assert.equal(await g.num('store int Done'), saved.done);
+    assert.equal(await g.num('store int WoodWall'), saved.walls);
+    const back = await g.num('x PlayerController');
+    assert.ok(Math.abs(back - saved.x) < 0.5, `the castaway stands where the save put it: ${back}, saved ${saved.x}`);
+  } finally {
+    await two.close();
   }
 });

@@ -4,6 +4,8 @@
 //   castaway_background        page hidden, frozen or left / back again
 //   castaway_back              Android's back gesture: the game's Escape key
 //   castaway_store_flushed     a write-out asked for by Flusher::flush finished
+//   castaway_storage_state     whether the browser keeps the storage, and how much it uses
+//   castaway_check_store       an imported file checked as the store's open checks it
 //   castaway_qa                a runner expression's value (QA, tests)
 //   castaway_qa_do             a runner command carried out (QA, tests: `goto`)
 //   castaway_ui_targets        the touch targets of the last frame, as JSON
@@ -14,6 +16,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/object.h"
+#include "platform/sqlite_store.h"
 #include "runner/expressions.h"
 #include "runner/script.h"
 #include "runner/script_text.h"
@@ -24,6 +27,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -106,6 +110,22 @@ void pushKey(Uint32 type) {
 
 StoreFlusher* storeFlusher() { return &flusher(); }
 
+namespace {
+int gPersisted = -1; // -1: the page has not said
+double gStorageBytes = 0;
+} // namespace
+
+bool carriesSaves() { return true; }
+void exportSave() { EM_ASM(if (Module.castawayExport) Module.castawayExport();); }
+void importSave() { EM_ASM(if (Module.castawayImport) Module.castawayImport();); }
+
+std::string storageLine() {
+    if (gPersisted < 0) return {};
+    const long kb = std::lround(gStorageBytes / 1024.0);
+    return std::string(gPersisted ? "Storage kept by the browser" : "Storage the browser may clear") +
+           ": " + std::to_string(kb) + " kB used";
+}
+
 void frameShown() {
     if (!gShown) EM_ASM(if (Module.castawayReady) Module.castawayReady(););
     gShown = true;
@@ -141,6 +161,18 @@ EMSCRIPTEN_KEEPALIVE void castaway_back() {
     using namespace cw::desktop::browser;
     if (gEscapeFrames == 0) pushKey(SDL_KEYDOWN);
     gEscapeFrames = 2;
+}
+
+EMSCRIPTEN_KEEPALIVE void castaway_storage_state(int persisted, double bytes) {
+    cw::desktop::browser::gPersisted = persisted ? 1 : 0;
+    cw::desktop::browser::gStorageBytes = bytes;
+}
+
+// Empty when the file may become the store; else what is wrong ("is damaged (...)").
+EMSCRIPTEN_KEEPALIVE const char* castaway_check_store(const char* path) {
+    static std::string answer;
+    answer = cw::checkStoreFile(path ? path : "");
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int how) {
@@ -202,6 +234,10 @@ StoreFlusher* storeFlusher() { return nullptr; }
 void frameShown() {}
 void setPlaying(bool) {}
 void setRenderScale(float) {}
+bool carriesSaves() { return false; }
+void exportSave() {}
+void importSave() {}
+std::string storageLine() { return {}; }
 
 } // namespace cw::desktop::browser
 

@@ -2,6 +2,7 @@
 #include "app/desktop/settings_screen.h"
 
 #include "app/desktop/audio.h"
+#include "app/desktop/browser.h"
 #include "app/desktop/input_map.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ constexpr bool everyTabFits() {
         for (const Step& st : kSteps)
             n += st.tab == t;
         if (n > kRowsPerColumn * kColumns) return false;
+        // The game tab's second column is the browser's storage.
+        if (t == kGame && n > kRowsPerColumn) return false;
     }
     return true;
 }
@@ -142,15 +145,18 @@ Rect SettingsScreen::tabRect(int tab, int w, int h) const {
 }
 
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
+    return placeRect(placeOnTab(row), kSteps[row].flag != nullptr, w, h);
+}
+
+SettingsScreen::Row SettingsScreen::placeRect(int place, bool toggle, int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    const int place = placeOnTab(row);
     const float cx = x0 + (10 + kColW * static_cast<float>(place / kRowsPerColumn)) * s;
     const float y = y0 + (kTop + kRowH * static_cast<float>(place % kRowsPerColumn)) * s;
     const float cy = y + kLabelH * s, ch = thumbSized(kControlH, s);
     Row r;
-    r.toggle = kSteps[row].flag != nullptr;
+    r.toggle = toggle;
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
     r.minus = {cx + 14 * s, cy, kStepW * s, ch};
@@ -233,6 +239,37 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) {
     const Rect done = doneRect(w, h);
     list.ui.push_back(rectItem(done, {0.2f, 0.55f, 0.8f, 1}));
     list.ui.push_back(labelItem(done, "Done", 28 * s, white, 0, true));
+    appendStorage(list);
+}
+
+SettingsScreen::StorageRects SettingsScreen::storageRects(int w, int h) const {
+    // On the game tab, in the column its two settings leave free: the line on
+    // the browser's storage, and under it Export and Import side by side.
+    const float s = scaleOf(w, h);
+    const Row place = placeRect(kRowsPerColumn, true, w, h);
+    const Rect& b = place.plus;
+    return {b, {b.x + b.w + 8 * s, b.y, b.w, b.h}, place.label};
+}
+
+// The browser's storage is the player's save: carried out or in from here, and
+// how safe it is said beside it.
+void SettingsScreen::appendStorage(RenderList& list) const {
+    if (!browser::carriesSaves() || tab_ != kGame) return;
+    const float s = scaleOf(list.viewportW, list.viewportH);
+    const Color white{1, 1, 1, 1}, face{0.25f, 0.32f, 0.42f, 0.92f};
+    const StorageRects r = storageRects(list.viewportW, list.viewportH);
+    list.ui.push_back(rectItem(r.exportButton, face));
+    list.ui.push_back(labelItem(r.exportButton, "Export save", 24 * s, white, 0, true));
+    list.ui.push_back(rectItem(r.importButton, face));
+    list.ui.push_back(labelItem(r.importButton, "Import save", 24 * s, white, 0, true));
+    list.ui.push_back(labelItem(r.line, browser::storageLine(), 20 * s, {0.9f, 0.93f, 1, 1}, -1));
+}
+
+void SettingsScreen::handleStorage(float x, float y, int w, int h) const {
+    if (!browser::carriesSaves() || tab_ != kGame) return;
+    const StorageRects r = storageRects(w, h);
+    if (r.exportButton.contains(x, y)) browser::exportSave();
+    if (r.importButton.contains(x, y)) browser::importSave();
 }
 
 bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w, int h,
@@ -260,6 +297,7 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
         if (doneRect(w, h).contains(x, y)) open_ = false;
         for (int t = 0; t < kTabs; ++t)
             if (tabRect(t, w, h).contains(x, y)) tab_ = t;
+        handleStorage(x, y, w, h);
         for (int i = 0; i < kRows; ++i) {
             if (kSteps[i].tab != tab_) continue;
             const Row r = rowRect(i, w, h);

@@ -8,6 +8,8 @@
 //                             the open screen with the settings of the tab shown
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
 //                             a change comes back as new settings to store and apply
+//   SettingsScreen::storageRects  in the browser, on the game tab: Export and Import
+//                             of the save, and a line on the browser's storage
 //   applyPrefs                the settings into the renderer's layout, the audio and input
 //
 // The game holds still while the screen is open (the frontend stops its frames),
@@ -52,6 +54,10 @@ class SettingsScreen {
     /// Where row `row` stands on its own tab (drawn and tappable only while that
     /// tab is shown).
     [[nodiscard]] Row rowRect(int row, int viewW, int viewH) const;
+    struct StorageRects {
+        Rect exportButton, importButton, line;
+    };
+    [[nodiscard]] StorageRects storageRects(int viewW, int viewH) const;
 
     /// Appends the button, or the open screen. The button steps aside (not drawn,
     /// not tappable) while one of the game's own screens covers the top centre:
@@ -66,6 +72,10 @@ class SettingsScreen {
     [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
 
   private:
+    [[nodiscard]] Row placeRect(int place, bool toggle, int viewW, int viewH) const;
+    void appendStorage(RenderList& list) const;
+    void handleStorage(float x, float y, int viewW, int viewH) const;
+
     bool open_ = false;
     int tab_ = 0;
     bool gearShown_ = true; // as the last append() found it

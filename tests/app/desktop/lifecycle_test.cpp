@@ -105,5 +105,30 @@ TEST_F(LifecycleTest, ComingBackKeepsAFocusLossThatCameFirst) {
     EXPECT_FALSE(life.runsFrames()) << "still out of focus";
 }
 
+TEST_F(LifecycleTest, OnTheIslandFocusLossAndTheBackgroundKeepAResumePointOnDisk) {
+    // [away, whether the store is flushed for it]
+    const std::pair<std::function<void()>, int> ways[] = {
+        {[&] { life.handle(window(SDL_WINDOWEVENT_FOCUS_LOST)); }, 0},
+        {[&] { life.toBackground(true); }, 1},
+    };
+    std::string err;
+    ASSERT_TRUE(session.world().loadSceneNow("Light", &err)) << err;
+    int wood = 0;
+    for (const auto& [away, flushes] : ways) {
+        session.frame();
+        Registry::global().findStatic("Resources.woodResource")->write(++wood);
+        const int before = flusher.flushes;
+        away();
+        EXPECT_EQ(flusher.flushes - before, flushes);
+        // What the system finds after killing the program here.
+        auto onDisk = openStore((dir / "settings.sqlite").string()).store;
+        EXPECT_EQ(onDisk->getInt("ResumeMark"), 1);
+        EXPECT_EQ(onDisk->getInt("ResumeWood"), wood);
+        EXPECT_EQ(onDisk->getInt("Wood"), 0) << "the player's save is left alone";
+        life.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        life.toBackground(false);
+    }
+}
+
 } // namespace
 } // namespace cw::desktop
