@@ -1,4 +1,8 @@
 // expressions.cpp — reading the game's state for print and expect.
+//
+//   kQueries     the table: one row per query (its words, its reader)
+//   singleWord   the lone words: scene, log, Owner.field
+//   evaluate     a lone word, else the query's row: word count, then reader
 #include "runner/expressions.h"
 
 #include "platform/animator.h"

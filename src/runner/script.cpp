@@ -1,5 +1,10 @@
 // script.cpp — the runner's commands: frames, input, buttons, moving the player,
 // writing state, adverts, and the expect / print / dump queries.
+//
+//   ScriptRunner::findCommand   the table: one row per command (usage, word
+//                               counts, handler, whether a record keeps it)
+//   ScriptRunner::execute       one line: its row's checks, then its handler
+//   ScriptRunner::*Command      the handlers, one per command
 #include "runner/script.h"
 
 #include "platform/physics.h"
