@@ -1,4 +1,8 @@
 // expressions.cpp — reading the game's state for print and expect.
+//
+//   kQueries     the table: one row per query (its words, its reader)
+//   singleWord   the lone words: scene, log, Owner.field
+//   evaluate     a lone word, else the query's row: word count, then reader
 #include "runner/expressions.h"
 
 #include "platform/animator.h"
@@ -9,6 +13,8 @@
 #include "runner/session.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace cw::qa {
 
@@ -46,10 +52,6 @@ const char* shapeName(Shape sh) {
     case Shape::Plane: return "plane";
     }
     return "?";
-}
-
-void wantWords(const std::vector<Token>& w, size_t n, const char* form) {
-    if (w.size() != n) fail(std::string("expected ") + form);
 }
 
 } // namespace
@@ -124,110 +126,151 @@ std::string positionPart(GameSession& s, const std::string& which, const std::st
     return formatFloat(c.object->eulerAngles().y);
 }
 
+using Words = std::vector<Token>;
+
+std::string fieldQuery(GameSession& s, const Words& w) {
+    return formatField(readField(s, w[1].text).value);
+}
+
+std::string storeQuery(GameSession& s, const Words& w) {
+    if (w[1].text == "int") return std::to_string(s.store().getInt(w[2].text));
+    if (w[1].text == "float") return formatFloat(s.store().getFloat(w[2].text));
+    fail("expected store int KEY or store float KEY");
+}
+
+std::string countQuery(GameSession& s, const Words& w) {
+    return std::to_string(countCarriers(s, componentType(w[1].text)));
+}
+
+std::string positionQuery(GameSession& s, const Words& w) {
+    return positionPart(s, w[0].text, w[1].text);
+}
+
+std::string distanceQuery(GameSession& s, const Words& w) {
+    const GameObject* player = s.player();
+    if (!player) fail("no player in the scene (no object tagged Player)");
+    Carrier c = nearestCarrier(s, componentType(w[1].text), false);
+    return formatFloat((c.object->position() - player->position()).length());
+}
+
+std::string activeQuery(GameSession& s, const Words& w) {
+    if (w[1].text.find('.') != std::string::npos) {
+        Held h = heldObject(s, w[1].text);
+        return h.object && h.object->activeInHierarchy() ? "1" : "0";
+    }
+    Carrier c = nearestCarrier(s, componentType(w[1].text), false);
+    return c.object->activeInHierarchy() ? "1" : "0";
+}
+
+std::string textQuery(GameSession& s, const Words& w) {
+    return heldComponent<Text>(s, w[1].text, "Text")->text;
+}
+
+std::string fillQuery(GameSession& s, const Words& w) {
+    return formatFloat(heldComponent<Image>(s, w[1].text, "Image")->fillAmount);
+}
+
+std::string interactableQuery(GameSession& s, const Words& w) {
+    return heldComponent<Button>(s, w[1].text, "Button")->interactable ? "1" : "0";
+}
+
+std::string animQuery(GameSession& s, const Words& w) {
+    Carrier c = nearestCarrier(s, componentType(w[1].text), false);
+    Animator* a = c.object->getComponentInChildren<Animator>();
+    if (!a) fail("'" + c.object->name + "' has no Animator");
+    return formatDouble(a->paramValue(w[2].text));
+}
+
+std::string playsQuery(GameSession& s, const Words& w) {
+    FieldRead r = readField(s, w[1].text);
+    std::string clip;
+    if (r.info->kind == FieldKind::Clip) {
+        clip = std::get<ClipRef>(r.value).name;
+    } else if (r.info->kind == FieldKind::Component) {
+        auto* src = dynamic_cast<AudioSource*>(std::get<ComponentHandle>(r.value).component);
+        if (!src) fail(w[1].text + " holds no AudioSource");
+        clip = src->clip.name;
+    } else {
+        fail(w[1].text + " holds no audio clip");
+    }
+    return std::to_string(clip.empty() ? 0 : s.world().audio().plays(clip));
+}
+
+std::string uiQuery(GameSession& s, const Words& w) {
+    if (w[2].text != "interactable" && w[2].text != "visible")
+        fail("expected ui Class.Action interactable|visible");
+    Button* b = reportedButton(s, w[1].text);
+    if (!b) return "0";
+    if (w[2].text == "visible") return buttonVisible(*b) ? "1" : "0";
+    return b->interactable && b->enabled ? "1" : "0";
+}
+
+std::string hashQuery(GameSession& s, const Words&) {
+    return formatHash(stateHash(s));
+}
+
+std::string logcountQuery(GameSession& s, const Words& w) {
+    // Unquoted words are joined by single blanks.
+    std::string text = w[1].text;
+    for (size_t i = 2; i < w.size(); ++i)
+        text += " " + w[i].text;
+    const auto& lines = s.world().logLines();
+    return std::to_string(std::count(lines.begin(), lines.end(), text));
+}
+
+// One row per query: its first word, and the words it takes, printed after
+// "expected " when the count is wrong.
+struct Query {
+    std::string_view name;
+    const char* form;
+    size_t minWords, maxWords;
+    std::string (*read)(GameSession&, const Words&);
+};
+
+constexpr size_t kAny = std::numeric_limits<size_t>::max();
+
+constexpr Query kQueries[] = {
+    {"field", "field Component.member", 2, 2, fieldQuery},
+    {"store", "store int KEY or store float KEY", 3, 3, storeQuery},
+    {"count", "count Component", 2, 2, countQuery},
+    {"x", "x|y|z|yaw Component", 2, 2, positionQuery},
+    {"y", "x|y|z|yaw Component", 2, 2, positionQuery},
+    {"z", "x|y|z|yaw Component", 2, 2, positionQuery},
+    {"yaw", "x|y|z|yaw Component", 2, 2, positionQuery},
+    {"distance", "distance Component", 2, 2, distanceQuery},
+    {"active", "active Component or active Component.field", 2, 2, activeQuery},
+    {"text", "text Component.field", 2, 2, textQuery},
+    {"fill", "fill Component.field", 2, 2, fillQuery},
+    {"interactable", "interactable Component.field", 2, 2, interactableQuery},
+    {"anim", "anim Component PARAM", 3, 3, animQuery},
+    {"plays", "plays Component.field", 2, 2, playsQuery},
+    {"ui", "ui Class.Action interactable|visible", 3, 3, uiQuery},
+    {"hash", "hash", 1, 1, hashQuery},
+    {"logcount", "logcount \"TEXT\"", 2, kAny, logcountQuery},
+};
+
+// A lone unquoted word: the scene's name, the last log line, or a class-wide field.
+std::optional<std::string> singleWord(GameSession& s, const std::string& word) {
+    World& world = s.world();
+    if (word == "scene") return world.sceneName();
+    if (word == "log") return world.logLines().empty() ? std::string() : world.logLines().back();
+    if (word.find('.') == std::string::npos) return std::nullopt;
+    const StaticField* f = Registry::global().findStatic(word);
+    if (!f) fail("no class-wide field '" + word + "'");
+    return f->format();
+}
+
 } // namespace
 
 std::string evaluate(GameSession& s, const std::vector<Token>& w) {
     if (w.empty()) fail("missing expression");
     const std::string& head = w[0].text;
-    World& world = s.world();
-    if (w.size() == 1 && !w[0].quoted) {
-        if (head == "scene") return world.sceneName();
-        if (head == "log") return world.logLines().empty() ? std::string() : world.logLines().back();
-        if (head.find('.') != std::string::npos) {
-            const StaticField* f = Registry::global().findStatic(head);
-            if (!f) fail("no class-wide field '" + head + "'");
-            return f->format();
-        }
-    }
-    if (head == "field") {
-        wantWords(w, 2, "field Component.member");
-        return formatField(readField(s, w[1].text).value);
-    }
-    if (head == "store") {
-        wantWords(w, 3, "store int KEY or store float KEY");
-        if (w[1].text == "int") return std::to_string(s.store().getInt(w[2].text));
-        if (w[1].text == "float") return formatFloat(s.store().getFloat(w[2].text));
-        fail("expected store int KEY or store float KEY");
-    }
-    if (head == "count") {
-        wantWords(w, 2, "count Component");
-        return std::to_string(countCarriers(s, componentType(w[1].text)));
-    }
-    if (head == "x" || head == "y" || head == "z" || head == "yaw") {
-        wantWords(w, 2, "x|y|z|yaw Component");
-        return positionPart(s, head, w[1].text);
-    }
-    if (head == "distance") {
-        wantWords(w, 2, "distance Component");
-        const GameObject* player = s.player();
-        if (!player) fail("no player in the scene (no object tagged Player)");
-        Carrier c = nearestCarrier(s, componentType(w[1].text), false);
-        return formatFloat((c.object->position() - player->position()).length());
-    }
-    if (head == "active") {
-        wantWords(w, 2, "active Component or active Component.field");
-        if (w[1].text.find('.') != std::string::npos) {
-            Held h = heldObject(s, w[1].text);
-            return h.object && h.object->activeInHierarchy() ? "1" : "0";
-        }
-        Carrier c = nearestCarrier(s, componentType(w[1].text), false);
-        return c.object->activeInHierarchy() ? "1" : "0";
-    }
-    if (head == "text") {
-        wantWords(w, 2, "text Component.field");
-        return heldComponent<Text>(s, w[1].text, "Text")->text;
-    }
-    if (head == "fill") {
-        wantWords(w, 2, "fill Component.field");
-        return formatFloat(heldComponent<Image>(s, w[1].text, "Image")->fillAmount);
-    }
-    if (head == "interactable") {
-        wantWords(w, 2, "interactable Component.field");
-        Button* b = heldComponent<Button>(s, w[1].text, "Button");
-        return b->interactable ? "1" : "0";
-    }
-    if (head == "anim") {
-        wantWords(w, 3, "anim Component PARAM");
-        Carrier c = nearestCarrier(s, componentType(w[1].text), false);
-        Animator* a = c.object->getComponentInChildren<Animator>();
-        if (!a) fail("'" + c.object->name + "' has no Animator");
-        return formatDouble(a->paramValue(w[2].text));
-    }
-    if (head == "plays") {
-        wantWords(w, 2, "plays Component.field");
-        FieldRead r = readField(s, w[1].text);
-        std::string clip;
-        if (r.info->kind == FieldKind::Clip) {
-            clip = std::get<ClipRef>(r.value).name;
-        } else if (r.info->kind == FieldKind::Component) {
-            auto* src = dynamic_cast<AudioSource*>(std::get<ComponentHandle>(r.value).component);
-            if (!src) fail(w[1].text + " holds no AudioSource");
-            clip = src->clip.name;
-        } else {
-            fail(w[1].text + " holds no audio clip");
-        }
-        return std::to_string(clip.empty() ? 0 : world.audio().plays(clip));
-    }
-    if (head == "ui") {
-        wantWords(w, 3, "ui Class.Action interactable|visible");
-        if (w[2].text != "interactable" && w[2].text != "visible")
-            fail("expected ui Class.Action interactable|visible");
-        Button* b = reportedButton(s, w[1].text);
-        if (!b) return "0";
-        if (w[2].text == "visible") return buttonVisible(*b) ? "1" : "0";
-        return b->interactable && b->enabled ? "1" : "0";
-    }
-    if (head == "hash") {
-        wantWords(w, 1, "hash");
-        return formatHash(stateHash(s));
-    }
-    if (head == "logcount") {
-        if (w.size() < 2) fail("expected logcount \"TEXT\"");
-        // Unquoted words are joined by single blanks.
-        std::string text = w[1].text;
-        for (size_t i = 2; i < w.size(); ++i) text += " " + w[i].text;
-        const auto& lines = world.logLines();
-        return std::to_string(std::count(lines.begin(), lines.end(), text));
+    if (w.size() == 1 && !w[0].quoted)
+        if (auto v = singleWord(s, head)) return *v;
+    for (const Query& q : kQueries) {
+        if (q.name != head) continue;
+        if (w.size() < q.minWords || w.size() > q.maxWords) fail(std::string("expected ") + q.form);
+        return q.read(s, w);
     }
     fail("unknown expression '" + head + "'");
 }

@@ -62,6 +62,98 @@ std::string usageText() {
            "  --help                this text\n";
 }
 
+namespace {
+
+// The options that take no value; false when `opt` is none of them.
+bool flagOption(std::string_view opt, AppOptions& out) {
+    struct Flag {
+        std::string_view name;
+        bool AppOptions::*member;
+    };
+    static constexpr Flag kFlags[] = {
+        {"--help", &AppOptions::help},
+        {"-h", &AppOptions::help},
+        {"--headless", &AppOptions::headless},
+        {"--fullscreen", &AppOptions::fullscreen},
+        {"--settings-screen", &AppOptions::settingsScreen},
+        {"--overwrite-record", &AppOptions::overwriteRecord},
+    };
+    for (const Flag& f : kFlags)
+        if (f.name == opt) {
+            out.*f.member = true;
+            return true;
+        }
+    return false;
+}
+
+bool takesValue(std::string_view opt) {
+    static constexpr std::string_view kValued[] = {
+        "--store",      "--seed",        "--dt",       "--script", "--scene",  "--assets",
+        "--ad-game-id", "--screenshot",  "--frames",   "--record", "--replay", "--width",
+        "--height",     "--shipped-nav", "--bake-nav", "--export", "--import", "--settings-tab"};
+    for (auto k : kValued)
+        if (k == opt) return true;
+    return false;
+}
+
+// Stores the value of an option that takes one; what is wrong with it, or
+// an empty string.
+std::string valueOption(std::string_view opt, std::string_view val, AppOptions& out) {
+    if (opt == "--store") {
+        if (val.empty()) return "--store needs a file name";
+        out.storePath = val;
+    } else if (opt == "--seed") {
+        if (!parseWhole(val, out.seed))
+            return "--seed needs a whole number from 0 to 4294967295, got " + quoted(val);
+    } else if (opt == "--dt") {
+        float dt = 0;
+        if (!parseWhole(val, dt) || !std::isfinite(dt) || dt < kShortestFrame || dt > kLongestFrame)
+            return "--dt needs a frame time " + frameTimeRange() + ", got " + quoted(val);
+        out.dt = dt;
+    } else if (opt == "--script") {
+        if (val.empty()) return "--script needs a file name or -";
+        out.scriptPath = val;
+    } else if (opt == "--scene") {
+        if (val.empty()) return "--scene needs a scene name";
+        out.scene = val;
+    } else if (opt == "--assets") {
+        if (val.empty()) return "--assets needs a folder";
+        out.assetsDir = val;
+    } else if (opt == "--ad-game-id") {
+        out.adGameId = val;
+    } else if (opt == "--screenshot") {
+        if (val.empty()) return "--screenshot needs a file name";
+        out.screenshotPath = val;
+    } else if (opt == "--frames") {
+        if (!parseWhole(val, out.frames) || out.frames < 0)
+            return "--frames needs a whole number of frames, got " + quoted(val);
+    } else if (opt == "--record") {
+        if (val.empty()) return "--record needs a file name";
+        out.recordPath = val;
+    } else if (opt == "--replay") {
+        if (val.empty()) return "--replay needs a file name";
+        out.replayPath = val;
+    } else if (opt == "--shipped-nav" || opt == "--bake-nav") {
+        if (val.empty()) return std::string(opt) + " needs a folder";
+        (opt == "--shipped-nav" ? out.shippedNavDir : out.bakeNavDir) = val;
+    } else if (opt == "--export" || opt == "--import") {
+        if (val.empty()) return std::string(opt) + " needs a file name";
+        (opt == "--export" ? out.exportPath : out.importPath) = val;
+    } else if (opt == "--settings-tab") {
+        if (!parseWhole(val, out.settingsTab) || out.settingsTab < 0 || out.settingsTab > 2)
+            return "--settings-tab needs 0, 1 or 2, got " + quoted(val);
+        out.settingsScreen = true;
+    } else if (opt == "--width" || opt == "--height") {
+        int v = 0;
+        if (!parseWhole(val, v) || v < 64 || v > 16384)
+            return std::string(opt) + " needs pixels from 64 to 16384, got " + quoted(val);
+        (opt == "--width" ? out.width : out.height) = v;
+    }
+    return {};
+}
+
+} // namespace
+
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error) {
     out.adGameId = defaultAdGameId();
     auto fail = [&](std::string msg) {
@@ -70,90 +162,13 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
     };
     for (int i = 1; i < argc; ++i) {
         std::string_view opt = argv[i];
-        // Options that take no value.
-        if (opt == "--help" || opt == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (opt == "--headless") {
-            out.headless = true;
-            continue;
-        }
-        if (opt == "--fullscreen") {
-            out.fullscreen = true;
-            continue;
-        }
-        if (opt == "--settings-screen") {
-            out.settingsScreen = true;
-            continue;
-        }
-        if (opt == "--overwrite-record") {
-            out.overwriteRecord = true;
-            continue;
-        }
-        static constexpr std::string_view kValued[] = {
-            "--store", "--seed", "--dt", "--script", "--scene", "--assets", "--ad-game-id",
-            "--screenshot", "--frames", "--record", "--replay", "--width", "--height",
-            "--shipped-nav", "--bake-nav", "--export", "--import", "--settings-tab"};
-        bool known = false;
-        for (auto k : kValued) known = known || k == opt;
-        if (!known) {
+        if (flagOption(opt, out)) continue;
+        if (!takesValue(opt)) {
             if (opt.size() > 0 && opt[0] == '-') return fail("unknown option " + quoted(opt));
             return fail("unexpected argument " + quoted(opt));
         }
         if (i + 1 >= argc) return fail("option " + quoted(opt) + " needs a value");
-        std::string_view val = argv[++i];
-        if (opt == "--store") {
-            if (val.empty()) return fail("--store needs a file name");
-            out.storePath = val;
-        } else if (opt == "--seed") {
-            if (!parseWhole(val, out.seed))
-                return fail("--seed needs a whole number from 0 to 4294967295, got " + quoted(val));
-        } else if (opt == "--dt") {
-            float dt = 0;
-            if (!parseWhole(val, dt) || !std::isfinite(dt) || dt < kShortestFrame ||
-                dt > kLongestFrame)
-                return fail("--dt needs a frame time " + frameTimeRange() + ", got " + quoted(val));
-            out.dt = dt;
-        } else if (opt == "--script") {
-            if (val.empty()) return fail("--script needs a file name or -");
-            out.scriptPath = val;
-        } else if (opt == "--scene") {
-            if (val.empty()) return fail("--scene needs a scene name");
-            out.scene = val;
-        } else if (opt == "--assets") {
-            if (val.empty()) return fail("--assets needs a folder");
-            out.assetsDir = val;
-        } else if (opt == "--ad-game-id") {
-            out.adGameId = val;
-        } else if (opt == "--screenshot") {
-            if (val.empty()) return fail("--screenshot needs a file name");
-            out.screenshotPath = val;
-        } else if (opt == "--frames") {
-            if (!parseWhole(val, out.frames) || out.frames < 0)
-                return fail("--frames needs a whole number of frames, got " + quoted(val));
-        } else if (opt == "--record") {
-            if (val.empty()) return fail("--record needs a file name");
-            out.recordPath = val;
-        } else if (opt == "--replay") {
-            if (val.empty()) return fail("--replay needs a file name");
-            out.replayPath = val;
-        } else if (opt == "--shipped-nav" || opt == "--bake-nav") {
-            if (val.empty()) return fail(std::string(opt) + " needs a folder");
-            (opt == "--shipped-nav" ? out.shippedNavDir : out.bakeNavDir) = val;
-        } else if (opt == "--export" || opt == "--import") {
-            if (val.empty()) return fail(std::string(opt) + " needs a file name");
-            (opt == "--export" ? out.exportPath : out.importPath) = val;
-        } else if (opt == "--settings-tab") {
-            if (!parseWhole(val, out.settingsTab) || out.settingsTab < 0 || out.settingsTab > 2)
-                return fail("--settings-tab needs 0, 1 or 2, got " + quoted(val));
-            out.settingsScreen = true;
-        } else if (opt == "--width" || opt == "--height") {
-            int v = 0;
-            if (!parseWhole(val, v) || v < 64 || v > 16384)
-                return fail(std::string(opt) + " needs pixels from 64 to 16384, got " + quoted(val));
-            (opt == "--width" ? out.width : out.height) = v;
-        }
+        if (std::string why = valueOption(opt, argv[++i], out); !why.empty()) return fail(why);
     }
     return true;
 }

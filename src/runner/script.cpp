@@ -1,5 +1,10 @@
 // script.cpp — the runner's commands: frames, input, buttons, moving the player,
 // writing state, adverts, and the expect / print / dump queries.
+//
+//   ScriptRunner::findCommand   the table: one row per command (usage, word
+//                               counts, handler, whether a record keeps it)
+//   ScriptRunner::execute       one line: its row's checks, then its handler
+//   ScriptRunner::*Command      the handlers, one per command
 #include "runner/script.h"
 
 #include "platform/physics.h"
@@ -73,7 +78,6 @@ void ScriptRunner::runLine(std::string_view line, int lineNumber) {
     try {
         std::vector<Token> words = tokenize(text);
         execute(words, text);
-        record(words, text);
     } catch (const ScriptError& e) {
         error(lineNumber, e.message);
     } catch (const std::exception& e) {
@@ -88,7 +92,6 @@ bool ScriptRunner::perform(std::string_view line, std::string* why) {
     try {
         std::vector<Token> words = tokenize(text);
         execute(words, text);
-        record(words, text);
         return true;
     } catch (const ScriptError& e) {
         if (why) *why = e.message;
@@ -96,18 +99,6 @@ bool ScriptRunner::perform(std::string_view line, std::string* why) {
         if (why) *why = std::string("internal error: ") + e.what();
     }
     return false;
-}
-
-void ScriptRunner::record(const std::vector<Token>& w, std::string_view line) {
-    InputRecorder* r = s_.recorder();
-    if (!r || w.empty() || w[0].quoted) return;
-    // Frames reach the record from the session itself; queries change nothing;
-    // the monkey's and walkto's own moves are recorded one by one.
-    static constexpr std::string_view kNotInput[] = {"frames", "seconds", "print", "expect",
-                                                     "dump", "monkey", "walkto"};
-    for (std::string_view q : kNotInput)
-        if (w[0].text == q) return;
-    r->command(line);
 }
 
 void ScriptRunner::run(std::istream& in) {
@@ -162,136 +153,137 @@ void ScriptRunner::runFrames(int64_t n, float dt) {
 
 // --- the commands -------------------------------------------------------------------
 
-void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
-    const std::string& cmd = w[0].text;
+struct ScriptRunner::Command {
+    std::string_view name;
+    // Printed after "usage: " when the line has fewer or more words than the
+    // row allows; nullptr where the handler tells its own forms apart.
+    const char* form;
+    size_t minWords, maxWords;
+    void (ScriptRunner::*run)(const Words&, std::string_view line);
+    // Frames reach an input record from the session itself, queries change
+    // nothing, and the monkey's and walkto's own moves are recorded one by one.
+    bool recorded = true;
+};
+
+const ScriptRunner::Command* ScriptRunner::findCommand(std::string_view name) {
+    constexpr size_t kAny = std::numeric_limits<size_t>::max();
+    using S = ScriptRunner;
+    static const Command kCommands[] = {
+        {"frames", "frames N [dt SECONDS]", 2, 4, &S::framesCommand, false},
+        {"seconds", "seconds S", 2, 2, &S::secondsCommand, false},
+        {"tap", "tap Class.Action", 2, 2, &S::tapCommand},
+        {"hold", "hold Class.Action", 2, 2, &S::holdCommand},
+        {"release", "release Class.Action", 2, 2, &S::releaseCommand},
+        {"call", "call Class.Action", 2, 2, &S::callCommand},
+        {"background", "background", 1, 1, &S::backgroundCommand},
+        {"joystick", "joystick H V", 3, 3, &S::joystickCommand},
+        {"key", "key down|up|tap CODE", 3, 3, &S::keyCommand},
+        {"goto", "goto Component | goto start", 2, 2, &S::gotoCommand},
+        {"walkto", "walkto Component[.field] [SECONDS] | walkto start [SECONDS]", 2, 3,
+         &S::walkCommand, false},
+        {"teleport", "teleport X Y Z [YAW]", 4, 5, &S::teleportCommand},
+        {"shift", "shift DX DY DZ [DYAW]", 4, 5, &S::shiftCommand},
+        {"set", "set Owner.field VALUE", 3, 3, &S::setCommand},
+        {"setting", "setting aim_assist|relaxed on|off", 3, 3, &S::settingCommand},
+        {"store", nullptr, 0, kAny, &S::storeCommand},
+        {"ad", "ad ready on|off | ad next finished|skipped|failed", 3, 3, &S::adCommand},
+        {"print", "print EXPR", 2, kAny, &S::printCommand, false},
+        {"expect", nullptr, 0, kAny, &S::expectCommand, false},
+        {"dump", "dump", 1, 1, &S::dumpCommand, false},
+        {"touch", "touch Component TAG", 3, 3, &S::touchCommand},
+        {"monkey", "monkey SECONDS [SEED]", 2, 3, &S::monkeyCommand, false},
+        {"scene", "scene NAME", 2, 2, &S::sceneCommand},
+    };
+    for (const Command& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void ScriptRunner::execute(const Words& w, std::string_view line) {
+    const std::string& name = w[0].text;
+    if (w[0].quoted) fail("unknown command \"" + name + "\"");
+    const Command* c = findCommand(name);
+    if (!c) fail("unknown command '" + name + "'");
+    if (c->form && (w.size() < c->minWords || w.size() > c->maxWords))
+        fail(std::string("usage: ") + c->form);
+    (this->*c->run)(w, line);
+    if (c->recorded) record(line);
+}
+
+void ScriptRunner::record(std::string_view line) {
+    if (InputRecorder* r = s_.recorder()) r->command(line);
+}
+
+void ScriptRunner::framesCommand(const Words& w, std::string_view) {
+    if (w.size() == 3 || (w.size() == 4 && w[2].text != "dt")) fail("usage: frames N [dt SECONDS]");
+    int64_t n = integerArg(w[1].text);
+    if (n < 0) fail("bad number '" + w[1].text + "' (frames cannot be negative)");
+    float dt = s_.dt();
+    if (w.size() == 4) {
+        dt = floatArg(w[3]);
+        if (!(dt >= kShortestFrame && dt <= kLongestFrame))
+            fail("bad frame time '" + w[3].text + "' (" + frameTimeRange() + ")");
+    }
+    runFrames(n, dt);
+}
+
+void ScriptRunner::secondsCommand(const Words& w, std::string_view) {
     World& world = s_.world();
-    if (w[0].quoted) fail("unknown command \"" + cmd + "\"");
-    if (cmd == "frames") {
-        if (w.size() == 3 || (w.size() == 4 && w[2].text != "dt")) fail("usage: frames N [dt SECONDS]");
-        usage(w, 2, 4, "frames N [dt SECONDS]");
-        int64_t n = integerArg(w[1].text);
-        if (n < 0) fail("bad number '" + w[1].text + "' (frames cannot be negative)");
-        float dt = s_.dt();
-        if (w.size() == 4) {
-            dt = floatArg(w[3]);
-            if (!(dt >= kShortestFrame && dt <= kLongestFrame))
-                fail("bad frame time '" + w[3].text + "' (" + frameTimeRange() + ")");
-        }
-        runFrames(n, dt);
-    } else if (cmd == "seconds") {
-        usage(w, 2, 2, "seconds S");
-        double secs = numberArg(w[1].text);
-        if (secs < 0) fail("bad number '" + w[1].text + "' (seconds cannot be negative)");
-        double end = world.time() + secs - 1e-6;
-        int still = 0;
-        while (world.time() < end) {
-            double before = world.time();
-            frameOnce(s_.dt());
-            // A paused world (an advert waiting for a player) would never get there.
-            still = world.time() > before ? 0 : still + 1;
-            if (still > 1000) fail("game time stands still (the game is paused)");
-        }
-    } else if (cmd == "tap") {
-        usage(w, 2, 2, "tap Class.Action");
-        Button& b = usableButton(s_, w[1].text, ButtonSlot::Click);
-        if (!b.click()) fail("the object that runs " + w[1].text + " is gone");
-    } else if (cmd == "hold") {
-        usage(w, 2, 2, "hold Class.Action");
-        Button& b = usableButton(s_, w[1].text, ButtonSlot::Press);
-        b.press();
-    } else if (cmd == "release") {
-        usage(w, 2, 2, "release Class.Action");
-        checkAction(w[1].text);
-        Button* held = nullptr;
-        world.forEachObject([&](GameObject& o) {
-            for (auto& c : o.components())
-                if (auto* b = dynamic_cast<Button*>(c.get()); b && !held && b->pressed() &&
-                    (boundTo(*b, ButtonSlot::Release, w[1].text) || boundTo(*b, ButtonSlot::Press, w[1].text)))
-                    held = b;
-        });
-        if (!held) fail("no held button runs " + w[1].text);
-        held->release();
-    } else if (cmd == "call") {
-        usage(w, 2, 2, "call Class.Action");
-        auto [cls, act] = splitAction(w[1].text);
-        const TypeInfo& type = componentType(cls);
-        Carrier c = nearestCarrier(s_, type, false);
-        type.action(act)->invoke(*c.component);
-    } else if (cmd == "background") {
-        usage(w, 1, 1, "background");
-        (void)s_.enterBackground();
-    } else if (cmd == "joystick") {
-        usage(w, 3, 3, "joystick H V");
-        float h = floatArg(w[1]), v = floatArg(w[2]);
-        world.input().joystickH = h;
-        world.input().joystickV = v;
-    } else if (cmd == "key") {
-        key(w);
-    } else if (cmd == "goto") {
-        gotoCommand(w);
-    } else if (cmd == "walkto") {
-        walkCommand(w);
-    } else if (cmd == "teleport") {
-        movePlayer(w, false);
-    } else if (cmd == "shift") {
-        movePlayer(w, true);
-    } else if (cmd == "set") {
-        usage(w, 3, 3, "set Owner.field VALUE");
-        const StaticField* f = Registry::global().findStatic(w[1].text);
-        if (!f) fail("no class-wide field '" + w[1].text + "'");
-        const std::string& v = w[2].text;
-        double value = 0;
-        if (v == "true" || v == "false") {
-            value = v == "true" ? 1 : 0;
-        } else if (f->kind == FieldKind::Int) {
-            int64_t i = integerArg(v);
-            if (i < INT32_MIN || i > INT32_MAX) fail("bad number '" + v + "' (outside 32 bits)");
-            value = double(i);
-        } else if (f->kind == FieldKind::Float) {
-            value = floatArg(w[2]); // 1e308 would be infinity in the game's float
-        } else {
-            value = numberArg(v);
-        }
-        if (f->kind == FieldKind::Bool && value != 0 && value != 1)
-            fail("bad value '" + v + "' for a boolean (0, 1, true or false)");
-        f->write(value);
-    } else if (cmd == "setting") {
-        setting(w);
-    } else if (cmd == "store") {
-        store(w);
-    } else if (cmd == "ad") {
-        ad(w);
-    } else if (cmd == "print") {
-        print(w, line);
-    } else if (cmd == "expect") {
-        expect(w, line);
-    } else if (cmd == "dump") {
-        usage(w, 1, 1, "dump");
-        out_ << dumpLine(s_) << "\n";
-        out_.flush();
-    } else if (cmd == "touch") {
-        touch(w);
-    } else if (cmd == "monkey") {
-        usage(w, 2, 3, "monkey SECONDS [SEED]");
-        double secs = numberArg(w[1].text);
-        if (secs < 0) fail("bad number '" + w[1].text + "' (seconds cannot be negative)");
-        int64_t seed = w.size() == 3 ? integerArg(w[2].text) : 1;
-        if (seed < 0 || seed > int64_t(UINT32_MAX)) fail("bad seed '" + w[2].text + "'");
-        MonkeyReport r = playMonkey(*this, s_, secs, uint32_t(seed));
-        out_ << monkeyLine(r) << "\n";
-        out_.flush();
-    } else if (cmd == "scene") {
-        usage(w, 2, 2, "scene NAME");
-        std::string err;
-        if (!s_.assets().scene(w[1].text, &err)) fail("cannot load scene '" + w[1].text + "': " + err);
-        world.loadScene(w[1].text);
-    } else {
-        fail("unknown command '" + cmd + "'");
+    double secs = numberArg(w[1].text);
+    if (secs < 0) fail("bad number '" + w[1].text + "' (seconds cannot be negative)");
+    double end = world.time() + secs - 1e-6;
+    int still = 0;
+    while (world.time() < end) {
+        double before = world.time();
+        frameOnce(s_.dt());
+        // A paused world (an advert waiting for a player) would never get there.
+        still = world.time() > before ? 0 : still + 1;
+        if (still > 1000) fail("game time stands still (the game is paused)");
     }
 }
 
-void ScriptRunner::key(const std::vector<Token>& w) {
-    usage(w, 3, 3, "key down|up|tap CODE");
+void ScriptRunner::tapCommand(const Words& w, std::string_view) {
+    Button& b = usableButton(s_, w[1].text, ButtonSlot::Click);
+    if (!b.click()) fail("the object that runs " + w[1].text + " is gone");
+}
+
+void ScriptRunner::holdCommand(const Words& w, std::string_view) {
+    usableButton(s_, w[1].text, ButtonSlot::Press).press();
+}
+
+void ScriptRunner::releaseCommand(const Words& w, std::string_view) {
+    checkAction(w[1].text);
+    Button* held = nullptr;
+    s_.world().forEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* b = dynamic_cast<Button*>(c.get());
+                b && !held && b->pressed() &&
+                (boundTo(*b, ButtonSlot::Release, w[1].text) ||
+                 boundTo(*b, ButtonSlot::Press, w[1].text)))
+                held = b;
+    });
+    if (!held) fail("no held button runs " + w[1].text);
+    held->release();
+}
+
+void ScriptRunner::callCommand(const Words& w, std::string_view) {
+    auto [cls, act] = splitAction(w[1].text);
+    const TypeInfo& type = componentType(cls);
+    Carrier c = nearestCarrier(s_, type, false);
+    type.action(act)->invoke(*c.component);
+}
+
+void ScriptRunner::backgroundCommand(const Words&, std::string_view) {
+    (void)s_.enterBackground();
+}
+
+void ScriptRunner::joystickCommand(const Words& w, std::string_view) {
+    float h = floatArg(w[1]), v = floatArg(w[2]);
+    s_.world().input().joystickH = h;
+    s_.world().input().joystickV = v;
+}
+
+void ScriptRunner::keyCommand(const Words& w, std::string_view) {
     int code = keyCode(w[2].text);
     Input& in = s_.world().input();
     if (w[1].text == "down") {
@@ -306,12 +298,35 @@ void ScriptRunner::key(const std::vector<Token>& w) {
     }
 }
 
-void ScriptRunner::store(const std::vector<Token>& w) {
+void ScriptRunner::setCommand(const Words& w, std::string_view) {
+    const StaticField* f = Registry::global().findStatic(w[1].text);
+    if (!f) fail("no class-wide field '" + w[1].text + "'");
+    const std::string& v = w[2].text;
+    double value = 0;
+    if (v == "true" || v == "false") {
+        value = v == "true" ? 1 : 0;
+    } else if (f->kind == FieldKind::Int) {
+        int64_t i = integerArg(v);
+        if (i < INT32_MIN || i > INT32_MAX) fail("bad number '" + v + "' (outside 32 bits)");
+        value = double(i);
+    } else if (f->kind == FieldKind::Float) {
+        value = floatArg(w[2]); // 1e308 would be infinity in the game's float
+    } else {
+        value = numberArg(v);
+    }
+    if (f->kind == FieldKind::Bool && value != 0 && value != 1)
+        fail("bad value '" + v + "' for a boolean (0, 1, true or false)");
+    f->write(value);
+}
+
+void ScriptRunner::storeCommand(const Words& w, std::string_view) {
+    static constexpr const char* kForm =
+        "store set-int KEY V | store set-float KEY V | store clear";
     if (w.size() == 2 && w[1].text == "clear") {
         s_.store().clearAll();
         return;
     }
-    usage(w, 4, 4, "store set-int KEY V | store set-float KEY V | store clear");
+    usage(w, 4, 4, kForm);
     const std::string& k = w[2].text;
     if (w[1].text == "set-int") {
         int64_t v = integerArg(w[3].text);
@@ -320,15 +335,14 @@ void ScriptRunner::store(const std::vector<Token>& w) {
     } else if (w[1].text == "set-float") {
         s_.store().setFloat(k, floatArg(w[3]));
     } else {
-        fail("usage: store set-int KEY V | store set-float KEY V | store clear");
+        fail(std::string("usage: ") + kForm);
     }
 }
 
-void ScriptRunner::setting(const std::vector<Token>& w) {
-    static constexpr const char* kForm = "setting aim_assist|relaxed on|off";
-    usage(w, 3, 3, kForm);
+void ScriptRunner::settingCommand(const Words& w, std::string_view) {
     const std::string& value = w[2].text;
-    if (value != "on" && value != "off") fail(std::string("usage: ") + kForm);
+    if (value != "on" && value != "off")
+        fail(std::string("usage: ") + findCommand("setting")->form);
     for (const GameSwitch& g : kGameSwitches) {
         if (w[1].text != g.name) continue;
         // For this run only: the player's own file is never written by a script.
@@ -340,8 +354,7 @@ void ScriptRunner::setting(const std::vector<Token>& w) {
     fail("no setting '" + w[1].text + "' that changes how the game plays (aim_assist, relaxed)");
 }
 
-void ScriptRunner::ad(const std::vector<Token>& w) {
-    usage(w, 3, 3, "ad ready on|off | ad next finished|skipped|failed");
+void ScriptRunner::adCommand(const Words& w, std::string_view) {
     const std::string& a = w[1].text;
     const std::string& b = w[2].text;
     if (a == "ready" && (b == "on" || b == "off")) {
@@ -353,21 +366,41 @@ void ScriptRunner::ad(const std::vector<Token>& w) {
     } else if (a == "next" && b == "failed") {
         s_.ads().setNextResult(ShowResult::Failed);
     } else {
-        fail("usage: ad ready on|off | ad next finished|skipped|failed");
+        fail(std::string("usage: ") + findCommand("ad")->form);
     }
+}
+
+void ScriptRunner::dumpCommand(const Words&, std::string_view) {
+    out_ << dumpLine(s_) << "\n";
+    out_.flush();
+}
+
+void ScriptRunner::monkeyCommand(const Words& w, std::string_view) {
+    double secs = numberArg(w[1].text);
+    if (secs < 0) fail("bad number '" + w[1].text + "' (seconds cannot be negative)");
+    int64_t seed = w.size() == 3 ? integerArg(w[2].text) : 1;
+    if (seed < 0 || seed > int64_t(UINT32_MAX)) fail("bad seed '" + w[2].text + "'");
+    MonkeyReport r = playMonkey(*this, s_, secs, uint32_t(seed));
+    out_ << monkeyLine(r) << "\n";
+    out_.flush();
+}
+
+void ScriptRunner::sceneCommand(const Words& w, std::string_view) {
+    std::string err;
+    if (!s_.assets().scene(w[1].text, &err)) fail("cannot load scene '" + w[1].text + "': " + err);
+    s_.world().loadScene(w[1].text);
 }
 
 // --- queries ------------------------------------------------------------------------
 
-void ScriptRunner::print(const std::vector<Token>& w, std::string_view line) {
-    if (w.size() < 2) fail("usage: print EXPR");
+void ScriptRunner::printCommand(const Words& w, std::string_view line) {
     std::vector<Token> expr(w.begin() + 1, w.end());
     std::string value = evaluate(s_, expr);
     out_ << trim(line.substr(w[1].begin)) << " = " << value << "\n";
     out_.flush();
 }
 
-void ScriptRunner::expect(const std::vector<Token>& w, std::string_view line) {
+void ScriptRunner::expectCommand(const Words& w, std::string_view line) {
     size_t op = 0;
     std::optional<CompareOp> cmp;
     for (size_t i = 2; i < w.size() && !cmp; ++i)
@@ -404,8 +437,15 @@ GameObject& ScriptRunner::requirePlayer() {
     return *p;
 }
 
-void ScriptRunner::movePlayer(const std::vector<Token>& w, bool relative) {
-    usage(w, 4, 5, relative ? "shift DX DY DZ [DYAW]" : "teleport X Y Z [YAW]");
+void ScriptRunner::teleportCommand(const Words& w, std::string_view) {
+    movePlayer(w, false);
+}
+
+void ScriptRunner::shiftCommand(const Words& w, std::string_view) {
+    movePlayer(w, true);
+}
+
+void ScriptRunner::movePlayer(const Words& w, bool relative) {
     Vec3 v{floatArg(w[1]), floatArg(w[2]), floatArg(w[3])};
     std::optional<float> yaw;
     if (w.size() == 5) yaw = floatArg(w[4]);
@@ -419,16 +459,18 @@ void ScriptRunner::movePlayer(const std::vector<Token>& w, bool relative) {
     }
 }
 
-void ScriptRunner::gotoCommand(const std::vector<Token>& w) {
-    usage(w, 2, 2, "goto Component | goto start");
+void ScriptRunner::gotoCommand(const Words& w, std::string_view) {
     GameObject& player = requirePlayer();
-    if (w[1].text == "start") {
-        auto start = s_.playerStart();
-        if (!start) fail("the scene's start of the player is not known");
-        setPlayerPose(player, start->position, start->rotation);
-        return;
-    }
-    const TypeInfo& type = componentType(w[1].text);
+    if (w[1].text != "start") return gotoThing(player, w[1].text);
+    auto start = s_.playerStart();
+    if (!start) fail("the scene's start of the player is not known");
+    setPlayerPose(player, start->position, start->rotation);
+}
+
+// Stands the player where it can use the nearest thing of `kind`: inside its
+// trigger volume for the kinds one steps into, else at swing reach facing it.
+void ScriptRunner::gotoThing(GameObject& player, const std::string& kind) {
+    const TypeInfo& type = componentType(kind);
     Carrier c = nearestCarrier(s_, type, true);
     if (c.object == &player) fail("the player itself carries " + type.name);
     Vec3 from = player.position();
@@ -472,8 +514,7 @@ Collider& ScriptRunner::touchHelper(const std::string& tag) {
     return *c;
 }
 
-void ScriptRunner::touch(const std::vector<Token>& w) {
-    usage(w, 3, 3, "touch Component TAG");
+void ScriptRunner::touchCommand(const Words& w, std::string_view) {
     const TypeInfo& type = componentType(w[1].text);
     Carrier c = nearestCarrier(s_, type, true);
     if (!c.component->started())

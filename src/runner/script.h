@@ -60,33 +60,59 @@ public:
     bool perform(std::string_view line, std::string* why);
 
 private:
-    void execute(const std::vector<qa::Token>& words, std::string_view line);
-    void error(int line, const std::string& why);
-    void expect(const std::vector<qa::Token>& words, std::string_view line);
-    void print(const std::vector<qa::Token>& words, std::string_view line);
-    void gotoCommand(const std::vector<qa::Token>& words);
-    // walk_command.cpp
-    void walkCommand(const std::vector<qa::Token>& words);
-    void pushStick(qa::Stick push);
-    [[noreturn]] void walkFailed(const std::string& why);
-    void touch(const std::vector<qa::Token>& words);
-    void key(const std::vector<qa::Token>& words);
-    void store(const std::vector<qa::Token>& words);
-    void setting(const std::vector<qa::Token>& words);
-    void ad(const std::vector<qa::Token>& words);
-    void movePlayer(const std::vector<qa::Token>& words, bool relative);
-    void frameOnce(float dt);
-    void record(const std::vector<qa::Token>& words, std::string_view line);
-    GameObject& requirePlayer();
-    Collider& touchHelper(const std::string& tag);
+  using Words = std::vector<qa::Token>;
+  /// One row of the command table (script.cpp): the first word, the usage
+  /// text and word counts checked before the handler runs, and whether an
+  /// input record keeps the line.
+  struct Command;
+  [[nodiscard]] static const Command* findCommand(std::string_view name);
 
-    GameSession& s_;
-    std::ostream& out_;
-    int line_ = 0;
-    int passed_ = 0, failed_ = 0, errors_ = 0;
-    int hashChecks_ = 0;
-    std::vector<int> tapReleases_; // keys of `key tap`, let go after the next frame
-    std::map<std::string, ObjectId> touchHelpers_;
+  void execute(const Words& words, std::string_view line);
+  void error(int line, const std::string& why);
+  void frameOnce(float dt);
+  void record(std::string_view line);
+  GameObject& requirePlayer();
+  Collider& touchHelper(const std::string& tag);
+
+  // The handlers, one per command: the words are the whole line's, the
+  // count already checked against the command's row.
+  void framesCommand(const Words& w, std::string_view line);
+  void secondsCommand(const Words& w, std::string_view line);
+  void tapCommand(const Words& w, std::string_view line);
+  void holdCommand(const Words& w, std::string_view line);
+  void releaseCommand(const Words& w, std::string_view line);
+  void callCommand(const Words& w, std::string_view line);
+  void backgroundCommand(const Words& w, std::string_view line);
+  void joystickCommand(const Words& w, std::string_view line);
+  void keyCommand(const Words& w, std::string_view line);
+  void gotoCommand(const Words& w, std::string_view line);
+  void teleportCommand(const Words& w, std::string_view line);
+  void shiftCommand(const Words& w, std::string_view line);
+  void setCommand(const Words& w, std::string_view line);
+  void settingCommand(const Words& w, std::string_view line);
+  void storeCommand(const Words& w, std::string_view line);
+  void adCommand(const Words& w, std::string_view line);
+  void printCommand(const Words& w, std::string_view line);
+  void expectCommand(const Words& w, std::string_view line);
+  void dumpCommand(const Words& w, std::string_view line);
+  void touchCommand(const Words& w, std::string_view line);
+  void monkeyCommand(const Words& w, std::string_view line);
+  void sceneCommand(const Words& w, std::string_view line);
+  // walk_command.cpp
+  void walkCommand(const Words& w, std::string_view line);
+  void pushStick(qa::Stick push);
+  [[noreturn]] void walkFailed(const std::string& why);
+
+  void movePlayer(const Words& w, bool relative);
+  void gotoThing(GameObject& player, const std::string& kind);
+
+  GameSession& s_;
+  std::ostream& out_;
+  int line_ = 0;
+  int passed_ = 0, failed_ = 0, errors_ = 0;
+  int hashChecks_ = 0;
+  std::vector<int> tapReleases_; // keys of `key tap`, let go after the next frame
+  std::map<std::string, ObjectId> touchHelpers_;
 };
 
 } // namespace cw

@@ -160,9 +160,7 @@ Vec3 nextPoint(Vec3 pos, Vec3 stand, std::vector<Vec3>& detour, const std::vecto
 
 } // namespace
 
-void ScriptRunner::walkCommand(const std::vector<Token>& w) {
-    if (w.size() < 2 || w.size() > 3)
-        fail("usage: walkto Component[.field] [SECONDS] | walkto start [SECONDS]");
+void ScriptRunner::walkCommand(const Words& w, std::string_view) {
     double limit = w.size() == 3 ? numberArg(w[2].text) : kDefaultLimit;
     if (!(limit > 0)) fail("bad number '" + w[2].text + "' (seconds must be above 0)");
     GameObject& player = requirePlayer();

@@ -12,6 +12,7 @@
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window.h"
+#include "support/offscreen_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -93,39 +94,14 @@ int darkPixels(const Image& img, int x0, int y0, int x1, int y1) {
 
 bool isBar(Rgb p) { return p.r > 200 && p.g < 60 && p.b > 200; }
 
-class RenderTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) return;
-        window_ = std::make_unique<Window>();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        ASSERT_TRUE(window_->open(o)) << window_->error();
-        renderer_ = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer_->init()) << renderer_->error();
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        ASSERT_TRUE(window_ && window_->isOpen() && renderer_) << "the offscreen window did not open";
-    }
+class RenderTest : public test::OffscreenGlTest<kW, kH> {
+  protected:
     Image render(const RenderList& l) {
-        window_->bindTarget();
-        renderer_->draw(l, kW, kH);
+        window().bindTarget();
+        renderer().draw(l, kW, kH);
         return readPixels(kW, kH);
     }
-
-    static std::unique_ptr<Window> window_;
-    static std::unique_ptr<Renderer> renderer_;
 };
-
-std::unique_ptr<Window> RenderTest::window_;
-std::unique_ptr<Renderer> RenderTest::renderer_;
 
 TEST_F(RenderTest, DrawsSkyTerrainBoxBarAndLabel) {
     RenderList l = baseScene();
@@ -245,8 +221,8 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithInstances) {
             l.ui.push_back(labelItem(static_cast<float>(i % 300), 20, 40, 20, "Wood 3", 12));
         }
         render(l);
-        EXPECT_EQ(renderer_->stats().instances, perShape * 12) << "all in view";
-        return renderer_->stats().drawCalls;
+        EXPECT_EQ(renderer().stats().instances, perShape * 12) << "all in view";
+        return renderer().stats().drawCalls;
     };
     const int few = callsFor(1);
     EXPECT_EQ(callsFor(100), few);
@@ -389,8 +365,8 @@ TEST_F(RenderTest, InstancesOutOfViewAreCulled) {
         box({0, 7, -21}, 3, {1, 0, 0, 1}),                // just behind the eye, big enough to reach the view
     };
     render(l);
-    EXPECT_EQ(renderer_->stats().instances, 2);
-    EXPECT_EQ(renderer_->stats().culled, 3);
+    EXPECT_EQ(renderer().stats().instances, 2);
+    EXPECT_EQ(renderer().stats().culled, 3);
 }
 
 TEST_F(RenderTest, TranslucentInstancesBlendOverWhatIsBehind) {
@@ -439,10 +415,10 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
     RenderList l = baseScene();
     l.terrain.revision = 100;
     render(l);
-    const int builds = renderer_->stats().terrainBuilds;
+    const int builds = renderer().stats().terrainBuilds;
     render(l);
-    EXPECT_EQ(renderer_->stats().terrainBuilds, builds);
-    EXPECT_GT(renderer_->stats().terrainTriangles, 0);
+    EXPECT_EQ(renderer().stats().terrainBuilds, builds);
+    EXPECT_GT(renderer().stats().terrainTriangles, 0);
 
     // Lower the ground out of sight under the camera: a new revision shows it.
     l.terrain.heightAt = [](float, float) { return -30.0f; };
@@ -450,7 +426,7 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
     EXPECT_GT(stale.g, stale.b) << "same revision: the old ground stays";
     l.terrain.revision = 101;
     Rgb fresh = pixel(render(l), 280, 120);
-    EXPECT_EQ(renderer_->stats().terrainBuilds, builds + 1);
+    EXPECT_EQ(renderer().stats().terrainBuilds, builds + 1);
     EXPECT_GT(fresh.b, fresh.g) << "the sea now covers it";
 }
 
@@ -466,8 +442,8 @@ TEST_F(RenderTest, PreparedTerrainServesOnlyTheSameTerrain) {
         RenderList sunk = baseScene();
         sunk.terrain.revision = 300;
         sunk.terrain.heightAt = [](float, float) { return -30.0f; }; // under the sea
-        renderer_->prepareTerrain(sunk);
-        renderer_->finishPreparing();
+        renderer().prepareTerrain(sunk);
+        renderer().finishPreparing();
         RenderList icon = baseScene();
         icon.terrain.present = false;
         render(icon);
@@ -504,30 +480,25 @@ TEST_F(RenderTest, ScreenshotWritesPng) {
 }
 
 TEST(RenderWindowTest, MissingFontDrawsNoTextAndDoesNotFail) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    Window w;
-    WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.offscreen = true;
-    ASSERT_TRUE(w.open(o)) << w.error();
-    EXPECT_EQ(w.pixelWidth(), kW);
-    EXPECT_EQ(w.pixelHeight(), kH);
-    Renderer r;
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    test::OffscreenGl gl;
     RendererOptions ro;
     ro.regularFont = "/nonexistent/Font.ttf";
     ro.boldFont = "/nonexistent/Font-Bold.ttf";
-    ASSERT_TRUE(r.init(ro)) << r.error();
-    EXPECT_FALSE(r.font().ok());
+    const std::string why = gl.open(kW, kH, ro);
+    ASSERT_TRUE(why.empty()) << why;
+    EXPECT_EQ(gl.window.pixelWidth(), kW);
+    EXPECT_EQ(gl.window.pixelHeight(), kH);
+    EXPECT_FALSE(gl.renderer.font().ok());
     RenderList l = baseScene();
     l.ui.push_back(labelItem(220, 10, 80, 40, "OK", 32));
-    w.bindTarget();
-    r.draw(l, kW, kH);
+    gl.window.bindTarget();
+    gl.renderer.draw(l, kW, kH);
     EXPECT_EQ(darkPixels(readPixels(kW, kH), 220, 10, 300, 50), 0);
 }
 
 TEST(RenderWindowTest, VisibleWindowTogglesFullScreenAndPresents) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
     Window w;
     WindowOptions o;
     o.width = 640;

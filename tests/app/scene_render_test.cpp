@@ -13,12 +13,13 @@
 #include "app/desktop/advert_overlay.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
+#include "app/desktop/settings_screen.h"
 #include "app/desktop/window.h"
 #include "platform/ads.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
-#include "app/desktop/settings_screen.h"
+#include "support/offscreen_gl.h"
 #include "support/screen_sizes.h"
 
 #include <gtest/gtest.h>
@@ -76,28 +77,8 @@ std::string playIsland(GameSession& session, const std::string& script) {
     return out.str();
 }
 
-class RenderSceneTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) return;
-        window_ = std::make_unique<Window>();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        ASSERT_TRUE(window_->open(o)) << window_->error();
-        renderer_ = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer_->init()) << renderer_->error();
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        ASSERT_TRUE(window_ && renderer_);
-    }
-
+class RenderSceneTest : public test::OffscreenGlTest<kW, kH> {
+  protected:
     /// Opens `scene`, plays `frames` frames and draws the last one.
     void render(const std::string& scene, int frames) {
         session_ = std::make_unique<GameSession>(&diag_);
@@ -111,8 +92,8 @@ protected:
             session_->frame();
             buildRenderList(session_->world(), list_, kW, kH, cam);
         }
-        window_->bindTarget();
-        renderer_->draw(list_, kW, kH);
+        window().bindTarget();
+        renderer().draw(list_, kW, kH);
         img_ = readPixels(kW, kH);
         if (const char* dir = std::getenv("CASTAWAY_TEST_SHOTS")) (void)writePng(img_, std::string(dir) + "/" + scene + ".png");
     }
@@ -227,16 +208,11 @@ protected:
         return checked;
     }
 
-    static std::unique_ptr<Window> window_;
-    static std::unique_ptr<Renderer> renderer_;
     std::ostringstream diag_;
     std::unique_ptr<GameSession> session_;
     RenderList list_;
     Image img_;
 };
-
-std::unique_ptr<Window> RenderSceneTest::window_;
-std::unique_ptr<Renderer> RenderSceneTest::renderer_;
 
 TEST_F(RenderSceneTest, StartMenu) {
     render("StartScene", 10);
@@ -277,7 +253,7 @@ TEST_F(RenderSceneTest, EveryTextFitsItsBoxAtEverySizeAndInterfaceScale) {
         {"settings", ""},
         {"advert", ""},
     };
-    const Font& font = renderer_->font();
+    const Font& font = renderer().font();
     if (!font.ok()) GTEST_SKIP() << font.error();
     for (const Screen& sc : screens) {
         GameSession session(&diag_);

@@ -18,8 +18,7 @@ class BagContentsTest : public test::GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         h::startRun();
-        loadScene("Light");
-        untilActive(object("Player"));
+        ASSERT_NE(playOnIsland(), nullptr);
     }
     void openBag() {
         object("HUD/InventoryCanvas")->setActive(true);

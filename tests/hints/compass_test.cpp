@@ -65,9 +65,8 @@ class CompassIslandTest : public test::GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         h::startRun();
-        loadScene("Light");
-        player = object("Player");
-        untilActive(player);
+        player = playOnIsland();
+        ASSERT_NE(player, nullptr);
         compass = find<game::Compass>();
         ASSERT_NE(compass, nullptr);
         // The first run's tutorial stands where the map does; these runs are past it.

@@ -41,9 +41,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         game::hints::startRun();
-        loadScene("Light");
-        player = object("Player");
-        untilActive(player);
+        player = playOnIsland();
+        ASSERT_NE(player, nullptr);
     }
     [[nodiscard]] bool shown(const std::string& path) const {
         const cw::GameObject* o = object(path);

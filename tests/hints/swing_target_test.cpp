@@ -32,9 +32,8 @@ class SwingTargetTest : public test::GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         game::hints::startRun();
-        loadScene("Light");
-        player = object("Player");
-        untilActive(player);
+        player = playOnIsland();
+        ASSERT_NE(player, nullptr);
         swing = player->getComponent<game::SwingTarget>();
         ASSERT_NE(swing, nullptr);
         attack = object("HUD/WorkingPanel/AttackButton")->getComponent<cw::Button>();

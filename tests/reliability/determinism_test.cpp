@@ -9,6 +9,8 @@
 //                                                     aim assist go with the record
 //   DeterminismTest.AChangedHashIsCaught              a record altered in one
 //                                                     second fails on that line
+//   DeterminismTest.TheRecordKeepsInputAndLeavesOutQueries  what a script line
+//                                                     puts in the record
 #include "platform/ads.h"
 #include "platform/player_prefs.h"
 #include "runner/record.h"
@@ -26,10 +28,11 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using reliability::readAll;
 using reliability::runProgram;
 using reliability::TempDir;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
@@ -252,6 +255,55 @@ TEST(DeterminismTest, AChangedHashIsCaught) {
     Replay r = replayInProcess(dir, record);
     EXPECT_EQ(r.failed, 1) << r.out;
     EXPECT_EQ(countOf(r.out, "FAIL line "), 1) << r.out;
+}
+
+// A replay must meet the same input and nothing else: a query in the record
+// would print again on replay, a line that failed would fail again, and
+// walkto is kept as the stick pushes it made.
+TEST(DeterminismTest, TheRecordKeepsInputAndLeavesOutQueries) {
+    TempDir dir;
+    cw::AppOptions o;
+    o.headless = true;
+    o.scene = "Light";
+    o.storePath = dir.file("kept.sqlite");
+    std::ostringstream diag, out;
+    cw::GameSession s(&diag);
+    std::string err;
+    ASSERT_TRUE(s.open(o, &err)) << err;
+    const std::string record = dir.file("kept.qa");
+    auto rec = cw::InputRecorder::open(record, &err);
+    ASSERT_TRUE(rec) << err;
+    rec->begin(s, o);
+    s.setRecorder(rec.get());
+    cw::ScriptRunner runner(s, out);
+    const char* kept[] = {"store set-int Done 1", "key down w",         "key up w",
+                          "joystick 0.25 0",      "setting relaxed on", "ad ready off",
+                          "teleport 0 5 0 90",    "shift 1 0 0",        "goto start"};
+    const char* leftOut[] = {"print scene",    "expect scene == Light", "dump",
+                             "seconds 0.1",    "walkto start 2",        "teleport 1 2",
+                             "no such command"};
+    int line = 0;
+    for (const char* l : kept) {
+        runner.runLine(l, ++line);
+        runner.runLine("frames 3", ++line);
+    }
+    for (const char* l : leftOut)
+        runner.runLine(l, ++line);
+    rec->finish(s);
+    s.setRecorder(nullptr);
+    ASSERT_FALSE(rec->failed());
+    EXPECT_EQ(runner.errors(), 2) << out.str(); // the short teleport and the unknown command
+
+    const std::string text = readAll(record);
+    size_t at = 0;
+    for (const char* l : kept) {
+        const size_t found = text.find(std::string("\n") + l + "\n", at);
+        EXPECT_NE(found, std::string::npos) << "'" << l << "' kept in order:\n" << text;
+        if (found != std::string::npos) at = found + 1;
+    }
+    for (const char* l : leftOut)
+        EXPECT_THAT(text, Not(HasSubstr(l))) << text;
+    EXPECT_THAT(text, Not(HasSubstr("walkto"))) << text;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 //   GameFixture::loadSceneText(json)    a small scene written in the test
 //   GameFixture::addTemplate(name, json) a template written in the test
 //   GameFixture::frames(n) / seconds(s) run the frame loop at 1/60 s
-//   GameFixture::untilActive(obj)       plays on until the object shows (an opening hides the player)
+//   GameFixture::untilActive(obj)       plays on until the object shows (an opening hides the
+//   player) GameFixture::playOnIsland()         "Light" loaded and played on until the castaway is
+//   in play
 #pragma once
 
 #include "core/game_registry.h"
@@ -68,6 +70,15 @@ protected:
         for (int i = 0; i < 60 * 15 && !obj->activeInHierarchy(); ++i) frames(1);
         ASSERT_TRUE(obj->activeInHierarchy());
         frames(1);
+    }
+    /// Loads the shipped island and plays on past its opening until the Player
+    /// shows: the castaway, or nullptr (with the failure reported) when it never does.
+    [[nodiscard]] cw::GameObject* playOnIsland() {
+        loadScene("Light");
+        if (HasFatalFailure()) return nullptr;
+        cw::GameObject* player = object("Player");
+        untilActive(player);
+        return HasFatalFailure() ? nullptr : player;
     }
     template <class T> T* find() const { return world->findFirst<T>(); }
     cw::GameObject* object(const std::string& nameOrPath) const { return world->find(nameOrPath); }

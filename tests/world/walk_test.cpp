@@ -59,10 +59,9 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        loadScene("Light");
-        player = object("Player");
         // A first visit: the opening keeps the castaway hidden for 11.12 s.
-        untilActive(player);
+        player = playOnIsland();
+        ASSERT_NE(player, nullptr);
         frames(1);
         body = player->getComponent<cw::CapsuleCollider>();
         ASSERT_NE(body, nullptr);

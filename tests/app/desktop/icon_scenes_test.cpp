@@ -6,6 +6,7 @@
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/session.h"
+#include "support/offscreen_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,11 @@ TEST(DesktopIconScenesTest, EveryIconOfTheIslandHasAModelFramedWhole) {
 }
 
 TEST(DesktopIconScenesTest, TheAtlasHoldsTheModelOnAClearGround) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    Window window;
-    WindowOptions wo;
-    wo.width = 64;
-    wo.height = 64;
-    wo.offscreen = true;
-    ASSERT_TRUE(window.open(wo)) << window.error();
-    Renderer renderer;
-    ASSERT_TRUE(renderer.init()) << renderer.error();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    test::OffscreenGl gl;
+    const std::string why = gl.open(64, 64);
+    ASSERT_TRUE(why.empty()) << why;
+    Renderer& renderer = gl.renderer;
     DrawInstance red, blue;
     red.color = {0.9f, 0.1f, 0.1f, 1};
     blue.color = {0.1f, 0.2f, 0.9f, 1};
