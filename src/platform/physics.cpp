@@ -321,7 +321,7 @@ Collider* Physics::byId(uint32_t id) const {
 }
 
 float Physics::groundHeight(float x, float z) const {
-    return terrain_ ? terrain_->heightAt(x, z) : 0.0f;
+    return terrain_ ? ground_.height(*terrain_, x, z) : 0.0f;
 }
 
 void Physics::clear() {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/ground_memo.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -296,6 +297,7 @@ private:
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
     uint32_t nextId_ = 1;
     Terrain* terrain_ = nullptr;
+    mutable GroundMemo ground_;
 };
 
 } // namespace cw
