@@ -42,16 +42,22 @@ TEST(Animator, SwingMovesTheChildWhileHeldAndFinishesTheSwing) {
     EXPECT_NEAR(pivot->localRotation().w, 1, 1e-4) << "the swing finished and came back";
 }
 
+// A pose a trigger "open" latches and "close" lets go.
+AnimClip doorPose() {
+    AnimClip clip;
+    clip.kind = AnimClip::Kind::Pose;
+    clip.param = "open";
+    clip.resetParam = "close";
+    return clip;
+}
+
 // A clip remembers where its parameters are once found: ones that come into
 // being after others, frames later, are still heard, and others' are not taken.
 TEST(Animator, ParametersMadeLaterAreFoundAmongTheOthers) {
     World world;
     GameObject* door = world.create("door");
     auto* a = door->addComponent<Animator>();
-    AnimClip clip;
-    clip.kind = AnimClip::Kind::Pose;
-    clip.param = "open";
-    clip.resetParam = "close";
+    AnimClip clip = doorPose();
     clip.axis = {0, 1, 0};
     clip.angle = 90;
     clip.period = 0.1f;
@@ -73,10 +79,7 @@ TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
     World world;
     GameObject* door = world.create("door");
     auto* a = door->addComponent<Animator>();
-    AnimClip clip;
-    clip.kind = AnimClip::Kind::Pose;
-    clip.param = "open";
-    clip.resetParam = "close";
+    AnimClip clip = doorPose();
     clip.offset = {0, 3, 0};
     clip.period = 0.5f;
     a->clips.push_back(clip);
