@@ -47,7 +47,7 @@ void GroundMemo::remember(const Terrain& t) {
 float GroundMemo::height(const Terrain& terrain, float x, float z) {
     if (!sameTerrain(terrain)) remember(terrain);
     const uint32_t bx = bitsOf(x), bz = bitsOf(z);
-    Entry& e = entries_[((bx * 0x9E3779B1u) ^ (bz * 0x85EBCA77u)) >> 26];
+    Entry& e = entries_[((bx * 0x9E3779B1u) ^ (bz * 0x85EBCA77u)) >> (32 - kPlaceBits)];
     if (e.used && e.x == bx && e.z == bz) return e.height;
     e = {bx, bz, terrain.heightAt(x, z), true};
     return e.height;

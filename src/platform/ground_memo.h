@@ -1,7 +1,8 @@
 // ground_memo.h — the terrain's heights at the places bodies and agents stand.
 //
-//   GroundMemo::height   Terrain::heightAt, bit for bit, remembered for the
-//                        last few dozen places asked about
+//   GroundMemo::height   Terrain::heightAt, bit for bit, remembered for up to
+//                        1,024 places asked about (a crowd of agents each asks
+//                        where it stands, then where it stepped)
 //
 // A body at rest and an agent waiting at its goal ask for the ground under
 // them every frame at the very same place, and a height costs about 800
@@ -40,7 +41,8 @@ private:
     void remember(const Terrain& t);
 
     Made made_;
-    std::array<Entry, 64> entries_{};
+    static constexpr int kPlaceBits = 10;
+    std::array<Entry, size_t(1) << kPlaceBits> entries_{};
 };
 
 } // namespace cw
