@@ -35,6 +35,7 @@ struct UiRect {
     bool rounded = false;             // button faces and bars: rounded corners
     bool circle = false;              // joystick base and knob
     int icon = -1;                    // >= 0: a picture from the icon atlas, tinted by `color`
+    bool operator==(const UiRect&) const = default;
 };
 
 struct UiLabel {
@@ -44,6 +45,7 @@ struct UiLabel {
     float size = 24;                  // pixel height of the font
     int align = 0;                    // -1 left, 0 centre, 1 right (vertically centred)
     bool bold = false;                // titles and headings
+    bool operator==(const UiLabel&) const = default;
 };
 
 /// Interface items are drawn in list order: rects and labels interleave by `layer`.
@@ -51,6 +53,7 @@ struct UiItem {
     enum class Kind : uint8_t { Rect, Label } kind = Kind::Rect;
     UiRect rect;
     UiLabel label;
+    bool operator==(const UiItem&) const = default; // a renderer lays out again only what changed
 };
 
 struct TerrainView {

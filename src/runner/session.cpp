@@ -3,6 +3,7 @@
 
 #include "core/game_registry.h"
 #include "hints/notice_board.h"
+#include "persistence/resume_point.h"
 #include "platform/nav_build.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
@@ -31,6 +32,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     reg.resetStatics();
     // A session is one run of the game: what the hints remember of a run starts afresh.
     game::hints::startRun();
+    game::startResumeRun();
     dt_ = o.dt;
 
     // The advert listeners read the identifier in force for this run.
@@ -75,6 +77,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     world_ = std::make_unique<World>();
     world_->setStore(store_.get());
     world_->setAds(ads_.get());
+    world_->setPrefs(&prefs_.get());
     world_->setSceneProvider(assets_.get());
     world_->random().seed(o.seed);
     if (o.headless) world_->logSink = nullptr; // kept in memory only (dumps, `log`)
@@ -87,6 +90,15 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool GameSession::changePrefs(const PlayerPrefs& p, std::string* error) {
+    if (recorder_)
+        for (const GameSwitch& g : kGameSwitches)
+            if (p.*g.member != prefs_.get().*g.member)
+                recorder_->command(std::string("setting ") + g.name +
+                                   (p.*g.member ? " on" : " off"));
+    return prefs_.set(p, error);
 }
 
 void GameSession::close() {
@@ -116,11 +128,28 @@ bool GameSession::enterBackground() {
             });
         }
     }
+    // What a phone may take away once the game is out of sight: kept apart from
+    // the player's save, for the start menu to offer after a closed game.
+    if (world_ && !saved) (void)game::keepResumePoint(*world_);
+    commitForLeaving();
+    return saved;
+}
+
+bool GameSession::keepResumePoint(bool durable) {
+    if (!world_) return false;
+    const bool kept = game::keepResumePoint(*world_);
+    if (durable)
+        commitForLeaving();
+    else if (store_)
+        store_->commitFrame();
+    return kept;
+}
+
+void GameSession::commitForLeaving() {
     if (store_ && !store_->commitDurable() && !storeNoticeGiven_) {
         *diag_ << "castaway: the settings could not be saved\n";
         storeNoticeGiven_ = true;
     }
-    return saved;
 }
 
 void GameSession::frame() { frame(dt_); }

@@ -5,7 +5,8 @@
 //
 // Serves on localhost (a secure context, so the service worker and
 // installing work); --lan listens on every interface, for a phone on the same
-// Wi-Fi. Files go out gzipped where the browser takes it, with no HTTP caching:
+// Wi-Fi. Files go out compressed where the browser takes it (the brotli and
+// gzip copies the site builder made, else gzipped here), with no HTTP caching:
 // the service worker keeps the offline copy.
 import { createServer } from 'node:http';
 import { existsSync, readFileSync, statSync } from 'node:fs';
@@ -29,15 +30,11 @@ export function startServer({ root, host = '127.0.0.1', port = 8080 }) {
     if (file !== base && !file.startsWith(base + sep)) { res.writeHead(403).end(); return; }
     if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
     if (!existsSync(file)) { res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n'); return; }
-    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-    let body = readFileSync(file);
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && body.length > 1024) {
-      const mtime = statSync(file).mtimeMs;
-      const known = zipped.get(file);
-      if (!known || known[0] !== mtime) zipped.set(file, [mtime, gzipSync(body)]);
-      body = zipped.get(file)[1];
-      headers['Content-Encoding'] = 'gzip';
-    }
+    // The answer depends on Accept-Encoding: a cache between must keep them apart.
+    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+                      'Vary': 'Accept-Encoding' };
+    const { body, encoding } = encoded(file, req.headers['accept-encoding'] || '', zipped);
+    if (encoding) headers['Content-Encoding'] = encoding;
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
@@ -49,6 +46,24 @@ export function startServer({ root, host = '127.0.0.1', port = 8080 }) {
       ok({ server, url: `http://${host === '0.0.0.0' ? 'localhost' : host}:${actual}/` });
     });
   });
+}
+
+/// What to send for `file`: the site builder's FILE.br or FILE.gz when the
+/// browser takes it and the copy is not older than the file, else the file
+/// gzipped here (kept while the file is unchanged), else the file as it is.
+function encoded(file, accepted, zipped) {
+  const takes = (name) => new RegExp(`\\b${name}\\b`).test(accepted);
+  const mtime = statSync(file).mtimeMs;
+  for (const [name, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    const copy = file + ext;
+    if (takes(name) && existsSync(copy) && statSync(copy).mtimeMs >= mtime)
+      return { body: readFileSync(copy), encoding: name };
+  }
+  const body = readFileSync(file);
+  if (!takes('gzip') || body.length <= 1024) return { body };
+  const known = zipped.get(file);
+  if (!known || known[0] !== mtime) zipped.set(file, [mtime, gzipSync(body)]);
+  return { body: zipped.get(file)[1], encoding: 'gzip' };
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

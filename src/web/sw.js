@@ -1,6 +1,9 @@
 // sw.js — the offline copy of the game: the service worker.
 //
-//   install    every file of this build into a cache named by the build's hash
+//   install    every file of this build into a cache named by the build's hash,
+//              but for those the page already put there as it downloaded them
+//              (shell.js keeps the program and its data it fetched on a first
+//              visit), so a first visit fetches each file once
 //   activate   the caches of older builds are dropped; this one takes the page
 //   fetch      the game's files from the cache first, so it starts offline;
 //              anything else from the network
@@ -16,11 +19,41 @@ const CACHE = 'castaway-' + BUILD.hash;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Revalidate past the HTTP cache: the files must be this build's.
-    await cache.addAll(BUILD.files.map((f) => new Request(f, { cache: 'reload' })));
+    await fillCache(cache);
     await self.skipWaiting();
   })());
 });
+
+// Fetches what the cache lacks. A file the page kept counts only at this
+// build's size; the page itself ('./') is its index.html, fetched once.
+async function fillCache(cache) {
+  const missing = [];
+  for (const f of BUILD.files) {
+    if (f === './') continue;
+    if (!(await keptWhole(cache, f))) missing.push(f);
+  }
+  // Revalidate past the HTTP cache: the files must be this build's.
+  const answers = await Promise.all(missing.map(async (f) => {
+    const response = await fetch(new Request(f, { cache: 'reload' }));
+    if (!response.ok) throw new Error(f + ': ' + response.status);
+    return [f, response];
+  }));
+  for (const [f, response] of answers) {
+    if (f === 'index.html') await cache.put('./', response.clone());
+    await cache.put(f, response);
+  }
+  if (!missing.includes('index.html') && !(await cache.match('./'))) {
+    const page = await cache.match('index.html');
+    if (page) await cache.put('./', page);
+  }
+}
+
+async function keptWhole(cache, f) {
+  const hit = await cache.match(f);
+  if (!hit) return false;
+  const size = BUILD.sizes && BUILD.sizes[f];
+  return size === undefined || (await hit.clone().arrayBuffer()).byteLength === size;
+}
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {

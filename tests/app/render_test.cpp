@@ -2,7 +2,9 @@
 //
 //   RenderTest        sky, terrain, a red box, a half-filled bar and a label at 320x180
 //   RenderTest.*      batching, translucency, flash, terrain rebuilds, the terrain
-//                     made before the first draw, missing font, screenshots
+//                     made before the first draw, missing font, screenshots, what a
+//                     steady frame sends and the ground's kept list
+//   GlCounting        wrappers that count a few GL entry points while it lives
 //
 // Needs a display (the suite runs under xvfb-run in CI, on Mesa's software
 // renderer); without DISPLAY every test is skipped.
@@ -13,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace cw::desktop {
 namespace {
@@ -250,6 +254,129 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithInstances) {
     // each for the ground and sea chunks in view.
     EXPECT_GE(few, 1 + 1 + 1 + 6 + 6 + 1);
     EXPECT_LE(few, 1 + 8 + 8 + 6 + 6 + 1);
+}
+
+// Counts the GL calls a steady frame must not need: each is a wrapper put in
+// front of the loaded entry point for the test's span.
+struct GlCallCounts {
+    int uniformLookups = 0, attribPointers = 0, bufferWrites = 0;
+};
+GlCallCounts gCounts;
+decltype(gl::GetUniformLocation) gRealGetUniformLocation = nullptr;
+decltype(gl::VertexAttribPointer) gRealVertexAttribPointer = nullptr;
+decltype(gl::BufferSubData) gRealBufferSubData = nullptr;
+GLint countedGetUniformLocation(GLuint p, const GLchar* name) {
+    ++gCounts.uniformLookups;
+    return gRealGetUniformLocation(p, name);
+}
+void countedVertexAttribPointer(GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride, const void* at) {
+    ++gCounts.attribPointers;
+    gRealVertexAttribPointer(i, n, t, norm, stride, at);
+}
+void countedBufferSubData(GLenum target, GLintptr at, GLsizeiptr bytes, const void* data) {
+    ++gCounts.bufferWrites;
+    gRealBufferSubData(target, at, bytes, data);
+}
+
+class GlCounting {
+public:
+    GlCounting() {
+        gCounts = {};
+        gRealGetUniformLocation = std::exchange(gl::GetUniformLocation, countedGetUniformLocation);
+        gRealVertexAttribPointer = std::exchange(gl::VertexAttribPointer, countedVertexAttribPointer);
+        gRealBufferSubData = std::exchange(gl::BufferSubData, countedBufferSubData);
+    }
+    ~GlCounting() {
+        gl::GetUniformLocation = gRealGetUniformLocation;
+        gl::VertexAttribPointer = gRealVertexAttribPointer;
+        gl::BufferSubData = gRealBufferSubData;
+    }
+    GlCounting(const GlCounting&) = delete;
+    GlCounting& operator=(const GlCounting&) = delete;
+};
+
+// A frame like the last one: no uniform looked up, no attribute re-pointed,
+// and only the frame's values and its instances written; the ground's list
+// and the interface are sent again only when they change.
+TEST_F(RenderTest, SteadyFrameSendsOnlyWhatChanged) {
+    RenderList l = baseScene();
+    for (int i = 0; i < 30; ++i)
+        l.instances.push_back(box({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)}, 0.5f,
+                                  {0.5f, 0.5f, 0.5f, i % 3 == 0 ? 0.5f : 1.0f}, static_cast<Shape>(i % 6)));
+    l.ui.push_back(rectItem(10, 10, 100, 20, kBar, 0.5f, true));
+    l.ui.push_back(labelItem(10, 40, 100, 20, "Wood 3", 14));
+    render(l);
+    render(l); // regions for every bucket are made on the first frames
+    struct Case {
+        const char* what;
+        Vec3 eyeMove;
+        bool interfaceChanges;
+        int bufferWrites; // frame block, instances, then the ground's list and the interface
+    } cases[] = {
+        {"nothing changes", {0, 0, 0}, false, 2},
+        {"the eye moves a little", {0.2f, 0, 0}, false, 2},
+        {"the eye moves a metre", {1, 0, 0}, false, 3},
+        {"a label changes", {0, 0, 0}, true, 3},
+    };
+    for (const Case& c : cases) {
+        RenderList next = l;
+        next.cameraEye = l.cameraEye + c.eyeMove;
+        if (c.interfaceChanges) next.ui[1].label.text = "Wood 4";
+        GlCounting counting;
+        render(next);
+        EXPECT_EQ(gCounts.uniformLookups, 0) << c.what;
+        EXPECT_EQ(gCounts.attribPointers, 0) << c.what;
+        EXPECT_EQ(gCounts.bufferWrites, c.bufferWrites) << c.what;
+        render(l); // back where the cases start
+    }
+}
+
+// The ground's list is kept while the eye stays near: what a small move or
+// turn brings into view must be in it already, with no hole at the edges.
+TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
+    RenderList l = baseScene();
+    l.instances.clear();
+    l.cameraEye = {-150, 3, -150};
+    l.cameraTarget = {0, 1.5f, 0};
+    // No fog: a hole far off would show the clear colour, which is the fog's.
+    // A narrow lens over wide ground, so the view's sides cut through patches.
+    l.fogStart = 2000, l.fogEnd = 4000;
+    l.fovYDeg = 20;
+    l.terrain.colorAt = [](float x, float z, float) {
+        return (static_cast<int>(std::floor(x / 4) + std::floor(z / 4)) & 1) ? kGround : Color{0.5f, 0.4f, 0.1f, 1};
+    };
+    struct Case {
+        const char* what;
+        Vec3 eyeMove;
+        float turnDegrees;
+    } cases[] = {
+        {"sideways", {0.45f, 0, 0}, 0},
+        {"back", {0, 0, -0.45f}, 0},
+        {"down", {0, -0.45f, 0}, 0},
+        {"turned left", {0, 0, 0}, 2.9f},
+        {"turned right and moved", {-0.3f, 0, 0.3f}, -2.9f},
+    };
+    for (const Case& c : cases) {
+        RenderList moved = l;
+        moved.cameraEye = l.cameraEye + c.eyeMove;
+        const float a = c.turnDegrees * 3.14159265f / 180.0f;
+        const Vec3 look = l.cameraTarget - l.cameraEye;
+        moved.cameraTarget = moved.cameraEye + Vec3{look.x * std::cos(a) - look.z * std::sin(a), look.y,
+                                                     look.x * std::sin(a) + look.z * std::cos(a)};
+        render(l);
+        const Image kept = render(moved);
+        RenderList far = moved;
+        far.cameraEye = moved.cameraEye + Vec3{30, 0, 0};
+        render(far);
+        const Image fresh = render(moved); // gathered for this very eye
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Rgb p = pixel(kept, x, y), q = pixel(fresh, x, y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++differ;
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+    }
 }
 
 TEST_F(RenderTest, InstancesOutOfViewAreCulled) {

@@ -12,8 +12,9 @@
 //   QA            ?script= and ?store= reach the program as its arguments
 //   no WebGL2     a clear message instead of a black screen
 //   installable   the manifest and its icons
-//   offline       a reload without network starts from the offline copy, and a new
-//                 build served later replaces it
+//   offline       a first visit fetches each file once, compressed; a reload
+//                 without network starts from the offline copy, and a new build
+//                 served later replaces it
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -152,7 +153,7 @@ describe('life on a phone', () => {
         await leave();
         await page.waitForFunction(() => window.stub.audio.state === 'suspended');
         const log = (await stubLog(page)).slice(before);
-        assert.deepEqual(log, ['background 1', 'syncfs out'], way + ': the store goes out after the game committed it');
+        assert.deepEqual(log, ['background 1', 'write out'], way + ': the store goes out after the game committed it');
         await page.evaluate(() => window.stub.finishSync());
         await back();
         await page.waitForFunction(() => window.stub.audio.state === 'running');
@@ -172,7 +173,7 @@ describe('life on a phone', () => {
       assert.deepEqual(await flushed(), ['flushed 1 1']);
       assert.equal(await page.evaluate(() => window.stub.syncs.length), 1, 'the second save gets its own');
       await page.evaluate(() => window.stub.finishSync(false));
-      assert.deepEqual(await flushed(), ['flushed 1 1', 'flushed 2 0'], 'a failed write-out is told as one');
+      assert.deepEqual(await flushed(), ['flushed 1 1', 'flushed 2 2'], 'a failed write-out is told as one, with why');
     });
   });
 
@@ -232,6 +233,46 @@ describe('installable and offline', () => {
         assert.equal(size, icon.sizes, icon.src);
       }
     });
+  });
+
+  test('a first visit fetches every file once, compressed, and the offline copy holds them all', async () => {
+    const ownSite = buildSite(stubProgram('one'));
+    const own = await serve(ownSite);
+    const asked = new Map(); // path -> [content encodings sent]
+    own.server.prependListener('request', (req, res) => {
+      const path = new URL(req.url, 'http://x').pathname;
+      const writeHead = res.writeHead;
+      res.writeHead = (status, headers) => {
+        if (!asked.has(path)) asked.set(path, []);
+        asked.get(path).push((headers && headers['Content-Encoding']) || 'none');
+        return writeHead.call(res, status, headers);
+      };
+    });
+    try {
+      await withPhone(own.url, async ({ page }) => {
+        await ready(page);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction(() => !!navigator.serviceWorker.controller);
+        const cached = await page.evaluate(async () => {
+          const names = await caches.keys();
+          const cache = await caches.open(names[0]);
+          return (await cache.keys()).map((r) => new URL(r.url).pathname);
+        });
+        for (const f of ['/', '/index.html', '/shell.js', '/castaway.js', '/castaway.wasm', '/build.json'])
+          assert.ok(cached.includes(f), f + ' is in the offline copy: ' + cached.join(' '));
+        // The page's own download is kept; the worker fetches only what the browser
+        // fetched for itself (the page, its script and style, the program's script).
+        // Brotli only where the browser takes it (over HTTPS and on localhost), else gzip.
+        for (const f of ['/castaway.wasm', '/build.json'])
+          assert.equal(asked.get(f).length, 1, f + ' fetched once: ' + JSON.stringify([...asked]));
+        assert.ok(['br', 'gzip'].includes(asked.get('/castaway.wasm')[0]), 'the program goes out compressed');
+        // The browser's own requests for the icons (manifest, tab) are its own business.
+        for (const [f, encodings] of asked)
+          if (!f.startsWith('/icons/')) assert.ok(encodings.length <= 2, `${f} fetched ${encodings.length} times`);
+      });
+    } finally {
+      own.server.close();
+    }
   });
 
   test('after the first visit a reload starts offline, and a new build served later takes over', async () => {

@@ -9,11 +9,16 @@
 //                             game is on screen (the loading screen goes, the time
 //                             to the first frame is taken); a back gesture's
 //                             Escape is let go after two
+//   browser::setPlaying       the game is being played (the page keeps the screen
+//                             on) or waits (paused, a settings screen, an advert)
+//   browser::setRenderScale   the drawing buffer's share of the resolution the page
+//                             started with, as the frame governor steps it
 //
 // The page calls in through _castaway_background(hidden), _castaway_back() and
-// _castaway_store_flushed(id, ok); shell.js documents its side. For QA and
+// _castaway_store_flushed(id, how); shell.js documents its side. For QA and
 // tests, _castaway_qa(EXPR) answers a runner expression ("x PlayerController")
-// and _castaway_ui_targets() lists what a finger can touch, as JSON.
+// _castaway_qa_do(LINE) carries out a runner command ("goto BobbiesZone") and
+// _castaway_ui_targets() lists what a finger can touch, as JSON.
 #pragma once
 
 #include "platform/render_build.h"
@@ -36,5 +41,7 @@ namespace cw::desktop::browser {
 /// The game the page's calls reach; all nullptr: none running.
 void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarget>* targets);
 void frameShown();
+void setPlaying(bool playing);
+void setRenderScale(float scale);
 
 } // namespace cw::desktop::browser

@@ -14,12 +14,14 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/browser.h"
 #include "app/desktop/dev_overlay.h"
+#include "app/desktop/frame_governor.h"
 #include "app/desktop/icon_scenes.h"
 #include "app/desktop/input_map.h"
 #include "app/desktop/lifecycle.h"
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/settings_screen.h"
+#include "app/desktop/vibration.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
@@ -45,9 +47,9 @@ namespace cw {
 namespace {
 
 #ifdef __EMSCRIPTEN__
-constexpr int kFrameCap = 0; // requestAnimationFrame paces the frames
+constexpr bool kWindowPaces = false; // requestAnimationFrame paces the frames, the governor thins them
 #else
-constexpr int kFrameCap = 120;
+constexpr bool kWindowPaces = true;
 #endif
 constexpr float kMaxFrameTime = 1.0f / 20.0f;
 
@@ -104,8 +106,12 @@ public:
     InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio, int64_t frameLimit)
         : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
           freq_(static_cast<double>(SDL_GetPerformanceFrequency())), frameLimit_(frameLimit) {
-        desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
+        applyPrefs();
         desktop::browser::attach(&life_, &session_, &fe_.camera.targets);
+#ifdef __EMSCRIPTEN__
+        // Never fewer drawn pixels than the page's own: text stays readable.
+        governor_.setFloor(std::max(0.5f, 1.0f / std::max(fe_.window.pixelScale(), 1e-3f)));
+#endif
     }
     ~InteractiveLoop() { desktop::browser::attach(nullptr, nullptr, nullptr); }
     InteractiveLoop(const InteractiveLoop&) = delete;
@@ -113,6 +119,11 @@ public:
 
     /// False once the window was closed or the pictures asked for were drawn.
     bool frame() {
+        const uint64_t start = SDL_GetPerformanceCounter();
+        if (!governor_.due(static_cast<double>(start) / freq_)) {
+            if (kWindowPaces) SDL_Delay(1); // the desktop's loop would spin till then
+            return true;
+        }
         World& world = session_.world();
         const int viewW = fe_.window.width(), viewH = fe_.window.height();
         const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
@@ -124,13 +135,15 @@ public:
             const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
             if (changed) {
                 std::string error;
-                if (!session_.prefs().set(*changed, &error)) errorLine(error);
-                desktop::applyPrefs(session_.prefs().get(), fe_.camera, &audio_, &input_);
+                if (!session_.changePrefs(*changed, &error)) errorLine(error);
+                applyPrefs();
             }
             if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
             if (mine) return;
             input_.handle(e, world, fe_.camera.targets, viewW, viewH);
         });
+        // Closed by the player: where the castaway stands is kept for the next start.
+        if (!running) (void)session_.keepResumePoint();
         const uint64_t now = SDL_GetPerformanceCounter();
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
@@ -139,11 +152,14 @@ public:
         // In the background nothing is drawn either: no one sees it, and a phone's battery pays.
         if (!life_.draws()) return running;
         // The settings screen holds the game still, as an advert does.
-        if (life_.runsFrames() && !fe_.settings.open()) {
+        const bool plays = life_.runsFrames() && !fe_.settings.open();
+        desktop::browser::setPlaying(plays && !world.paused);
+        if (plays) {
             input_.update(world);
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session_.frame(std::max(dt, 1e-4f));
         }
+        (void)desktop::playHaptics(world.haptics(), session_.prefs().get().vibration);
 
         fe_.build(session_, viewW, viewH);
         // Not over an advert: the advert is the one thing on screen while it plays.
@@ -158,10 +174,24 @@ public:
         }
         ambience(audio_, fe_.list);
 
+        // A screen that holds still is not drawn again: the last picture stays up.
+        const bool still = !plays || world.paused;
+        if (still && shown_ && desktop::samePicture(fe_.list, shownList_)) {
+            governor_.skipped(static_cast<double>(start) / freq_);
+            if (frameLimit_ > 0 && ++drawn_ >= frameLimit_) return false;
+            return running;
+        }
+        shown_ = still;
+        if (still) shownList_ = fe_.list;
+
         fe_.window.bindTarget();
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
         desktop::browser::frameShown();
+        const uint64_t end = SDL_GetPerformanceCounter();
+        // The wait the window adds for its own cap is not the frame's work.
+        governor_.drawn(static_cast<double>(start) / freq_, static_cast<double>(end - start) / freq_);
+        desktop::browser::setRenderScale(governor_.scale());
         if (frameLimit_ > 0 && ++drawn_ >= frameLimit_) return false;
         return running;
     }
@@ -170,6 +200,13 @@ public:
     [[nodiscard]] bool holdsStill() const { return !life_.runsFrames(); }
 
 private:
+    void applyPrefs() {
+        const PlayerPrefs& p = session_.prefs().get();
+        desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
+        governor_.setCap(p.batterySaver ? desktop::FrameGovernor::kBatterySaverCap : desktop::FrameGovernor::kCap);
+        if (kWindowPaces) fe_.window.setFrameCap(governor_.cap());
+    }
+
     GameSession& session_;
     Frontend& fe_;
     desktop::Audio& audio_;
@@ -181,6 +218,9 @@ private:
     double freq_;
     int64_t frameLimit_;
     int64_t drawn_ = 0;
+    desktop::FrameGovernor governor_;
+    bool shown_ = false;    // shownList_ is what the screen shows
+    RenderList shownList_;  // kept only while the screen holds still
 };
 
 // Everything a running game holds. In the browser it outlives runDesktop:
@@ -259,7 +299,7 @@ int runDesktop(const AppOptions& options) {
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     wo.offscreen = screenshot;
-    wo.frameCap = kFrameCap;
+    wo.frameCap = kWindowPaces ? desktop::FrameGovernor::kCap : 0;
     if (!fe.window.open(wo)) {
         errorLine("castaway: " + fe.window.error());
         return 2;
@@ -272,6 +312,7 @@ int runDesktop(const AppOptions& options) {
 
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
+    fe.settings.setTab(options.settingsTab);
     desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
 
     if (!options.scriptPath.empty()) {

@@ -41,18 +41,85 @@ constexpr float kLowDetailPixels = 20;
 constexpr float kTinyDetailPixels = 6;
 constexpr float kTinyPixels = 0.6f;
 constexpr int kMaxRainStreaks = 900;
+// The terrain's patch list is gathered again only when the eye moved or turned
+// this far; each gather looks from this far behind the eye with a lens this
+// much wider, so what such a move brings into view is in the list already.
+constexpr float kTerrainRegatherMetres = 0.5f;
+constexpr float kTerrainRegatherDegrees = 3.0f;
+constexpr float kTerrainGatherBack = 1.0f;
+constexpr float kTerrainGatherWiden = 1.2f; // the tangent of the half angle
 
 const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+/// A linked program. Whatever it shares with the others comes from the frame
+/// block; its own few uniforms are looked up once, at link time, and a value
+/// it already holds is not sent again.
 struct Program {
     GLuint id = 0;
-    [[nodiscard]] GLint loc(const char* name) const { return gl::GetUniformLocation(id, name); }
-    void set(const char* name, float v) const { gl::Uniform1f(loc(name), v); }
-    void set(const char* name, float x, float y) const { gl::Uniform2f(loc(name), x, y); }
-    void set(const char* name, Vec3 v) const { gl::Uniform3f(loc(name), v.x, v.y, v.z); }
-    void setRgb(const char* name, Color c) const { gl::Uniform3f(loc(name), c.r, c.g, c.b); }
-    void setRgba(const char* name, Color c) const { gl::Uniform4f(loc(name), c.r, c.g, c.b, c.a); }
-    void set(const char* name, const Mat4& m) const { gl::UniformMatrix4fv(loc(name), 1, GL_FALSE, m.m); }
+    GLint color = -1; // u_color, where the program has one
+    Color sentColor{-1, -1, -1, -1};
+    void setColor(Color c) {
+        if (color < 0 || c == sentColor) return;
+        gl::Uniform4f(color, c.r, c.g, c.b, c.a);
+        sentColor = c;
+    }
+};
+
+/// The frame block of shaders.h as the uniform buffer holds it (std140: every
+/// field a vec4 or a mat4).
+struct FrameBlock {
+    float viewProj[16];
+    float eyeAmbient[4];
+    float toSunTime[4];
+    float fogColorSeaLevel[4];
+    float fogWaveAspect[4];
+    float deepRadius[4];
+    float skyTop[4];
+    float skyHorizon[4];
+    float seaColor[4];
+    float centre[4];
+    float screenSun[4];
+};
+static_assert(sizeof(FrameBlock) == 16 * 4 + 10 * 16, "the frame block's layout must match the shaders'");
+constexpr GLuint kFrameBinding = 0;
+
+/// The GL state a frame sets, with what was last set: a pass asks for what it
+/// needs and only changes reach the driver. Forgotten at each frame's start,
+/// as anything else drawn between frames may have changed it.
+class GlState {
+public:
+    void forget() { *this = GlState{}; }
+    void enable(GLenum cap, bool on) {
+        int& known = cap == GL_BLEND ? blend_ : cap == GL_DEPTH_TEST ? depthTest_ : cullFace_;
+        if (known == (on ? 1 : 0)) return;
+        on ? gl::Enable(cap) : gl::Disable(cap);
+        known = on ? 1 : 0;
+    }
+    void depthMask(bool on) {
+        if (depthMask_ == (on ? 1 : 0)) return;
+        gl::DepthMask(on ? GL_TRUE : GL_FALSE);
+        depthMask_ = on ? 1 : 0;
+    }
+    void depthFunc(GLenum f) {
+        if (depthFunc_ == f) return;
+        gl::DepthFunc(f);
+        depthFunc_ = f;
+    }
+    void use(const Program& p) {
+        if (program_ == p.id) return;
+        gl::UseProgram(p.id);
+        program_ = p.id;
+    }
+    void vao(GLuint v) {
+        if (vao_ == v) return;
+        gl::BindVertexArray(v);
+        vao_ = v;
+    }
+
+private:
+    int blend_ = -1, depthTest_ = -1, cullFace_ = -1, depthMask_ = -1; // -1 unknown
+    GLenum depthFunc_ = 0;
+    GLuint program_ = ~0u, vao_ = ~0u;
 };
 
 bool compile(GLenum type, const std::string& source, GLuint& out, std::string& error) {
@@ -76,8 +143,9 @@ bool compile(GLenum type, const std::string& source, GLuint& out, std::string& e
 bool link(Program& p, const std::string& vs, const std::string& fs, std::string& error) {
     const std::string header = gl::shaderHeader();
     GLuint v = 0, f = 0;
-    if (!compile(GL_VERTEX_SHADER, header + vs, v, error)) return false;
-    if (!compile(GL_FRAGMENT_SHADER, header + fs, f, error)) {
+    const std::string front = header + shaders::kFrameBlock;
+    if (!compile(GL_VERTEX_SHADER, front + vs, v, error)) return false;
+    if (!compile(GL_FRAGMENT_SHADER, front + fs, f, error)) {
         gl::DeleteShader(v);
         return false;
     }
@@ -95,6 +163,15 @@ bool link(Program& p, const std::string& vs, const std::string& fs, std::string&
         error = std::string("shader link: ") + log;
         return false;
     }
+    const GLuint block = gl::GetUniformBlockIndex(p.id, "Frame");
+    if (block != GL_INVALID_INDEX) gl::UniformBlockBinding(p.id, block, kFrameBinding);
+    p.color = gl::GetUniformLocation(p.id, "u_color");
+    p.sentColor = Color{-1, -1, -1, -1};
+    // Samplers name their texture unit for good: the atlas on 0, the icons on 1.
+    gl::UseProgram(p.id);
+    if (const GLint atlas = gl::GetUniformLocation(p.id, "u_atlas"); atlas >= 0) gl::Uniform1i(atlas, 0);
+    if (const GLint icons = gl::GetUniformLocation(p.id, "u_icons"); icons >= 0) gl::Uniform1i(icons, 1);
+    gl::UseProgram(0);
     return true;
 }
 
@@ -177,6 +254,16 @@ BuiltTerrain buildTerrain(const TerrainView& view, bool sea, float seaLevel,
     return b;
 }
 
+/// What every pass of a frame shares: the camera and the light.
+struct FrameView {
+    int w = 0, h = 0;
+    float aspect = 1, fov = 60, pixelsPerRadian = 1;
+    Mat4 viewProj;
+    CameraBasis basis;
+    Vec3 deep, toSun;
+    float farPlane = 800, sunUp = 0, seaRadius = 300;
+};
+
 } // namespace
 
 struct Renderer::Impl {
@@ -197,7 +284,7 @@ struct Renderer::Impl {
     TerrainKey terrainKey;
     std::future<BuiltTerrain> preparing;  // prepareTerrain's work under way
     std::optional<BuiltTerrain> prepared; // until a draw of a terrain uses or replaces it
-    GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
+    GLuint shapeVbo = 0, shapeIbo = 0, instanceVbo = 0;
     struct Range {
         size_t firstIndex = 0;
         GLsizei count = 0;
@@ -221,7 +308,34 @@ struct Renderer::Impl {
     UiBatch uiBatch;
 
     std::vector<const DrawInstance*> buckets[2][kShapeCount][kShapeDetails]; // [translucent][shape][detail]
-    std::vector<GpuInstance> instanceData;
+    // Each bucket draws from a region of its own in the instance buffer,
+    // through a vertex array pointed at that region once: a frame re-points
+    // nothing until a bucket outgrows its region.
+    struct BucketSlot {
+        GLuint vao = 0;
+        size_t base = 0, capacity = 0; // instances
+    } slots[2][kShapeCount][kShapeDetails];
+    size_t instanceSlots = 0; // instances the buffer has room for
+    std::vector<GpuInstance> instanceData; // laid out as the buffer is, region by region
+    size_t instanceEnd = 0;                // past the last region in use this frame
+    GLuint frameUbo = 0;
+    FrameBlock frameBlock{};
+    GlState state;
+    // The terrain's index list of the last gather, kept while the camera stays near where it was.
+    struct TerrainGather {
+        bool valid = false;
+        int builds = -1;
+        Vec3 eye, forward;
+        float fov = 0, aspect = 0, pixelsPerRadian = 0, fogStart = 0, fogEnd = 0;
+    } terrainGather;
+    // The interface as last laid out: the same items at the same scale are not laid out again.
+    struct UiLayoutKey {
+        std::vector<UiItem> items;
+        float sx = 0, sy = 0;
+        IconGrid icons;
+        bool valid = false;
+    } uiLaidOut;
+    bool uiUploaded = false; // the vertex buffer holds uiBatch's vertices
 
     bool init(const RendererOptions& options);
     void shutdown();
@@ -230,9 +344,22 @@ struct Renderer::Impl {
     void buildSky();
     void buildUi();
     void updateTerrain(const RenderList& list);
-    void drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
-                       size_t firstInstance);
-    void setLit(const Program& p, const RenderList& list, const Mat4& viewProj, Vec3 toSun) const;
+    void layOutInstanceSlots();
+    void pointInstances(GLuint vao, size_t base);
+    void drawInstances(bool translucent);
+    void writeFrameBlock(const RenderList& list, const FrameView& view);
+    [[nodiscard]] bool terrainGatherHolds(const RenderList& list, const FrameView& view) const;
+    // One frame, pass by pass, in the order draw() runs them.
+    void beginFrame(const RenderList& list, int w, int h, FrameView& view);
+    void drawTerrain(const RenderList& list, const FrameView& view);
+    void bucketInstances(const RenderList& list, const FrameView& view);
+    [[nodiscard]] bool uploadInstances(); // false when there are none
+    void drawSky(const RenderList& list, const FrameView& view);
+    void drawSun(const RenderList& list, const FrameView& view);
+    void drawSea(const RenderList& list, const FrameView& view);
+    void drawWeather(const RenderList& list, const FrameView& view);
+    void layOutInterface(const RenderList& list, int w, int h);
+    void drawInterface(const RenderList& list, int w, int h);
     void draw(const RenderList& list, int w, int h);
 };
 
@@ -254,6 +381,10 @@ bool Renderer::Impl::init(const RendererOptions& options) {
         return false;
     }
     gl::GenVertexArrays(1, &emptyVao);
+    gl::GenBuffers(1, &frameUbo);
+    gl::BindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+    gl::BufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    gl::BindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frameUbo);
     buildShapes();
     buildSea();
     buildSky();
@@ -279,29 +410,66 @@ void Renderer::Impl::buildShapes() {
             for (uint32_t i : m.indices) indices.push_back(base + i);
             vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
         }
-    gl::GenVertexArrays(1, &shapeVao);
-    gl::BindVertexArray(shapeVao);
     gl::GenBuffers(1, &shapeVbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, shapeVbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                    vertices.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(0));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(12));
     gl::GenBuffers(1, &shapeIbo);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                    indices.data(), GL_STATIC_DRAW);
     gl::GenBuffers(1, &instanceVbo);
+    // The buckets' vertex arrays are made as the first instances arrive (layOutInstanceSlots).
+}
+
+/// Points `vao` at the shapes' mesh and at the instances from `base` on.
+void Renderer::Impl::pointInstances(GLuint vao, size_t base) {
+    gl::BindVertexArray(vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(0));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(12));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof(GpuInstance), nullptr, GL_STREAM_DRAW);
     for (GLuint a = 2; a < 2 + kInstanceAttribs; ++a) {
         gl::EnableVertexAttribArray(a);
-        gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), byteOffset((a - 2) * 16));
+        gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                                byteOffset(base * sizeof(GpuInstance) + (a - 2) * 16));
         gl::VertexAttribDivisor(a, 1);
     }
+}
+
+/// Gives every bucket a region with room to spare over what it holds now and
+/// points its vertex array there; the buffer grows to hold them all. Runs when
+/// a bucket outgrows its region: a few times as a game starts, then rarely.
+void Renderer::Impl::layOutInstanceSlots() {
+    size_t base = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < kShapeCount; ++s)
+            for (int d = 0; d < kShapeDetails; ++d) {
+                BucketSlot& slot = slots[pass][s][d];
+                const size_t n = buckets[pass][s][d].size();
+                if (n > slot.capacity) slot.capacity = n + n / 2 + 8;
+                slot.base = base;
+                base += slot.capacity;
+            }
+    instanceSlots = base;
     gl::BindVertexArray(0);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceSlots * sizeof(GpuInstance)), nullptr,
+                   GL_DYNAMIC_DRAW);
+    instanceVboCapacity = instanceSlots * sizeof(GpuInstance);
+    for (auto& pass : slots)
+        for (auto& shape : pass)
+            for (BucketSlot& slot : shape) {
+                if (slot.capacity == 0) continue;
+                if (!slot.vao) gl::GenVertexArrays(1, &slot.vao);
+                pointInstances(slot.vao, slot.base);
+            }
+    gl::BindVertexArray(0);
+    state.forget();
+    instanceData.resize(instanceSlots);
 }
 
 void Renderer::Impl::buildSea() {
@@ -431,11 +599,18 @@ void Renderer::Impl::shutdown() {
         if (p->id) gl::DeleteProgram(p->id);
         p->id = 0;
     }
-    for (GLuint* vao : {&emptyVao, &terrainVao, &shapeVao, &skyVao, &seaVao, &uiVao}) {
+    for (GLuint* vao : {&emptyVao, &terrainVao, &skyVao, &seaVao, &uiVao}) {
         if (*vao) gl::DeleteVertexArrays(1, vao);
         *vao = 0;
     }
-    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &skyVbo, &skyIbo, &seaVbo, &seaIbo, &uiVbo}) {
+    for (auto& pass : slots)
+        for (auto& shape : pass)
+            for (BucketSlot& slot : shape) {
+                if (slot.vao) gl::DeleteVertexArrays(1, &slot.vao);
+                slot = BucketSlot{};
+            }
+    instanceSlots = instanceEnd = 0;
+    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &skyVbo, &skyIbo, &seaVbo, &seaIbo, &uiVbo, &frameUbo}) {
         if (*b) gl::DeleteBuffers(1, b);
         *b = 0;
     }
@@ -449,6 +624,10 @@ void Renderer::Impl::shutdown() {
     terrainMesh = TerrainMesh{};
     land = LandMask{};
     terrainBuilt = false;
+    terrainGather = TerrainGather{};
+    uiLaidOut = UiLayoutKey{};
+    uiUploaded = false;
+    state.forget();
     initialised = false;
 }
 
@@ -495,124 +674,140 @@ void Renderer::Impl::updateTerrain(const RenderList& list) {
     gl::BindVertexArray(0);
 }
 
-void Renderer::Impl::setLit(const Program& p, const RenderList& list, const Mat4& viewProj, Vec3 toSun) const {
-    gl::UseProgram(p.id);
-    p.set("u_viewProj", viewProj);
-    p.set("u_eye", list.cameraEye);
-    p.set("u_toSun", toSun);
-    p.set("u_ambient", std::clamp(list.ambient, 0.0f, 1.0f));
-    p.setRgb("u_fogColor", list.fogColor);
-    p.set("u_fog", list.fogStart, list.fogEnd);
-}
-
-void Renderer::Impl::drawInstances(const RenderList& list, const Mat4& viewProj, Vec3 toSun, bool translucent,
-                                   size_t firstInstance) {
-    setLit(instance, list, viewProj, toSun);
-    gl::BindVertexArray(shapeVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    size_t offset = firstInstance;
+void Renderer::Impl::drawInstances(bool translucent) {
+    state.use(instance);
     for (int s = 0; s < kShapeCount; ++s) {
-        // Planes are seen from both sides.
-        if (static_cast<Shape>(s) == Shape::Plane) {
-            gl::Disable(GL_CULL_FACE);
-        } else {
-            gl::Enable(GL_CULL_FACE);
-        }
         for (int detail = 0; detail < kShapeDetails; ++detail) {
             const auto& bucket = buckets[translucent ? 1 : 0][s][detail];
             if (bucket.empty()) continue;
-            // Without base-instance draws (ES 3.0) each bucket re-points the instance attributes.
-            for (GLuint a = 2; a < 2 + kInstanceAttribs; ++a)
-                gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                                        byteOffset(offset * sizeof(GpuInstance) + (a - 2) * 16));
+            // Planes are seen from both sides.
+            state.enable(GL_CULL_FACE, static_cast<Shape>(s) != Shape::Plane);
+            state.vao(slots[translucent ? 1 : 0][s][detail].vao);
             gl::DrawElementsInstanced(GL_TRIANGLES, shapeRanges[s][detail].count, GL_UNSIGNED_INT,
                                       byteOffset(shapeRanges[s][detail].firstIndex * sizeof(uint32_t)),
                                       static_cast<GLsizei>(bucket.size()));
             ++stats.drawCalls;
-            offset += bucket.size();
         }
     }
-    gl::BindVertexArray(0);
 }
 
-void Renderer::Impl::draw(const RenderList& list, int w, int h) {
-    const int builds = stats.terrainBuilds;
-    stats = RendererStats{};
-    stats.terrainBuilds = builds;
-    if (!initialised || w <= 0 || h <= 0) return;
-
+void Renderer::Impl::beginFrame(const RenderList& list, int w, int h, FrameView& v) {
+    state.forget();
     gl::Viewport(0, 0, w, h);
-    gl::DepthMask(GL_TRUE);
+    state.depthMask(true);
     gl::ClearColor(list.fogColor.r, list.fogColor.g, list.fogColor.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    const float fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
-    const float farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
-    const Mat4 viewProj = perspective(fov, aspect, 0.15f, farPlane) * lookAt(list.cameraEye, list.cameraTarget);
-    const float pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(fov * 3.14159265f / 360.0f));
-    const CameraBasis basis = cameraBasis(list.cameraEye, list.cameraTarget);
+    v.w = w, v.h = h;
+    v.aspect = static_cast<float>(w) / static_cast<float>(h);
+    v.fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
+    v.farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
+    v.viewProj = perspective(v.fov, v.aspect, 0.15f, v.farPlane) * lookAt(list.cameraEye, list.cameraTarget);
+    v.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(v.fov * 3.14159265f / 360.0f));
+    v.basis = cameraBasis(list.cameraEye, list.cameraTarget);
     // The colour of deep water: what the sea shows where no ground is near below it.
-    const Vec3 deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
-    Vec3 toSun = (-list.sunDir).normalized();
-    if (toSun.lengthSq() == 0) toSun = {0, 1, 0};
+    v.deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
+    v.toSun = (-list.sunDir).normalized();
+    if (v.toSun.lengthSq() == 0) v.toSun = {0, 1, 0};
+    v.sunUp = std::clamp(v.toSun.y * 4.0f, 0.0f, 1.0f);
+    v.seaRadius = std::max(list.fogEnd * 1.3f, 300.0f);
+    writeFrameBlock(list, v);
+}
 
-    // Terrain.
-    gl::Disable(GL_BLEND);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LESS);
-    gl::Enable(GL_CULL_FACE);
+void Renderer::Impl::writeFrameBlock(const RenderList& list, const FrameView& v) {
+    FrameBlock& b = frameBlock;
+    const auto put = [](float* out, float x, float y, float z, float w) {
+        out[0] = x, out[1] = y, out[2] = z, out[3] = w;
+    };
+    std::copy(std::begin(v.viewProj.m), std::end(v.viewProj.m), b.viewProj);
+    const Vec3 eye = list.cameraEye;
+    put(b.eyeAmbient, eye.x, eye.y, eye.z, std::clamp(list.ambient, 0.0f, 1.0f));
+    put(b.toSunTime, v.toSun.x, v.toSun.y, v.toSun.z, std::fmod(list.time, 3600.0f));
+    put(b.fogColorSeaLevel, list.fogColor.r, list.fogColor.g, list.fogColor.b, list.sea ? list.seaLevel : -1e30f);
+    put(b.fogWaveAspect, list.fogStart, list.fogEnd, std::clamp(list.waveScale, 0.0f, 5.0f), v.aspect);
+    put(b.deepRadius, v.deep.x, v.deep.y, v.deep.z, v.seaRadius);
+    put(b.skyTop, list.skyTop.r, list.skyTop.g, list.skyTop.b, 1);
+    put(b.skyHorizon, list.skyHorizon.r, list.skyHorizon.g, list.skyHorizon.b, 1);
+    put(b.seaColor, list.seaColor.r, list.seaColor.g, list.seaColor.b, list.seaColor.a);
+    put(b.centre, eye.x, list.seaLevel, eye.z, 1);
+    put(b.screenSun, static_cast<float>(v.w), static_cast<float>(v.h), v.sunUp, std::tan(4.5f * 3.14159265f / 180.0f));
+    gl::BindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+    gl::BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
+}
+
+/// True while the last gather of the terrain still covers what this frame
+/// sees: the same ground and lens, the eye within half a metre of where it
+/// was and turned less than three degrees. The gather looked from a little
+/// behind the eye with a wider lens, so that much movement uncovers nothing.
+bool Renderer::Impl::terrainGatherHolds(const RenderList& list, const FrameView& v) const {
+    const TerrainGather& g = terrainGather;
+    return g.valid && g.builds == stats.terrainBuilds && g.fov == v.fov && g.aspect == v.aspect &&
+           g.pixelsPerRadian == v.pixelsPerRadian && g.fogStart == list.fogStart && g.fogEnd == list.fogEnd &&
+           distance(g.eye, list.cameraEye) < kTerrainRegatherMetres &&
+           dot(g.forward, v.basis.forward) > std::cos(kTerrainRegatherDegrees * 3.14159265f / 180.0f);
+}
+
+void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
+    state.enable(GL_BLEND, false);
+    state.enable(GL_DEPTH_TEST, true);
+    state.depthFunc(GL_LESS);
+    state.enable(GL_CULL_FACE, true);
     gl::CullFace(GL_BACK);
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     gl::FrontFace(GL_CW);
     updateTerrain(list);
-    if (list.terrain.present && !terrainMesh.patches.empty()) {
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point start;
-        std::clock_t startCpu = 0;
-        if (timeTerrain) {
-            gl::Finish(); // the clear, and anything before, is not the terrain's
-            start = Clock::now();
-            startCpu = std::clock();
-        }
+    if (!list.terrain.present || terrainMesh.patches.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    std::clock_t startCpu = 0;
+    if (timeTerrain) {
+        gl::Finish(); // the clear, and anything before, is not the terrain's
+        start = Clock::now();
+        startCpu = std::clock();
+    }
+    state.vao(terrainVao);
+    if (!terrainGatherHolds(list, v)) {
         // Patches in view and nearer than the fog's end, each at the detail
         // its distance needs, near to far in one call.
         TerrainLodParams lod;
         lod.eye = list.cameraEye;
-        lod.pixelsPerRadian = pixelsPerRadian;
+        lod.pixelsPerRadian = v.pixelsPerRadian;
         lod.fogStart = list.fogStart;
         lod.fogEnd = list.fogEnd;
         lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
-        gatherTerrain(terrainMesh, Frustum(viewProj), lod, terrainDraw);
-        stats.terrainTriangles = terrainDraw.triangles;
-        stats.terrainPatches = terrainDraw.patches;
-        if (!terrainDraw.indices.empty()) {
-            setLit(terrain, list, viewProj, toSun);
-            terrain.set("u_seaLevel", list.sea ? list.seaLevel : -1e30f);
-            terrain.set("u_deepColor", deep);
-            gl::BindVertexArray(terrainVao);
-            const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
+        const float wideFov = 2 * std::atan(std::tan(v.fov * 3.14159265f / 360.0f) * kTerrainGatherWiden) * 180.0f / 3.14159265f;
+        const Vec3 back = v.basis.forward * kTerrainGatherBack;
+        const Mat4 wide = perspective(std::min(wideFov, 175.0f), v.aspect, 0.15f, v.farPlane + kTerrainGatherBack) *
+                          lookAt(list.cameraEye - back, list.cameraTarget - back);
+        gatherTerrain(terrainMesh, Frustum(wide), lod, terrainDraw);
+        terrainGather = {true, stats.terrainBuilds, list.cameraEye, v.basis.forward, v.fov, v.aspect,
+                         v.pixelsPerRadian, list.fogStart, list.fogEnd};
+        const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
+        if (count > 0)
             gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
                               terrainDraw.indices.data());
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
-            ++stats.drawCalls;
-            if (timeTerrain) {
-                gl::Finish();
-                stats.terrainMs =
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                stats.terrainCpuMs =
-                    1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
-            }
-        }
     }
+    stats.terrainTriangles = terrainDraw.triangles;
+    stats.terrainPatches = terrainDraw.patches;
+    if (terrainDraw.indices.empty()) return;
+    state.use(terrain);
+    const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, byteOffset(0));
+    ++stats.drawCalls;
+    if (timeTerrain) {
+        gl::Finish();
+        stats.terrainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        stats.terrainCpuMs = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+    }
+}
 
-    // Instances, grouped by pass and shape; translucent ones far to near.
+void Renderer::Impl::bucketInstances(const RenderList& list, const FrameView& v) {
     for (auto& pass : buckets)
         for (auto& shape : pass)
             for (auto& b : shape) b.clear();
     // Instances outside the view, or past the fog's end where they would be
     // pure fog colour against fog-coloured sea and horizon, are not sent at all.
-    const Frustum frustum(viewProj);
+    const Frustum frustum(v.viewProj);
     const float fogFar = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
     for (const DrawInstance& inst : list.instances) {
         if (inst.color.a <= 0) continue;
@@ -629,7 +824,7 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
             ++stats.culled;
             continue;
         }
-        const float pixels = 0.5f * scale * pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
+        const float pixels = 0.5f * scale * v.pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
         // Far pebbles and twigs under a pixel across would cover a pixel now
         // and then and flicker as the camera moves; they are left out.
         if (pixels < kTinyPixels) {
@@ -652,135 +847,140 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
     for (auto& shape : buckets[1])
         for (auto& b : shape)
             std::sort(b.begin(), b.end(), [&](const DrawInstance* a, const DrawInstance* c) { return distSq(a) > distSq(c); });
-    instanceData.clear();
-    size_t opaqueCount = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& shape : buckets[pass])
-            for (const auto& b : shape)
-                for (const DrawInstance* d : b) instanceData.push_back(gpuInstance(*d));
-        if (pass == 0) opaqueCount = instanceData.size();
-    }
-    stats.instances = static_cast<int>(instanceData.size());
-    if (!instanceData.empty()) {
-        upload(GL_ARRAY_BUFFER, instanceVbo, instanceVboCapacity, instanceData.data(),
-               instanceData.size() * sizeof(GpuInstance));
-        drawInstances(list, viewProj, toSun, false, 0);
-    }
+}
 
-    // Sky, after the opaque geometry: only the pixels still at the far plane
+bool Renderer::Impl::uploadInstances() {
+    bool fits = true;
+    size_t total = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < kShapeCount; ++s)
+            for (int d = 0; d < kShapeDetails; ++d) {
+                total += buckets[pass][s][d].size();
+                if (buckets[pass][s][d].size() > slots[pass][s][d].capacity) fits = false;
+            }
+    stats.instances = static_cast<int>(total);
+    if (total == 0) return false;
+    if (!fits) layOutInstanceSlots();
+    instanceEnd = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < kShapeCount; ++s)
+            for (int d = 0; d < kShapeDetails; ++d) {
+                const auto& b = buckets[pass][s][d];
+                if (b.empty()) continue;
+                const BucketSlot& slot = slots[pass][s][d];
+                GpuInstance* out = instanceData.data() + slot.base;
+                for (const DrawInstance* inst : b) *out++ = gpuInstance(*inst);
+                instanceEnd = slot.base + b.size();
+            }
+    // One write up to the last region in use; the unused room between regions goes along.
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceEnd * sizeof(GpuInstance)),
+                      instanceData.data());
+    return true;
+}
+
+void Renderer::Impl::drawSky(const RenderList& list, const FrameView& v) {
+    // After the opaque geometry: only the pixels still at the far plane
     // are shaded, which on a software renderer is most of the frame's saving.
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_FALSE);
-    gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(sky.id);
-    sky.set("u_viewProj", viewProj);
-    sky.set("u_eye", list.cameraEye);
-    sky.setRgb("u_top", list.skyTop);
-    sky.setRgb("u_horizon", list.skyHorizon);
-    sky.setRgb("u_fogColor", list.fogColor);
-    sky.set("u_toSun", toSun);
-    sky.set("u_deepColor", deep);
-    gl::BindVertexArray(skyVao);
+    state.depthFunc(GL_LEQUAL);
+    state.depthMask(false);
+    state.enable(GL_CULL_FACE, false);
+    state.use(sky);
+    state.vao(skyVao);
     gl::DrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, byteOffset(0));
     ++stats.drawCalls;
+    drawSun(list, v);
+    state.depthFunc(GL_LESS);
+}
+
+void Renderer::Impl::drawSun(const RenderList&, const FrameView& v) {
     // The sun's disc, added where the sky shows, while the sun is up and ahead.
-    const float sunUp = std::clamp(toSun.y * 4.0f, 0.0f, 1.0f);
-    const float tanY = std::tan(fov * 3.14159265f / 360.0f), tanX = tanY * aspect;
+    const float tanY = std::tan(v.fov * 3.14159265f / 360.0f), tanX = tanY * v.aspect;
     const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, 3.14159265f);
-    if (sunUp > 0 && dot(toSun, basis.forward) > std::cos(reach)) {
-        gl::Enable(GL_BLEND);
-        gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        gl::UseProgram(sun.id);
-        sun.set("u_viewProj", viewProj);
-        sun.set("u_eye", list.cameraEye);
-        sun.set("u_toSun", toSun);
-        sun.set("u_halfSize", std::tan(4.5f * 3.14159265f / 180.0f));
-        sun.set("u_strength", sunUp);
-        gl::BindVertexArray(emptyVao);
-        gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    if (v.sunUp <= 0 || dot(v.toSun, v.basis.forward) <= std::cos(reach)) return;
+    state.enable(GL_BLEND, true);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    state.use(sun);
+    state.vao(emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+    state.enable(GL_BLEND, false);
+}
+
+void Renderer::Impl::drawSea(const RenderList& list, const FrameView& v) {
+    state.enable(GL_CULL_FACE, false);
+    state.use(sea);
+    state.vao(seaVao);
+    const Frustum frustum(v.viewProj);
+    const float seaRadius = v.seaRadius;
+    const float waveHeight = 0.3f * std::clamp(list.waveScale, 0.0f, 5.0f) + 0.1f;
+    size_t runStart = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount == 0) return;
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                         byteOffset(runStart * sizeof(uint32_t)));
         ++stats.drawCalls;
-        gl::Disable(GL_BLEND);
-    }
-    gl::DepthFunc(GL_LESS);
-
-    // Translucent: sea, then translucent instances, blended without depth writes.
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    if (list.sea) {
-        gl::Disable(GL_CULL_FACE);
-        setLit(sea, list, viewProj, toSun);
-        sea.set("u_centre", Vec3{list.cameraEye.x, list.seaLevel, list.cameraEye.z});
-        const float seaRadius = std::max(list.fogEnd * 1.3f, 300.0f);
-        sea.set("u_radius", seaRadius);
-        sea.set("u_time", std::fmod(list.time, 3600.0f));
-        sea.set("u_waveScale", std::clamp(list.waveScale, 0.0f, 5.0f));
-        sea.setRgba("u_seaColor", list.seaColor);
-        sea.setRgb("u_skyColor", list.skyHorizon);
-        gl::BindVertexArray(seaVao);
-        const Frustum frustum(viewProj);
-        const float waveHeight = 0.3f * std::clamp(list.waveScale, 0.0f, 5.0f) + 0.1f;
-        size_t runStart = 0, runCount = 0;
-        auto flush = [&] {
-            if (runCount == 0) return;
-            gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                             byteOffset(runStart * sizeof(uint32_t)));
-            ++stats.drawCalls;
-            runCount = 0;
-        };
-        for (const SeaChunk& c : seaChunks) {
-            const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
-            const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
-            // Out of view, or wholly under the island where the ground hides it.
-            if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
-                (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
-                flush();
-                continue;
-            }
-            stats.seaChunks++;
-            if (runCount > 0 && runStart + runCount == c.firstIndex) {
-                runCount += c.indexCount;
-            } else {
-                flush();
-                runStart = c.firstIndex;
-                runCount = c.indexCount;
-            }
+        runCount = 0;
+    };
+    for (const SeaChunk& c : seaChunks) {
+        const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
+        const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
+        // Out of view, or wholly under the island where the ground hides it.
+        if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
+            (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
+            flush();
+            continue;
         }
-        flush();
+        stats.seaChunks++;
+        if (runCount > 0 && runStart + runCount == c.firstIndex) {
+            runCount += c.indexCount;
+        } else {
+            flush();
+            runStart = c.firstIndex;
+            runCount = c.indexCount;
+        }
     }
-    if (instanceData.size() > opaqueCount) drawInstances(list, viewProj, toSun, true, opaqueCount);
+    flush();
+}
 
-    // Screen-space weather.
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(emptyVao);
+void Renderer::Impl::drawWeather(const RenderList& list, const FrameView&) {
+    state.enable(GL_DEPTH_TEST, false);
+    state.enable(GL_CULL_FACE, false);
     const float rainAmount = std::clamp(list.rain, 0.0f, 1.0f);
+    const float flash = std::clamp(list.flash, 0.0f, 1.0f);
+    if (rainAmount <= 0 && flash <= 0) return;
+    state.vao(emptyVao);
     if (rainAmount > 0) {
-        gl::UseProgram(rain.id);
-        rain.set("u_time", std::fmod(list.time, 3600.0f));
-        rain.set("u_aspect", aspect);
-        rain.setRgba("u_color", Color{0.78f, 0.82f, 0.9f, 0.25f + 0.2f * rainAmount});
+        state.use(rain);
+        rain.setColor(Color{0.78f, 0.82f, 0.9f, 0.25f + 0.2f * rainAmount});
         const int streaks = std::max(1, static_cast<int>(rainAmount * kMaxRainStreaks));
         gl::DrawArrays(GL_TRIANGLES, 0, streaks * 6);
         ++stats.drawCalls;
     }
-    const float flash = std::clamp(list.flash, 0.0f, 1.0f);
     if (flash > 0) {
-        gl::UseProgram(flat.id);
-        flat.setRgba("u_color", Color{1, 1, 1, flash});
+        state.use(flat);
+        flat.setColor(Color{1, 1, 1, flash});
         gl::DrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
     }
+}
 
-    // Interface, in list order: rect and text runs, as few as the overlaps allow.
+void Renderer::Impl::layOutInterface(const RenderList& list, int w, int h) {
     const float sx = list.viewportW > 0 ? static_cast<float>(w) / static_cast<float>(list.viewportW) : 1.0f;
     const float sy = list.viewportH > 0 ? static_cast<float>(h) / static_cast<float>(list.viewportH) : 1.0f;
+    UiLayoutKey& k = uiLaidOut;
+    if (k.valid && k.sx == sx && k.sy == sy && k.icons.columns == iconGrid.columns &&
+        k.icons.rows == iconGrid.rows && k.items == list.ui)
+        return;
     const int atlasH = font.atlasHeight();
     uiBatch.build(list.ui, &font, sx, sy, iconGrid);
     // Glyphs drawn for the first time were baked into the atlas while the batch
     // was built; one that made the atlas taller moved every texture coordinate
     // laid out before it, so the batch is built again (all glyphs are in now).
     if (font.atlasHeight() != atlasH) uiBatch.build(list.ui, &font, sx, sy, iconGrid);
+    k.items = list.ui; // copies into the strings' kept room: no allocation once they have grown
+    k.sx = sx, k.sy = sy, k.icons = iconGrid, k.valid = true;
+    uiUploaded = false;
     if (font.ok() && font.atlasVersion() != atlasUploaded) {
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, atlasTex);
@@ -794,33 +994,55 @@ void Renderer::Impl::draw(const RenderList& list, int w, int h) {
         atlasUploaded = font.atlasVersion();
         atlasUploadedH = font.atlasHeight();
     }
+}
+
+void Renderer::Impl::drawInterface(const RenderList& list, int w, int h) {
+    // In list order: rect and text runs, as few as the overlaps allow.
+    layOutInterface(list, w, h);
     const auto& verts = uiBatch.vertices();
     stats.uiVertices = static_cast<int>(verts.size());
-    if (!verts.empty()) {
-        gl::BindVertexArray(uiVao);
+    if (verts.empty()) return;
+    state.vao(uiVao);
+    if (!uiUploaded) {
         upload(GL_ARRAY_BUFFER, uiVbo, uiVboCapacity, verts.data(), verts.size() * sizeof(UiVertex));
-        gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, atlasTex);
-        const Program* current = nullptr;
-        if (iconTex) {
+        uiUploaded = true;
+    }
+    bool textures = false;
+    for (const UiRun& run : uiBatch.runs()) {
+        if (run.kind == UiKind::Icon && !iconTex) continue;
+        if (run.kind != UiKind::Rect && !textures) {
+            // Texture units are the frame's to set: other drawing may have used them.
             gl::ActiveTexture(GL_TEXTURE1);
             gl::BindTexture(GL_TEXTURE_2D, iconTex);
             gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, atlasTex);
+            textures = true;
         }
-        for (const UiRun& run : uiBatch.runs()) {
-            if (run.kind == UiKind::Icon && !iconTex) continue;
-            const Program& p = run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect;
-            if (current != &p) {
-                current = &p;
-                gl::UseProgram(p.id);
-                p.set("u_screen", static_cast<float>(w), static_cast<float>(h));
-                if (run.kind == UiKind::Text) gl::Uniform1i(p.loc("u_atlas"), 0);
-                if (run.kind == UiKind::Icon) gl::Uniform1i(p.loc("u_icons"), 1);
-            }
-            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-            ++stats.drawCalls;
-        }
+        state.use(run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect);
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
     }
+}
+
+void Renderer::Impl::draw(const RenderList& list, int w, int h) {
+    const int builds = stats.terrainBuilds;
+    stats = RendererStats{};
+    stats.terrainBuilds = builds;
+    if (!initialised || w <= 0 || h <= 0) return;
+    FrameView view;
+    beginFrame(list, w, h, view);
+    drawTerrain(list, view);
+    bucketInstances(list, view);
+    if (uploadInstances()) drawInstances(false);
+    drawSky(list, view);
+    // Translucent: sea, then translucent instances, blended without depth writes.
+    state.enable(GL_BLEND, true);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    state.depthMask(false);
+    if (list.sea) drawSea(list, view);
+    drawInstances(true);
+    drawWeather(list, view);
+    drawInterface(list, w, h);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);

@@ -1,5 +1,6 @@
 // shaders.h — GLSL bodies of the renderer's programs (without the version line).
 //
+//   kFrameBlock    the frame's shared values (camera, light, fog, sea, screen)
 //   kFullscreenVs  one triangle over the screen (flash)
 //   kSkyVs/Fs      the sky dome: gradient, horizon and the sun's glow per vertex
 //   kSunVs/Fs      the sun's disc on a small quad, added to the sky
@@ -15,11 +16,50 @@
 //   kUiTextFs      distance-field text
 //
 // The bodies keep to GLSL ES 3.00: gl::shaderHeader() prepends the version
-// line, and every stage states its float precision (the lit ones through
+// line and the renderer kFrameBlock, and every stage states its float precision (the lit ones through
 // the header the renderer puts in front of kLitCommon).
 #pragma once
 
 namespace cw::desktop::shaders {
+
+// What every program of a frame reads, in one uniform buffer written once a
+// frame: a program switch then costs no uniform calls at all. The names the
+// bodies use stand for its fields (the renderer's FrameBlock, field by field).
+inline constexpr const char* kFrameBlock = R"(
+layout(std140) uniform Frame {
+    highp mat4 f_viewProj;
+    highp vec4 f_eyeAmbient;       // eye; ambient light 0..1
+    highp vec4 f_toSunTime;        // unit vector to the sun; seconds (wrapped at an hour)
+    highp vec4 f_fogColorSeaLevel; // fog colour; the sea level the ground darkens under
+    highp vec4 f_fogWaveAspect;    // fog start, fog end; wave height; screen aspect
+    highp vec4 f_deepRadius;       // deep water's colour; the sea's radius round the eye
+    highp vec4 f_skyTop;
+    highp vec4 f_skyHorizon;
+    highp vec4 f_seaColor;
+    highp vec4 f_centre;           // the sea's centre: under the eye at sea level
+    highp vec4 f_screenSun;        // framebuffer size; the sun's strength, its half size
+};
+#define u_viewProj f_viewProj
+#define u_eye f_eyeAmbient.xyz
+#define u_ambient f_eyeAmbient.w
+#define u_toSun f_toSunTime.xyz
+#define u_time f_toSunTime.w
+#define u_fogColor f_fogColorSeaLevel.rgb
+#define u_seaLevel f_fogColorSeaLevel.w
+#define u_fog f_fogWaveAspect.xy
+#define u_waveScale f_fogWaveAspect.z
+#define u_aspect f_fogWaveAspect.w
+#define u_deepColor f_deepRadius.rgb
+#define u_radius f_deepRadius.w
+#define u_top f_skyTop.rgb
+#define u_horizon f_skyHorizon.rgb
+#define u_skyColor f_skyHorizon.rgb
+#define u_seaColor f_seaColor
+#define u_centre f_centre.xyz
+#define u_screen f_screenSun.xy
+#define u_strength f_screenSun.z
+#define u_halfSize f_screenSun.w
+)";
 
 inline constexpr const char* kFullscreenVs = R"(
 precision highp float;
@@ -38,13 +78,6 @@ void main() {
 inline constexpr const char* kSkyVs = R"(
 precision highp float;
 layout(location = 0) in vec3 a_dir; // unit direction from the eye
-uniform mat4 u_viewProj;
-uniform vec3 u_eye;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_fogColor;
-uniform vec3 u_toSun;
-uniform vec3 u_deepColor;
 out vec3 v_color;
 void main() {
     vec3 d = a_dir;
@@ -71,10 +104,6 @@ void main() { o_color = vec4(v_color, 1.0); }
 
 inline constexpr const char* kSunVs = R"(
 precision highp float;
-uniform mat4 u_viewProj;
-uniform vec3 u_eye;
-uniform vec3 u_toSun;
-uniform float u_halfSize; // tangent of the quad's half angle
 out vec3 v_dir;
 void main() {
     vec3 up = abs(u_toSun.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
@@ -89,8 +118,6 @@ void main() {
 
 inline constexpr const char* kSunFs = R"(
 precision highp float;
-uniform vec3 u_toSun;
-uniform float u_strength;
 in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
 void main() {
@@ -108,11 +135,6 @@ void main() { o_color = u_color; }
 )";
 
 inline constexpr const char* kLitCommon = R"(
-uniform vec3 u_eye;
-uniform vec3 u_toSun;
-uniform float u_ambient;
-uniform vec3 u_fogColor;
-uniform vec2 u_fog; // start, end (metres from the eye)
 vec3 lit(vec3 base, vec3 n) {
     float ndl = max(dot(n, u_toSun), 0.0);
     // Faces turned to the sky get a little more of the ambient than those facing the ground.
@@ -132,9 +154,6 @@ inline constexpr const char* kTerrainVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
-uniform mat4 u_viewProj;
-uniform float u_seaLevel;
-uniform vec3 u_deepColor;
 out vec4 v_color;
 void main() {
     vec3 c = lit(a_color.rgb, normalize(a_normal));
@@ -162,7 +181,6 @@ layout(location = 5) in vec3 i_n0;   // the normal matrix, column by column
 layout(location = 6) in vec3 i_n1;
 layout(location = 7) in vec3 i_n2;
 layout(location = 8) in vec4 i_color;
-uniform mat4 u_viewProj;
 out vec4 v_color;
 void main() {
     vec4 p = vec4(a_pos, 1.0);
@@ -182,13 +200,6 @@ void main() {
 // near the eye (a couple of metres), where the waves' light changes fastest.
 inline constexpr const char* kSeaVs = R"(
 layout(location = 0) in vec2 a_grid; // -1..1, denser near the centre
-uniform mat4 u_viewProj;
-uniform vec3 u_centre;               // x, sea level, z
-uniform float u_radius;
-uniform float u_time;
-uniform float u_waveScale; // 1 calm, higher in a storm
-uniform vec4 u_seaColor;
-uniform vec3 u_skyColor;
 out vec4 v_color;
 void wave(vec2 p, vec2 dir, float wavelength, float amp, float speed, inout float h, inout vec2 slope) {
     float k = 6.2831853 / wavelength;
@@ -227,8 +238,6 @@ void main() {
 
 inline constexpr const char* kRainVs = R"(
 precision highp float;
-uniform float u_time;
-uniform float u_aspect;
 out float v_alpha;
 float hash(float n) { return fract(sin(n) * 43758.5453); }
 void main() {
@@ -265,7 +274,6 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_shape; // half width, half height, corner radius, mode
 layout(location = 3) in vec4 a_color;
-uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_shape;
 out vec4 v_color;
