@@ -26,6 +26,14 @@ const Animator::Param* Animator::findParam(std::string_view name) const {
     return nullptr;
 }
 
+// Parameters are only ever added, each name once: a clip's is looked for
+// among the ones added since the last look, until it is found.
+Animator::Param* Animator::clipParam(const std::string& name, int& at, uint32_t& seen) {
+    for (; at < 0 && seen < params_.size(); ++seen)
+        if (params_[seen].name == name) at = int(seen);
+    return at < 0 ? nullptr : &params_[size_t(at)];
+}
+
 void Animator::setBool(std::string_view name, bool value) { param(name).value = value; }
 
 bool Animator::getBool(std::string_view name) const {
@@ -92,9 +100,7 @@ void Animator::animate(float dt) {
         if (!clip.bound) bind(clip);
         GameObject* t = world().get(clip.targetId);
         if (!t) continue;
-        Param* p = nullptr;
-        for (auto& q : params_)
-            if (q.name == clip.param) p = &q;
+        Param* p = clipParam(clip.param, clip.paramAt, clip.paramSeen);
         bool on = clip.always || (p && (p->isTrigger ? p->pending : p->value));
         float period = clip.period > 1e-4f ? clip.period : 1e-4f;
         float turn = 0;     // degrees about the clip's axis
@@ -116,8 +122,8 @@ void Animator::animate(float dt) {
         case AnimClip::Kind::Pose: {
             if (p && p->isTrigger && p->pending) clip.latched = true;
             if (!clip.resetParam.empty())
-                for (auto& q : params_)
-                    if (q.name == clip.resetParam && q.pending) clip.latched = false;
+                if (const Param* r = clipParam(clip.resetParam, clip.resetAt, clip.resetSeen); r && r->pending)
+                    clip.latched = false;
             bool target = clip.always || ((p && !p->isTrigger) ? p->value : clip.latched);
             clip.phase += (target ? 1 : -1) * dt / period;
             clip.phase = std::clamp(clip.phase, 0.0f, 1.0f);

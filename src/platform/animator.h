@@ -48,6 +48,10 @@ struct AnimClip {
     float phase = 0;   // swing / bob: 0..1 through the cycle; pose: 0..1 towards the pose
     bool latched = false;
     bool bound = false;
+    // The animator's parameters `param` and `resetParam` name, once found,
+    // and how many of its parameters were looked through for them.
+    int paramAt = -1, resetAt = -1;
+    uint32_t paramSeen = 0, resetSeen = 0;
 
     /// `from` turned by `degrees` about the axis (not at all when `!turns`),
     /// normalised; the last answer is kept, as a clip at rest asks the same
@@ -94,6 +98,7 @@ private:
     };
     Param& param(std::string_view name);
     [[nodiscard]] const Param* findParam(std::string_view name) const;
+    Param* clipParam(const std::string& name, int& at, uint32_t& seen);
     void bind(AnimClip& clip);
     std::vector<Param> params_;
 };

@@ -11,6 +11,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -338,7 +339,7 @@ Collider* Physics::byId(uint32_t id) const {
 }
 
 float Physics::groundHeight(float x, float z) const {
-    return terrain_ ? terrain_->heightAt(x, z) : 0.0f;
+    return terrain_ ? ground_.height(*terrain_, x, z) : 0.0f;
 }
 
 void Physics::clear() {
@@ -350,6 +351,7 @@ void Physics::clear() {
     proxies_.clear();
     statics_.clear();
     staticGrid_ = StaticGrid{};
+    ++staticsGathered_;
     // Every collider went with the scene: ids start again at 1, so the id
     // table holds one scene's colliders rather than one entry for every
     // collider the session has ever made (scene loads add hundreds each).
@@ -357,6 +359,7 @@ void Physics::clear() {
     if (colliders_.empty()) {
         nextId_ = 1;
         idToIndex_.clear();
+        staticHits_.clear(); // kept by id as well
     }
     ++collidersVersion_;
 }
@@ -453,6 +456,7 @@ void Physics::gatherProxies() {
 }
 
 void Physics::gatherAll() {
+    ++staticsGathered_; // the statics' places in the list may all change
     proxies_.clear();
     statics_.clear();
     staticNow_.clear();
@@ -571,7 +575,32 @@ void Physics::buildStaticGrid() {
     }
 }
 
+namespace {
+bool sameShape(const WorldShape& a, const WorldShape& b) {
+    // Past the kind every part is a float: no padding to compare.
+    constexpr size_t from = offsetof(WorldShape, center);
+    return a.kind == b.kind && std::memcmp(reinterpret_cast<const char*>(&a) + from,
+                                           reinterpret_cast<const char*>(&b) + from, sizeof a - from) == 0;
+}
+} // namespace
+
 void Physics::testStatics(const Proxy& d) {
+    // A body never shares its proxy with a static one, so the overlaps alone
+    // decide, and they hang on the shapes only.
+    if (d.id >= staticHits_.size()) staticHits_.resize(size_t(d.id) + 1);
+    StaticHits& hits = staticHits_[d.id];
+    if (hits.gathering == staticsGathered_ && sameShape(hits.shape, *d.shape)) {
+        for (uint32_t k : hits.statics) touch(d, statics_[k]);
+        return;
+    }
+    hits.gathering = staticsGathered_;
+    hits.shape = *d.shape;
+    hits.statics.clear();
+    auto test = [&](uint32_t k) {
+        if (!overlaps(*d.shape, *statics_[k].shape)) return;
+        hits.statics.push_back(k);
+        touch(d, statics_[k]);
+    };
     const Bounds db{d.shape->lo, d.shape->hi}; // read once, not through the pointer per candidate
     // A static proxy lies in the cell of its low corner and reaches at most
     // into the next one, so a cell before the moving proxy's low corner holds
@@ -584,12 +613,11 @@ void Physics::testStatics(const Proxy& d) {
             for (int32_t x = x0; x <= x1; ++x) {
                 const size_t c = size_t(z) * size_t(g.cx) + size_t(x);
                 for (uint32_t e = g.cellStart[c], end = g.cellStart[c + 1]; e < end; ++e)
-                    if (boundsMeet(g.bounds[e], db)) testPair(d, statics_[g.entries[e]]);
+                    if (boundsMeet(g.bounds[e], db)) test(g.entries[e]);
             }
     }
     for (uint32_t k : g.large) {
-        const Proxy& s = statics_[k];
-        if (boundsMeet(*s.shape, db)) testPair(d, s);
+        if (boundsMeet(*statics_[k].shape, db)) test(k);
     }
 }
 
@@ -688,7 +716,10 @@ void Physics::buildGrid() {
 
 void Physics::testPair(const Proxy& pi, const Proxy& pj) {
     if (pj.body == pi.body) return; // one body never touches itself
-    if (!overlaps(*pi.shape, *pj.shape)) return;
+    if (overlaps(*pi.shape, *pj.shape)) touch(pi, pj);
+}
+
+void Physics::touch(const Proxy& pi, const Proxy& pj) {
     if (pi.trigger || pj.trigger) {
         uint32_t a = pi.id, b = pj.id;
         if (a > b) std::swap(a, b);

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/ground_memo.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -267,6 +268,8 @@ private:
     };
     void buildGrid();
     void testPair(const Proxy& a, const Proxy& b);
+    // What a pair whose shapes overlap makes: a trigger contact or a push-out.
+    void touch(const Proxy& a, const Proxy& b);
     std::vector<uint32_t> proxyCell_;   // per proxy: its cell, or kLarge / kNone
     std::vector<Proxy> cellProxies_;    // grid proxies grouped by cell
     std::vector<Bounds> cellBounds_;    // their bounds, what the search reads most
@@ -297,11 +300,22 @@ private:
     void buildStaticGrid();
     void testStatics(const Proxy& moving);
     StaticGrid staticGrid_;
+    // The static proxies a moving one's shape overlapped, by its physics id:
+    // while neither it nor the statics moved (the same shape, bit for bit, and
+    // no new gathering of the statics), the same ones, without the search.
+    struct StaticHits {
+        uint64_t gathering = 0; // staticsGathered_ they were found in
+        WorldShape shape;
+        std::vector<uint32_t> statics;
+    };
+    std::vector<StaticHits> staticHits_;
+    uint64_t staticsGathered_ = 1;
     int32_t gridStride_ = 0, gridRows_ = 0; // with a free cell at each end of a row and column
     std::vector<Push> pushes_;
     std::vector<uint32_t> idToIndex_;    // physics id -> index in colliders_ (+1), 0 = none
     uint32_t nextId_ = 1;
     Terrain* terrain_ = nullptr;
+    mutable GroundMemo ground_;
 };
 
 } // namespace cw

@@ -44,13 +44,6 @@ struct sqlite3_stmt;
 namespace cw {
 
 namespace store_detail {
-// Lets the maps be searched with a string_view without building a string.
-struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        return std::hash<std::string_view>{}(s);
-    }
-};
 using ValueMap = std::unordered_map<std::string, Store::Value, KeyHash, std::equal_to<>>;
 using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 } // namespace store_detail

@@ -4,14 +4,14 @@
 namespace cw {
 
 int32_t MemoryStore::getInt(std::string_view key) const {
-    auto it = values_.find(std::string(key));
+    auto it = values_.find(key);
     if (it == values_.end()) return 0;
     if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
     return 0;
 }
 
 float MemoryStore::getFloat(std::string_view key) const {
-    auto it = values_.find(std::string(key));
+    auto it = values_.find(key);
     if (it == values_.end()) return 0.0f;
     if (auto* v = std::get_if<float>(&it->second)) return *v;
     return 0.0f;

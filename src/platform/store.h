@@ -90,6 +90,16 @@ public:
     [[nodiscard]] virtual std::unordered_map<std::string, Value> snapshot() const = 0;
 };
 
+namespace store_detail {
+// Lets the maps be searched with a string_view without building a string.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+} // namespace store_detail
+
 class MemoryStore final : public Store {
 public:
     [[nodiscard]] int32_t getInt(std::string_view key) const override;
@@ -98,11 +108,11 @@ public:
     void setFloat(std::string_view key, float value) override;
     void clearAll() override { values_.clear(); }
     [[nodiscard]] std::unordered_map<std::string, Value> snapshot() const override {
-        return values_;
+        return {values_.begin(), values_.end()};
     }
 
 private:
-    std::unordered_map<std::string, Value> values_;
+    std::unordered_map<std::string, Value, store_detail::KeyHash, std::equal_to<>> values_;
 };
 
 struct StoreOpenResult {

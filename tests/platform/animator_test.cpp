@@ -42,14 +42,44 @@ TEST(Animator, SwingMovesTheChildWhileHeldAndFinishesTheSwing) {
     EXPECT_NEAR(pivot->localRotation().w, 1, 1e-4) << "the swing finished and came back";
 }
 
-TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
-    World world;
-    GameObject* door = world.create("door");
-    auto* a = door->addComponent<Animator>();
+// A pose a trigger "open" latches and "close" lets go.
+AnimClip doorPose() {
     AnimClip clip;
     clip.kind = AnimClip::Kind::Pose;
     clip.param = "open";
     clip.resetParam = "close";
+    return clip;
+}
+
+// A clip remembers where its parameters are once found: ones that come into
+// being after others, frames later, are still heard, and others' are not taken.
+TEST(Animator, ParametersMadeLaterAreFoundAmongTheOthers) {
+    World world;
+    GameObject* door = world.create("door");
+    auto* a = door->addComponent<Animator>();
+    AnimClip clip = doorPose();
+    clip.axis = {0, 1, 0};
+    clip.angle = 90;
+    clip.period = 0.1f;
+    a->clips.push_back(clip);
+    world.frame(1.0f / 60);
+    a->setBool("openWide", true); // a name that starts like the clip's
+    a->setTrigger("closed");
+    for (int i = 0; i < 12; ++i) world.frame(1.0f / 60);
+    EXPECT_NEAR(door->localRotation().w, 1, 1e-6) << "no parameter of its own yet";
+    a->setTrigger("open");
+    for (int i = 0; i < 12; ++i) world.frame(1.0f / 60);
+    EXPECT_NEAR(door->eulerAngles().y, 90, 1.0) << "opened by a parameter made last";
+    a->setTrigger("close");
+    for (int i = 0; i < 12; ++i) world.frame(1.0f / 60);
+    EXPECT_NEAR(door->localRotation().w, 1, 1e-4) << "closed by a reset made after it";
+}
+
+TEST(Animator, PoseLatchesOnATriggerUntilItsResetTrigger) {
+    World world;
+    GameObject* door = world.create("door");
+    auto* a = door->addComponent<Animator>();
+    AnimClip clip = doorPose();
     clip.offset = {0, 3, 0};
     clip.period = 0.5f;
     a->clips.push_back(clip);

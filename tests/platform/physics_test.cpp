@@ -219,6 +219,41 @@ TEST_F(PhysicsTest, GravityStandsABodyOnTheTerrain) {
     EXPECT_FLOAT_EQ(body->position().y, 20) << "gravity switched off: it stays";
 }
 
+// A waiting body's meetings with the static colliders are kept from step to
+// step while neither moved; any change of its own shape is heard at once.
+TEST_F(PhysicsTest, AWaitingBodysStaticMeetingsFollowItsOwnShape) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& body, SphereCollider&)> change;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"moved out", [](GameObject& b, SphereCollider&) { b.setLocalPosition({-5, 0, 0}); }, "zone exit body"},
+        {"shrunk", [](GameObject&, SphereCollider& c) { c.setRadius(0.1f); }, "zone exit body"},
+        {"centre moved", [](GameObject&, SphereCollider& c) { c.setCenter({-8, 0, 0}); }, "zone exit body"},
+        {"moved a hair", [](GameObject& b, SphereCollider&) { b.setLocalPosition({0.001f, 0, 0}); }, "zone stay body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.clearScene();
+        log.clear();
+        GameObject* body = sphere("body", {0, 0, 0}, false, true);
+        sphere("zone", {0.8f, 0, 0}, true, false);
+        sphere("far", {40, 0, 0}, true, false);
+        step();
+        ASSERT_NE(std::find(log.begin(), log.end(), "zone enter body"), log.end());
+        for (int i = 0; i < 3; ++i) {
+            log.clear();
+            step();
+            ASSERT_NE(std::find(log.begin(), log.end(), "zone stay body"), log.end()) << "still inside, step " << i;
+        }
+        log.clear();
+        c.change(*body, *body->getComponent<SphereCollider>());
+        step();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.heard), log.end());
+    }
+}
+
 TEST_F(PhysicsTest, SolidStaticPushesABodyOut) {
     GameObject* rock = world.create("rock");
     rock->addComponent<BoxCollider>()->setSize({2, 4, 2});
