@@ -121,13 +121,28 @@ cw::GameObject* Compass::marker(size_t i) {
     return i < markers_.size() ? world().get(markers_[i]) : nullptr;
 }
 
+void Compass::scan() {
+    candidates_.clear();
+    world().forEachObject([&](cw::GameObject& o) {
+        if (o.getComponent<BuildingRecord>() || o.getComponent<OnVerstackEnter>() ||
+            o.getComponent<WaterZone>() || o.getComponent<BobbiesZone>() ||
+            o.getComponent<OboregIdle>() || o.getComponent<OboregWalk>())
+            candidates_.push_back(o.id());
+    });
+    nextScan_ = world().time() + rescanEvery;
+    scannedBuildings_ = BuildingRecord::startedCount();
+}
+
 void Compass::gather(cw::Vec3 from) {
+    if (world().time() >= nextScan_ || BuildingRecord::startedCount() != scannedBuildings_) scan();
     places_.clear();
     std::vector<MapPlace> springs, bushes;
     std::vector<cw::Vec3> homes;
     const cw::GameObject* camp = nullptr;
-    world().forEachObject([&](cw::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+    for (const cw::ObjectId id : candidates_) {
+        cw::GameObject* found = world().get(id);
+        if (!found || !found->activeInHierarchy()) continue;
+        cw::GameObject& o = *found;
         const cw::Vec3 at = o.position();
         if (o.getComponent<BuildingRecord>()) {
             // The camp is where the castaway built: the building nearest them.
@@ -147,7 +162,7 @@ void Compass::gather(cw::Vec3 from) {
             const auto* route = m ? m->getComponent<RouteMarker>() : nullptr;
             if (route) homes.push_back(middleOf(route->waypoints()));
         }
-    });
+    }
     if (camp) places_.push_back({MapKind::Camp, camp->position()});
     for (const cw::Vec3& c : hints::joinCamps(homes, kCampJoin))
         places_.push_back({MapKind::NativeCamp, c});
@@ -168,7 +183,8 @@ void Compass::place(cw::GameObject& m, const MapPlace& p, cw::Vec3 from, float y
         rt->anchorMinY = rt->anchorMaxY = 0.5f - s.y * kInside;
     }
     if (auto* img = m.getComponent<cw::Image>()) {
-        img->icon = std::string(hints::mapIcon(p.kind));
+        // Set only when it changes: a marker keeps its kind from frame to frame.
+        if (img->icon != hints::mapIcon(p.kind)) img->icon = std::string(hints::mapIcon(p.kind));
         // Places past the rim are a way to go, not a spot: drawn fainter.
         img->color = s.onRim ? cw::Color{1, 1, 1, 0.7f} : cw::Color::white();
     }
@@ -185,10 +201,15 @@ void Compass::update() {
     if (away) return;
     const cw::Vec3 from = p->position();
     const float yaw = cw::yawOf(p->forward());
+    bool moved = from != placedFrom_ || yaw != placedYaw_;
     if (world().time() >= nextLook_) {
         nextLook_ = world().time() + refreshEvery;
         gather(from);
+        moved = true;
     }
+    // A castaway standing still sees the same dial: the markers stay where they are.
+    if (!moved) return;
+    placedFrom_ = from, placedYaw_ = yaw;
     shown_ = 0;
     for (size_t i = 0; i < markers_.size(); ++i) {
         cw::GameObject* m = marker(i);

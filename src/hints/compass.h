@@ -8,7 +8,10 @@
 //   hints::joinCamps    the natives' homes (posts, the middles of their rounds)
 //                       gathered into camps: homes closer than `within` are one camp
 //   Compass             on the map's dial: gathers the places from the live
-//                       scene every `refreshEvery` seconds, lays a marker over
+//                       scene every `refreshEvery` seconds (from the objects that
+//                       can be one, found again every `rescanEvery` seconds and
+//                       when a building goes up),
+//                       lays a marker over
 //                       each, turns the north mark, and steps aside while
 //                       `giveWayTo` (the tutorial's panel) shows in its place
 //
@@ -53,6 +56,7 @@ class Compass final : public cw::Component {
     cw::ObjRef giveWayTo;      // while this shows, the map is hidden
     float range = 60;          // metres from the centre to the rim
     float refreshEvery = 0.5f; // seconds between two looks at the scene
+    float rescanEvery = 5.0f;  // seconds between two walks over every object
     float markerSize = 30;     // reference pixels
 
     void start() override;
@@ -63,12 +67,21 @@ class Compass final : public cw::Component {
     [[nodiscard]] int markersShown() const { return shown_; }
 
   private:
+    void scan();
     void gather(cw::Vec3 from);
     void place(cw::GameObject& marker, const hints::MapPlace& p, cw::Vec3 from, float yaw);
     cw::GameObject* marker(size_t i);
 
     std::vector<hints::MapPlace> places_;
     std::vector<cw::ObjectId> markers_;
+    // The objects that can be a place on the map: the island holds thousands of
+    // objects and a few dozen of these, and a phone's frame has no time for a
+    // walk over all of them twice a second.
+    std::vector<cw::ObjectId> candidates_;
+    double nextScan_ = -1;
+    uint64_t scannedBuildings_ = 0;
+    cw::Vec3 placedFrom_{};
+    float placedYaw_ = -1; // where the markers were laid out from
     double nextLook_ = -1;
     int shown_ = 0;
 };

@@ -18,6 +18,7 @@ void BuildingRecord::NewPos() {
 }
 
 void BuildingRecord::start() {
+    ++started_;
     NewPos();
     // A restored slot that was never written comes back at the origin: remove it
     // so no stray building stands there. The slot is still written below, which

@@ -36,12 +36,16 @@ public:
     void update() override;
 
     [[nodiscard]] const BuildingKind& kind() const { return kind_; }
+    /// How many buildings have started since the program began: what watches the
+    /// camp (the map) looks again when it changes, not at every object each time.
+    [[nodiscard]] static uint64_t startedCount() { return started_; }
 
 protected:
     explicit BuildingRecord(BuildKind k) : kind_(buildingKind(k)) {}
 
 private:
     const BuildingKind& kind_;
+    static inline uint64_t started_ = 0;
 };
 
 template <BuildKind K> class BuildingRecorder final : public BuildingRecord {

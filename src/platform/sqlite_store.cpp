@@ -946,6 +946,9 @@ namespace cw {
 
 void SqliteStore::keepGeneration(bool now) {
     if (!generationDue_ || !generationStale_ || !db_) return;
+    // A database in memory has no place beside it: its copy would land in the
+    // working folder under SQLite's own name for memory.
+    if (path_.empty() || path_ == ":memory:") return;
     // Made after the save was answered, so a save never waits for its copy; and
     // at most every few seconds, however often the game saves.
     constexpr auto kEvery = std::chrono::seconds(20);

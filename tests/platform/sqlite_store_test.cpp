@@ -228,6 +228,23 @@ TEST(SqliteStoreTest, DurableSaveIsCommittedAndReturnsTrue) {
     EXPECT_TRUE(store->commitDurable());
 }
 
+TEST(SqliteStoreTest, AStoreInMemoryLeavesNoFileBehind) {
+    // Saved and closed, a store in SQLite's memory must not keep its "last good
+    // copy" in the working folder under the name ":memory:".
+    TempDir dir;
+    const fs::path was = fs::current_path();
+    fs::current_path(dir.path);
+    {
+        auto opened = SqliteStore::open(":memory:");
+        ASSERT_EQ(opened.message, "");
+        opened.store->setInt("SaveNo", 1);
+        EXPECT_TRUE(opened.store->commitDurable());
+        opened.store->commitFrame();
+    }
+    fs::current_path(was);
+    EXPECT_TRUE(fs::is_empty(dir.path)) << "files left in the working folder";
+}
+
 // ---- the platform's flush step -------------------------------------------------
 
 // A flusher whose flushes finish when the test says, like a browser's.
