@@ -379,6 +379,32 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
     }
 }
 
+// When one bucket outgrows its region the regions after it move: every
+// bucket must still draw its own instances, not another's or stale ones.
+TEST_F(RenderTest, InstanceRegionsSurviveABucketGrowing) {
+    auto scene = [](int boxes) {
+        RenderList l = baseScene();
+        l.instances.clear();
+        for (int i = 0; i < boxes; ++i)
+            l.instances.push_back(box({static_cast<float>(i % 12) - 6, 2, static_cast<float>(i / 12)}, 0.4f, {1, 0, 0, 1}));
+        for (int i = 0; i < 6; ++i) {
+            l.instances.push_back(box({static_cast<float>(i) - 3, 5, 0}, 0.8f, {0, 0, 1, 1}, Shape::Sphere));
+            l.instances.push_back(box({static_cast<float>(i) - 3, 6.5f, 0}, 0.8f, {1, 1, 0, 0.6f}, Shape::Cylinder));
+        }
+        return l;
+    };
+    const Image before = render(scene(3));
+    render(scene(400)); // the boxes' region grows; the spheres' and cylinders' move
+    const Image after = render(scene(3));
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = pixel(before, x, y), q = pixel(after, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(RenderTest, InstancesOutOfViewAreCulled) {
     RenderList l = baseScene();
     l.instances = {

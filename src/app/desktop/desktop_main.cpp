@@ -124,23 +124,10 @@ public:
             return true;
         }
         World& world = session_.world();
-        const int viewW = fe_.window.width(), viewH = fe_.window.height();
-        const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
-            life_.handle(e);
-            if (dev_.handle(e, viewW, viewH)) return;
-            if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
-            std::optional<PlayerPrefs> changed;
-            const bool wasOpen = fe_.settings.open();
-            const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
-            if (changed) {
-                std::string error;
-                if (!session_.prefs().set(*changed, &error)) errorLine(error);
-                applyPrefs();
-            }
-            if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
-            if (mine) return;
-            input_.handle(e, world, fe_.camera.targets, viewW, viewH);
-        });
+        viewW_ = fe_.window.width(), viewH_ = fe_.window.height();
+        const int viewW = viewW_, viewH = viewH_;
+        // Captures one pointer: the std::function then holds it without a heap block each frame.
+        const bool running = fe_.window.pollEvents([this](const SDL_Event& e) { handle(e); });
         const uint64_t now = SDL_GetPerformanceCounter();
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
@@ -196,6 +183,26 @@ public:
     [[nodiscard]] bool holdsStill() const { return !life_.runsFrames(); }
 
 private:
+    /// One event: the overlays and the settings screen first, then the game's input.
+    void handle(const SDL_Event& e) {
+        World& world = session_.world();
+        const int viewW = viewW_, viewH = viewH_;
+        life_.handle(e);
+        if (dev_.handle(e, viewW, viewH)) return;
+        if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
+        std::optional<PlayerPrefs> changed;
+        const bool wasOpen = fe_.settings.open();
+        const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
+        if (changed) {
+            std::string error;
+            if (!session_.prefs().set(*changed, &error)) errorLine(error);
+            applyPrefs();
+        }
+        if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
+        if (mine) return;
+        input_.handle(e, world, fe_.camera.targets, viewW, viewH);
+    }
+
     void applyPrefs() {
         const PlayerPrefs& p = session_.prefs().get();
         desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
@@ -215,6 +222,7 @@ private:
     int64_t frameLimit_;
     int64_t drawn_ = 0;
     desktop::FrameGovernor governor_;
+    int viewW_ = 0, viewH_ = 0; // the window in screen coordinates, this frame
     bool shown_ = false;    // shownList_ is what the screen shows
     RenderList shownList_;  // kept only while the screen holds still
 };

@@ -314,6 +314,7 @@ struct Renderer::Impl {
     struct BucketSlot {
         GLuint vao = 0;
         size_t base = 0, capacity = 0; // instances
+        bool moved = false;            // its pointers need setting (layOutInstanceSlots)
     } slots[2][kShapeCount][kShapeDetails];
     size_t instanceSlots = 0; // instances the buffer has room for
     std::vector<GpuInstance> instanceData; // laid out as the buffer is, region by region
@@ -450,20 +451,25 @@ void Renderer::Impl::layOutInstanceSlots() {
             for (int d = 0; d < kShapeDetails; ++d) {
                 BucketSlot& slot = slots[pass][s][d];
                 const size_t n = buckets[pass][s][d].size();
-                if (n > slot.capacity) slot.capacity = n + n / 2 + 8;
+                if (n > slot.capacity) slot.capacity = n + n / 2 + 16;
+                slot.moved = slot.base != base || !slot.vao;
                 slot.base = base;
                 base += slot.capacity;
             }
-    instanceSlots = base;
     gl::BindVertexArray(0);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceSlots * sizeof(GpuInstance)), nullptr,
-                   GL_DYNAMIC_DRAW);
-    instanceVboCapacity = instanceSlots * sizeof(GpuInstance);
+    // The buffer's storage grows with room to spare; the regions that stayed
+    // where they were keep their vertex arrays' pointers.
+    if (base > instanceSlots) {
+        instanceSlots = base + base / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceSlots * sizeof(GpuInstance)), nullptr,
+                       GL_DYNAMIC_DRAW);
+        instanceVboCapacity = instanceSlots * sizeof(GpuInstance);
+    }
     for (auto& pass : slots)
         for (auto& shape : pass)
             for (BucketSlot& slot : shape) {
-                if (slot.capacity == 0) continue;
+                if (slot.capacity == 0 || !slot.moved) continue;
                 if (!slot.vao) gl::GenVertexArrays(1, &slot.vao);
                 pointInstances(slot.vao, slot.base);
             }
