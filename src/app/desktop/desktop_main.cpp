@@ -150,7 +150,7 @@ public:
         advert_.append(fe_.list);
         dev_.update(world, &session_.store());
         dev_.append(fe_.list);
-        if (GameObject* p = session_.player()) {
+        if (GameObject* p = player()) {
             audio_.setListener(p->position());
         } else {
             audio_.setListener(fe_.list.cameraEye);
@@ -203,6 +203,20 @@ private:
         input_.handle(e, world, fe_.camera.targets, viewW, viewH);
     }
 
+    /// The castaway the sound is heard from. Looking it up walks every object
+    /// (and allocates), so the one found is kept while it lives in the same
+    /// scene; while there is none it is looked for twice a second.
+    GameObject* player() {
+        GameObject* p = session_.world().get(playerId_);
+        const bool sameScene = playerScene_ == session_.sceneLoads();
+        if (p && sameScene && p->tag == "Player") return p;
+        if (!p && sameScene && ++playerLooks_ % 30 != 0) return nullptr;
+        p = session_.player();
+        playerId_ = p ? p->id() : ObjectId{};
+        playerScene_ = session_.sceneLoads();
+        return p;
+    }
+
     void applyPrefs() {
         const PlayerPrefs& p = session_.prefs().get();
         desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
@@ -223,6 +237,8 @@ private:
     int64_t drawn_ = 0;
     desktop::FrameGovernor governor_;
     int viewW_ = 0, viewH_ = 0; // the window in screen coordinates, this frame
+    ObjectId playerId_{};
+    int playerScene_ = -1, playerLooks_ = 0;
     bool shown_ = false;    // shownList_ is what the screen shows
     RenderList shownList_;  // kept only while the screen holds still
 };
