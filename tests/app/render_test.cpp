@@ -483,6 +483,23 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
 // The start makes the ground's mesh while the window opens. The first draw of
 // the same terrain (an icon bake without ground in between) must show what
 // was made then; a draw of another terrain must make its own.
+// The frame loop asks before drawing whether the ground must be made first.
+TEST_F(RenderTest, NeedsGroundOnlyForGroundNotYetMade) {
+    RenderList l = baseScene();
+    l.terrain.revision = 300;
+    EXPECT_TRUE(renderer_->needsGround(l)) << "a new revision";
+    render(l);
+    EXPECT_FALSE(renderer_->needsGround(l)) << "made by the draw";
+    RenderList moved = l;
+    moved.cameraEye.x += 20;
+    EXPECT_FALSE(renderer_->needsGround(moved)) << "the camera is no new ground";
+    l.terrain.revision = 301;
+    EXPECT_TRUE(renderer_->needsGround(l));
+    RenderList bare = l;
+    bare.terrain.present = false;
+    EXPECT_FALSE(renderer_->needsGround(bare)) << "no ground at all";
+}
+
 TEST_F(RenderTest, PreparedTerrainServesOnlyTheSameTerrain) {
     struct Case {
         int drawnRevision;

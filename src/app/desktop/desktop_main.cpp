@@ -157,6 +157,14 @@ public:
         }
         ambience(audio_, fe_.list);
 
+        // A new scene's ground is made in the next frame, not in the one that loaded
+        // the scene: the last picture stays up one frame longer instead of a long one.
+        if (drewOnce_ && !groundWaited_ && fe_.renderer.needsGround(fe_.list)) {
+            groundWaited_ = true;
+            governor_.skipped(static_cast<double>(start) / freq_);
+            return running;
+        }
+        groundWaited_ = false;
         // A screen that holds still is not drawn again: the last picture stays up.
         const bool still = !plays || world.paused;
         if (still && shown_ && desktop::samePicture(fe_.list, shownList_)) {
@@ -171,6 +179,7 @@ public:
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
         desktop::browser::frameShown();
+        drewOnce_ = true;
         const uint64_t end = SDL_GetPerformanceCounter();
         // The wait the window adds for its own cap is not the frame's work.
         governor_.drawn(static_cast<double>(start) / freq_, static_cast<double>(end - start) / freq_);
@@ -237,6 +246,7 @@ private:
     int64_t drawn_ = 0;
     desktop::FrameGovernor governor_;
     int viewW_ = 0, viewH_ = 0; // the window in screen coordinates, this frame
+    bool drewOnce_ = false, groundWaited_ = false;
     ObjectId playerId_{};
     int playerScene_ = -1, playerLooks_ = 0;
     bool shown_ = false;    // shownList_ is what the screen shows

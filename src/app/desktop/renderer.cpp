@@ -1155,6 +1155,12 @@ void Renderer::prepareTerrain(const RenderList& list) {
         // No thread to be had: the first draw makes the mesh as it always did.
     }
 }
+bool Renderer::needsGround(const RenderList& list) const {
+    if (!list.terrain.present || !impl_->initialised) return false;
+    const bool prepared = impl_->prepared && impl_->prepared->key == terrainKeyOf(list);
+    return !prepared && !(impl_->terrainBuilt && impl_->terrainKey == terrainKeyOf(list));
+}
+
 void Renderer::finishPreparing() {
     if (impl_->preparing.valid()) impl_->prepared = impl_->preparing.get();
 }
