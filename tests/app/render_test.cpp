@@ -269,7 +269,8 @@ GLint countedGetUniformLocation(GLuint p, const GLchar* name) {
     ++gCounts.uniformLookups;
     return gRealGetUniformLocation(p, name);
 }
-void countedVertexAttribPointer(GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride, const void* at) {
+void countedVertexAttribPointer(GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride,
+                                const void* at) {
     ++gCounts.attribPointers;
     gRealVertexAttribPointer(i, n, t, norm, stride, at);
 }
@@ -279,11 +280,12 @@ void countedBufferSubData(GLenum target, GLintptr at, GLsizeiptr bytes, const vo
 }
 
 class GlCounting {
-public:
+  public:
     GlCounting() {
         gCounts = {};
         gRealGetUniformLocation = std::exchange(gl::GetUniformLocation, countedGetUniformLocation);
-        gRealVertexAttribPointer = std::exchange(gl::VertexAttribPointer, countedVertexAttribPointer);
+        gRealVertexAttribPointer =
+            std::exchange(gl::VertexAttribPointer, countedVertexAttribPointer);
         gRealBufferSubData = std::exchange(gl::BufferSubData, countedBufferSubData);
     }
     ~GlCounting() {
@@ -301,8 +303,9 @@ public:
 TEST_F(RenderTest, SteadyFrameSendsOnlyWhatChanged) {
     RenderList l = baseScene();
     for (int i = 0; i < 30; ++i)
-        l.instances.push_back(box({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)}, 0.5f,
-                                  {0.5f, 0.5f, 0.5f, i % 3 == 0 ? 0.5f : 1.0f}, static_cast<Shape>(i % 6)));
+        l.instances.push_back(box({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)},
+                                  0.5f, {0.5f, 0.5f, 0.5f, i % 3 == 0 ? 0.5f : 1.0f},
+                                  static_cast<Shape>(i % 6)));
     l.ui.push_back(rectItem(10, 10, 100, 20, kBar, 0.5f, true));
     l.ui.push_back(labelItem(10, 40, 100, 20, "Wood 3", 14));
     render(l);
@@ -343,7 +346,9 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
     l.fogStart = 2000, l.fogEnd = 4000;
     l.fovYDeg = 20;
     l.terrain.colorAt = [](float x, float z, float) {
-        return (static_cast<int>(std::floor(x / 4) + std::floor(z / 4)) & 1) ? kGround : Color{0.5f, 0.4f, 0.1f, 1};
+        return (static_cast<int>(std::floor(x / 4) + std::floor(z / 4)) & 1)
+                   ? kGround
+                   : Color{0.5f, 0.4f, 0.1f, 1};
     };
     struct Case {
         const char* what;
@@ -361,8 +366,9 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
         moved.cameraEye = l.cameraEye + c.eyeMove;
         const float a = c.turnDegrees * 3.14159265f / 180.0f;
         const Vec3 look = l.cameraTarget - l.cameraEye;
-        moved.cameraTarget = moved.cameraEye + Vec3{look.x * std::cos(a) - look.z * std::sin(a), look.y,
-                                                     look.x * std::sin(a) + look.z * std::cos(a)};
+        moved.cameraTarget =
+            moved.cameraEye + Vec3{look.x * std::cos(a) - look.z * std::sin(a), look.y,
+                                   look.x * std::sin(a) + look.z * std::cos(a)};
         render(l);
         const Image kept = render(moved);
         RenderList far = moved;
@@ -386,10 +392,14 @@ TEST_F(RenderTest, InstanceRegionsSurviveABucketGrowing) {
         RenderList l = baseScene();
         l.instances.clear();
         for (int i = 0; i < boxes; ++i)
-            l.instances.push_back(box({static_cast<float>(i % 12) - 6, 2, static_cast<float>(i / 12)}, 0.4f, {1, 0, 0, 1}));
+            l.instances.push_back(
+                box({static_cast<float>(i % 12) - 6, 2, static_cast<float>(i / 12)}, 0.4f,
+                    {1, 0, 0, 1}));
         for (int i = 0; i < 6; ++i) {
-            l.instances.push_back(box({static_cast<float>(i) - 3, 5, 0}, 0.8f, {0, 0, 1, 1}, Shape::Sphere));
-            l.instances.push_back(box({static_cast<float>(i) - 3, 6.5f, 0}, 0.8f, {1, 1, 0, 0.6f}, Shape::Cylinder));
+            l.instances.push_back(
+                box({static_cast<float>(i) - 3, 5, 0}, 0.8f, {0, 0, 1, 1}, Shape::Sphere));
+            l.instances.push_back(
+                box({static_cast<float>(i) - 3, 6.5f, 0}, 0.8f, {1, 1, 0, 0.6f}, Shape::Cylinder));
         }
         return l;
     };

@@ -110,7 +110,8 @@ void setRenderScale(float scale) {
     static float told = 1;
     if (told == scale) return;
     told = scale;
-    EM_ASM(if (Module.castawayRenderScale) Module.castawayRenderScale($0);, static_cast<double>(scale));
+    EM_ASM(if (Module.castawayRenderScale) Module.castawayRenderScale($0);
+           , static_cast<double>(scale));
 }
 
 } // namespace cw::desktop::browser
@@ -125,13 +126,18 @@ void* counted(size_t bytes) {
 } // namespace
 
 // One counter in front of the allocator; delete stays the library's (free).
-void* operator new(size_t bytes) { return counted(bytes); }
-void* operator new[](size_t bytes) { return counted(bytes); }
+void* operator new(size_t bytes) {
+    return counted(bytes);
+}
+void* operator new[](size_t bytes) {
+    return counted(bytes);
+}
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE double castaway_allocations() { return gAllocations; }
-
+EMSCRIPTEN_KEEPALIVE double castaway_allocations() {
+    return gAllocations;
+}
 
 EMSCRIPTEN_KEEPALIVE void castaway_background(int hidden) {
     if (cw::desktop::browser::gLifecycle) cw::desktop::browser::gLifecycle->toBackground(hidden != 0);

@@ -68,13 +68,14 @@ private:
     /// The quads of the label at one place in the list, as last laid out.
     struct LabelMemo {
         bool valid = false;
-        UiLabel label;      // its colour aside
+        UiLabel label; // its colour aside
         float sx = 0, sy = 0;
         const Font* font = nullptr;
         int atlasHeight = 0; // a taller atlas moves every glyph's coordinates
         std::vector<UiVertex> vertices;
     };
-    [[nodiscard]] bool memoHolds(const LabelMemo& m, const UiLabel& l, const Font* font, float sx, float sy) const;
+    [[nodiscard]] bool memoHolds(const LabelMemo& m, const UiLabel& l, const Font* font, float sx,
+                                 float sy) const;
     void layOutLabel(const UiLabel& l, const Font* font, float sx, float sy, LabelMemo& m);
 
     struct Piece {
