@@ -1,8 +1,6 @@
 // startup_bench.cpp — how long the island takes to start with a full camp.
 //
-//   fullCamp()                  every one of the 65 building slots (all fifteen
-//                               kinds) recorded in a ring round the player's start,
-//                               with a saved game ("Done")
+//   (the camp: bench::fullCamp(), full_camp.h, with a saved game ("Done"))
 //   BM_StartLightFullCampMemory the store in memory: the island built (objects,
 //                               navigation mesh) and its first frame (the camp
 //                               restored, every start hook)
@@ -15,8 +13,9 @@
 //
 // The start benchmarks find the island's mesh kept from their first round, as
 // a player's second start finds it beside the store.
+#include "full_camp.h"
+
 #include "core/game_registry.h"
-#include "persistence/building_kinds.h"
 #include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/nav_build.h"
@@ -37,48 +36,6 @@
 
 namespace {
 
-// Where "Light" puts the player, read once from the scene itself.
-cw::Vec3 playerStart() {
-    static const cw::Vec3 start = [] {
-        game::registerGame(cw::Registry::global());
-        cw::Registry::global().resetStatics();
-        cw::MemoryStore store;
-        cw::World world;
-        cw::AssetLibrary assets{CASTAWAY_ASSETS_DIR};
-        world.setSceneProvider(&assets);
-        world.setStore(&store);
-        std::string err;
-        if (!world.loadSceneNow("Light", &err)) throw std::runtime_error(err);
-        cw::GameObject* p = nullptr;
-        world.forEachObject([&](cw::GameObject& o) {
-            if (!p && o.tag == "Player") p = &o;
-        });
-        return p ? p->position() : cw::Vec3{};
-    }();
-    return start;
-}
-
-// Writes a full camp: each kind's count at its slot count and six floats per slot.
-int fullCamp(cw::Store& store) {
-    const cw::Vec3 c = playerStart();
-    int slot = 0;
-    for (const game::BuildingKind& k : game::buildingKinds()) {
-        store.setInt(k.countKey, k.slots);
-        for (int s = 1; s <= k.slots; ++s, ++slot) {
-            const float a = float(slot) * 0.41f, r = 12.0f + float(slot % 5) * 5.0f;
-            const auto keys = game::slotKeys(k, s);
-            store.setFloat(keys[0], c.x + r * std::cos(a));
-            store.setFloat(keys[1], c.y);
-            store.setFloat(keys[2], c.z + r * std::sin(a));
-            store.setFloat(keys[3], 0);
-            store.setFloat(keys[4], float(slot * 23 % 360));
-            store.setFloat(keys[5], 0);
-        }
-    }
-    store.setInt("Done", 1);
-    return slot;
-}
-
 void BM_StartLightFullCampMemory(benchmark::State& state) {
     game::registerGame(cw::Registry::global());
     int slots = 0;
@@ -87,7 +44,7 @@ void BM_StartLightFullCampMemory(benchmark::State& state) {
         state.PauseTiming();
         cw::Registry::global().resetStatics();
         auto store = std::make_unique<cw::MemoryStore>();
-        slots = fullCamp(*store);
+        slots = bench::fullCamp(*store);
         state.ResumeTiming();
         cw::LocalAdService ads;
         cw::AssetLibrary assets{CASTAWAY_ASSETS_DIR};
@@ -122,7 +79,7 @@ void BM_StartLightFullCampSqlite(benchmark::State& state) {
             state.SkipWithError("no SQLite store in /tmp");
             return;
         }
-        fullCamp(*opened.store);
+        bench::fullCamp(*opened.store);
         if (!opened.store->commitDurable()) state.SkipWithError("the camp could not be saved");
     }
     cw::AppOptions opts;
@@ -154,7 +111,7 @@ void BM_LightNavMeshRebuild(benchmark::State& state) {
     game::registerGame(cw::Registry::global());
     cw::Registry::global().resetStatics();
     cw::MemoryStore store;
-    fullCamp(store);
+    bench::fullCamp(store);
     cw::LocalAdService ads;
     cw::AssetLibrary assets{CASTAWAY_ASSETS_DIR};
     cw::World world;

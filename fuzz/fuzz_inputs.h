@@ -8,6 +8,8 @@
 //   fuzzing::script    the text as a runner script: every line split into words,
 //                      each word read as a number and a comparison, and every line
 //                      played against a fresh session of the runner's test scene
+//   fuzzing::prefs     the text as the player's settings file: read, and when it
+//                      reads, written and read back to the same settings
 //
 // Inputs may fail to load or give error lines: only crashes, sanitizer reports
 // and hangs are findings. Scenes with a terrain are parsed but not built (their
@@ -18,6 +20,7 @@
 #include "core/game_registry.h"
 #include "platform/ads.h"
 #include "platform/assets.h"
+#include "platform/player_prefs.h"
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "platform/terrain.h"
@@ -26,6 +29,7 @@
 #include "runner/script_text.h"
 #include "runner/session.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,6 +93,19 @@ inline bool tooLong(const std::vector<cw::qa::Token>& w) {
     if (w.size() < 2) return false;
     auto n = cw::qa::parseNumber(w[1].text);
     return !n || *n > 30 || *n < 0 || c == "monkey";
+}
+
+/// A settings file the game reads must survive its own writing: what is read,
+/// written and read again is the same, and a second writing changes nothing
+/// (the first may round a value to the file's two decimals).
+inline void prefs(std::string_view text) {
+    cw::PlayerPrefs read;
+    std::string why;
+    if (!cw::parsePrefs(text, read, &why)) return;
+    const std::string once = cw::formatPrefs(read);
+    cw::PlayerPrefs again;
+    if (!cw::parsePrefs(once, again, &why)) std::abort();
+    if (cw::formatPrefs(again) != once) std::abort();
 }
 
 /// Returns what the runner printed (empty when the session did not open).

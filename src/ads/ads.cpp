@@ -1,6 +1,7 @@
 // ads.cpp — show-if-ready and the listeners' callbacks.
 #include "ads/ads.h"
 
+#include "core/advert_request.h"
 #include "core/shared_state.h"
 #include "platform/world.h"
 
@@ -15,16 +16,12 @@ void AdListenerBase::start() {
     cw::AdService* service = world().ads();
     if (!service) return;
     service->addListener(gameObject().id(), this);
+    service->addPlacement(video);
+    service->addPlacement(rewardedVideo);
     service->initialize(gameId, testMode);
 }
 
-void AdListenerBase::ShowAdsVideo(const std::string& placementId) {
-    cw::World* world = cw::World::current();
-    if (!world) return;
-    cw::AdService* service = world->ads();
-    if (service && service->isReady()) service->show(placementId);
-    else world->log("Advertisment not ready");
-}
+void AdListenerBase::ShowAdsVideo(const std::string& placementId) { showAdvert(placementId); }
 
 void Ads::OnAdsDidFinish(const std::string&, cw::ShowResult result) {
     if (result == cw::ShowResult::Skipped) world().log(kSkipped);

@@ -10,6 +10,7 @@
 // the second finds nothing left: each pending reward is paid once per advert.
 #pragma once
 
+#include "core/advert_request.h"
 #include "platform/ads.h"
 #include "platform/component.h"
 
@@ -26,9 +27,9 @@ public:
 
 protected:
     std::string gameId = cw::adGameIdSetting();
-    std::string video = "Interstitial_Android";
-    std::string rewardedVideo = "Rewarded_Android";
-    std::string banner = "Banner_Android"; // never shown
+    std::string video = placements::Interstitial;
+    std::string rewardedVideo = placements::Rewarded;
+    std::string banner = placements::Banner; // never shown
     bool testMode = true;
 };
 

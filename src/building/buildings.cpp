@@ -2,14 +2,11 @@
 #include "building/buildings.h"
 
 #include "core/shared_state.h"
+#include "core/stored_key_names.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
 namespace game {
-
-namespace {
-constexpr const char* kBuildCounterKey = "Buildings";
-}
 
 TemplatePair& Buildings::pair(BuildKind kind) { return this->*kTemplatePairs[catalogueIndex(kind)]; }
 
@@ -47,7 +44,7 @@ void Buildings::enter(BuildKind kind) {
     setBuilding = templates[1];
 
     ++shared::SaveLoad::buildingsNumber;
-    world().store().setInt(kBuildCounterKey, shared::SaveLoad::buildingsNumber);
+    world().store().setInt(keys::Buildings, shared::SaveLoad::buildingsNumber);
 
     raiseCountKey(world().store(), row.stored());
 

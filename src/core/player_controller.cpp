@@ -1,8 +1,10 @@
 // player_controller.cpp — the survival clock, death, level-up and contact damage.
 #include "core/player_controller.h"
 
-#include "ads/ads.h"
+#include "core/advert_request.h"
+#include "core/destroy_blood_fx.h"
 #include "core/shared_state.h"
+#include "core/stored_key_names.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -33,12 +35,8 @@ constexpr std::array<PlayerController::Contact, 7> kContacts{{
     {"Enemy", 0.15f, false, true},
 }};
 
-// The blood effect faces the same way whatever hit the player.
-constexpr float kBloodYaw = -82.221f;
-
 constexpr int kAdvertEvery = 8;
 constexpr int kAdvertStart = 3; // the first interstitial comes after five counted actions
-constexpr const char* kInterstitial = "Interstitial_Android";
 
 void clamp01(float& v) {
     if (v <= 0) v = 0;
@@ -91,10 +89,10 @@ void PlayerController::start() {
     if (shared::SaveLoad::isPlayerSavedInt >= 1) {
         if (cw::GameObject* p = player.get()) {
             const cw::Store& s = world().store();
-            const cw::Vec3 pos{s.getFloat("PlayerPosX"), s.getFloat("PlayerPosY"),
-                               s.getFloat("PlayerPosZ")};
-            const cw::Vec3 euler{s.getFloat("PlayerRotX"), s.getFloat("PlayerRotY"),
-                                 s.getFloat("PlayerRotZ")};
+            const cw::Vec3 pos{s.getFloat(keys::PlayerPosX), s.getFloat(keys::PlayerPosY),
+                               s.getFloat(keys::PlayerPosZ)};
+            const cw::Vec3 euler{s.getFloat(keys::PlayerRotX), s.getFloat(keys::PlayerRotY),
+                                 s.getFloat(keys::PlayerRotZ)};
             if (usableSavedPlace(world(), pos, euler)) {
                 p->setPosition(pos);
                 p->setRotation(cw::Quat::euler(euler));
@@ -111,10 +109,10 @@ void PlayerController::update() {
 
     // The counter goes back to 0 whether or not an advert was ready.
     if (Vitals::reclamInt >= kAdvertEvery) {
-        Ads::ShowAdsVideo(kInterstitial);
+        showAdvert(placements::Interstitial);
         Vitals::reclamInt = 0;
     }
-    if (world().input().keyDown(cw::key::E)) Ads::ShowAdsVideo(kInterstitial);
+    if (world().input().keyDown(cw::key::E)) showAdvert(placements::Interstitial);
     // The load happens at the end of the frame; the clock still runs this frame.
     if (world().input().key(cw::key::Escape)) world().loadScene("StartScene");
 
@@ -141,11 +139,14 @@ void PlayerController::update() {
         Vitals::healthCount = -2;
     }
 
-    Vitals::foodCount += dt / -320.0f;
+    // Relaxed play (the player's choice) lets the needs run down at half speed;
+    // otherwise the clock is exactly the game's own, to the bit.
+    const float needs = world().prefs().relaxed ? dt * 0.5f : dt;
+    Vitals::foodCount += needs / -320.0f;
     clamp01(Vitals::foodCount);
-    Vitals::waterCount += dt / -340.0f;
+    Vitals::waterCount += needs / -340.0f;
     clamp01(Vitals::waterCount);
-    Vitals::energyCount += dt / -450.0f;
+    Vitals::energyCount += needs / -450.0f;
     clamp01(Vitals::energyCount);
 
     // Experience beyond a level is dropped: at most one level per frame.
@@ -176,7 +177,7 @@ void PlayerController::onTriggerEnter(cw::Collider& other) {
         place = place + cw::Vec3{0, 1, 0};
         self.setPosition(place);
     }
-    if (bloodFX) world().clone(bloodFX, place, cw::Quat::euler(0, kBloodYaw, 0));
+    spillBlood(world(), bloodFX, place);
     if (c->sound && audioSource) audioSource->play();
 }
 

@@ -1,5 +1,4 @@
-// register.cpp — describes the crafting and tool components to the engine, and the
-// screen controller with its sleeping places (they share the tool actions).
+// register.cpp — describes the crafting and tool components to the engine.
 #include "core/game_registry.h"
 
 #include "crafting/axe_invent_choys.h"
@@ -9,60 +8,9 @@
 #include "crafting/player_tools_controller.h"
 #include "crafting/tools_choys.h"
 #include "crafting/weap_invent_choys.h"
-#include "flow/canvas_contoller.h"
-#include "flow/sleep_save.h"
 #include "platform/registry.h"
 
 namespace game {
-
-namespace {
-
-void registerScreenController(cw::Registry& reg) {
-    using C = CanvasContoller;
-    reg.type<C>("CanvasContoller")
-        .frameHook()
-        .field("topPanel", &C::topPanel)
-        .field("workingPanel", &C::workingPanel)
-        .field("buildPanel", &C::buildPanel)
-        .field("buildCanvas", &C::buildCanvas)
-        .field("inventoryCanvas", &C::inventoryCanvas)
-        .field("interfaceCanvas", &C::interfaceCanvas)
-        .field("craftCanvas", &C::craftCanvas)
-        .field("instrumentsPanel", &C::instrumentsPanel)
-        .field("weaponsPanel", &C::weaponsPanel)
-        .field("dieCanvas", &C::dieCanvas)
-        .field("okBuildButton", &C::okBuildButton)
-        .field("attackButton", &C::attackButton)
-        .field("woodAttackButton", &C::woodAttackButton)
-        .field("ironStonAttackButton", &C::ironStonAttackButton)
-        .field("sleepCanvasAnimator", &C::sleepCanvasAnimator)
-        .field("sleepCanvas", &C::sleepCanvas)
-        .field("craftWeapBut", &C::craftWeapBut)
-        .field("craftInstrumBut", &C::craftInstrumBut)
-        .action("BuildCanvasOn", &C::BuildCanvasOn)
-        .action("CloseBuildCanvas", &C::CloseBuildCanvas)
-        .action("InventoryCanvasOn", &C::InventoryCanvasOn)
-        .action("CloseIventoryCanvas", &C::CloseIventoryCanvas)
-        .action("CloseICraftCanvas", &C::CloseICraftCanvas)
-        .action("Sleep", &C::Sleep)
-        .action("Save", &C::Save)
-        .action("Restart", &C::Restart)
-        .action("Resume", &C::Resume)
-        .action("BoostVideo", &C::BoostVideo)
-        .action("Dubina", &C::Dubina)
-        .action("Dubina2", &C::Dubina2)
-        .action("Dubina3", &C::Dubina3)
-        .action("Dubina4", &C::Dubina4)
-        .action("Axe", &C::Axe)
-        .action("Axe2", &C::Axe2)
-        .action("Kirka", &C::Kirka)
-        .action("Kirka2", &C::Kirka2)
-        .action("CraftWeaponsButton", &C::CraftWeaponsButton)
-        .action("CraftInstrumentsButton", &C::CraftInstrumentsButton);
-    reg.type<SleepSave>("SleepSave");
-}
-
-} // namespace
 
 void registerCrafting(cw::Registry& reg) {
     reg.type<OnVerstackEnter>("OnVerstackEnter");
@@ -116,7 +64,6 @@ void registerCrafting(cw::Registry& reg) {
         .field("kirka", &PlayerToolsController::kirka)
         .field("kirka2", &PlayerToolsController::kirka2)
         .field("hand", &PlayerToolsController::hand);
-    registerScreenController(reg);
 }
 
 } // namespace game

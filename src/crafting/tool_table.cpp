@@ -1,6 +1,7 @@
 // tool_table.cpp — the per-category state and the two ways a tool comes in hand.
 #include "crafting/tool_table.h"
 
+#include "core/stored_key_names.h"
 #include "platform/store.h"
 
 namespace game {
@@ -16,9 +17,9 @@ struct CategoryState {
     std::string_view key; // the stored copy of the tier
 };
 constexpr std::array<CategoryState, 3> kCategories{{
-    {&TC::weaponBool, &TC::weapons, "Weapons"},
-    {&TC::axeBool, &TC::axes, "Axes"},
-    {&TC::kirkaBool, &TC::kirkes, "Kirkes"},
+    {&TC::weaponBool, &TC::weapons, keys::Weapons},
+    {&TC::axeBool, &TC::axes, keys::Axes},
+    {&TC::kirkaBool, &TC::kirkes, keys::Kirkes},
 }};
 
 const CategoryState& category(ToolCategory c) { return kCategories[size_t(c)]; }

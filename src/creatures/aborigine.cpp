@@ -2,7 +2,7 @@
 #include "creatures/aborigine.h"
 
 #include "core/shared_state.h"
-#include "creatures/creature_damage.h"
+#include "creatures/creature_steps.h"
 #include "creatures/facing.h"
 #include "creatures/movement_table.h"
 #include "platform/object.h"
@@ -83,8 +83,7 @@ void Aborigine::move(cw::GameObject* goalObj, cw::GameObject* playerObj) {
 }
 
 void Aborigine::dieStep() {
-    if (cw::NavMeshAgent* agent = nav.get()) agent->enabled = false;
-    if (collider) collider->enabled = false;
+    stopForDeath(nav.get(), collider);
     if (rb) rb->useGravity = false;
     if (cw::Animator* a = anim.get()) a->setBool("Die", true);
     setBools(false, false, false);
@@ -92,20 +91,15 @@ void Aborigine::dieStep() {
         if (audioS) audioS->playOneShot(dieAudioClip);
         shared::PlayerController::xpCount += kKillExperience;
     }
-    HP = kHandledDeath;
-    // Asked again on every dead frame; the first request is the one that falls due.
-    world().destroy(&gameObject(), kRemoveAfter);
+    removeDead(world(), gameObject(), HP, kHandledDeath, kRemoveAfter);
 }
 
 void Aborigine::onTriggerEnter(cw::Collider& other) {
-    const std::optional<float> damage = hitDamage(other.gameObject().tag);
-    if (!damage) return;
-    HP -= *damage;
+    if (!takeHit(HP, other)) return;
     cw::GameObject& self = gameObject();
     const cw::Vec3 lifted = self.position() + cw::Vec3{0, 1, 0};
     self.setPosition(lifted);
-    if (bloodVFX) world().clone(bloodVFX, lifted, cw::Quat::euler(0, -82.221f, 0));
-    if (audioS) audioS->play();
+    bleed(world(), bloodVFX, lifted, audioS);
 }
 
 } // namespace game

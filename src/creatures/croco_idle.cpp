@@ -2,7 +2,7 @@
 #include "creatures/croco_idle.h"
 
 #include "core/shared_state.h"
-#include "creatures/creature_damage.h"
+#include "creatures/creature_steps.h"
 #include "creatures/facing.h"
 #include "creatures/movement_table.h"
 #include "platform/object.h"
@@ -85,24 +85,18 @@ void Croco_Idle::move(cw::GameObject* postObj, cw::GameObject* playerObj) {
 }
 
 void Croco_Idle::dieStep() {
-    if (cw::NavMeshAgent* agent = nav.get()) agent->enabled = false;
-    if (collider) collider->enabled = false;
+    stopForDeath(nav.get(), collider);
     setBools(true, false, false, false);
     if (HP > -2) { // the first dead frame: HP has not been marked yet
         shared::Resources::meatResource += kKillMeat;
         shared::PlayerController::xpCount += kKillExperience;
     }
-    HP = kHandledDeath;
-    world().destroy(&gameObject(), kRemoveAfter);
+    removeDead(world(), gameObject(), HP, kHandledDeath, kRemoveAfter);
 }
 
 void Croco_Idle::onTriggerEnter(cw::Collider& other) {
-    const std::optional<float> damage = hitDamage(other.gameObject().tag);
-    if (!damage) return;
-    HP -= *damage;
-    if (bloodVFX)
-        world().clone(bloodVFX, gameObject().position(), cw::Quat::euler(0, -82.221f, 0));
-    if (audioS) audioS->play();
+    if (!takeHit(HP, other)) return;
+    bleed(world(), bloodVFX, gameObject().position(), audioS);
 }
 
 } // namespace game

@@ -127,13 +127,13 @@ void CanvasContoller::Restart() {
 }
 
 void CanvasContoller::Resume() {
-    AdsRevord::ShowAdsVideo("Rewarded_Android");
+    AdsRevord::ShowAdsVideo(placements::Rewarded);
     // Pending whether or not an advert showed: the next finished advert pays it.
     shared::CanvasContoller::dieBool = true;
 }
 
 void CanvasContoller::BoostVideo() {
-    AdsBoostRes::ShowAdsVideo("Rewarded_Android");
+    AdsBoostRes::ShowAdsVideo(placements::Rewarded);
     shared::CanvasContoller::boostBool = true;
 }
 

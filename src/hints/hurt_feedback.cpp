@@ -64,6 +64,8 @@ void HurtFeedback::update() {
         ++hits_;
         flash_ = flashFor;
         if (auto* a = getComponent<cw::Animator>()) a->setTrigger("Hurt");
+        // Only the castaway's swings take a creature's hit points.
+        world().haptics().pulse(cw::Haptic::HitLanded);
     }
     lastHP_ = hp;
     if (flash_ > 0) {

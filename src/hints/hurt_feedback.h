@@ -5,7 +5,8 @@
 //   HurtFeedback     on a native or the crocodile: when its hit points drop it
 //                    flashes (every mesh below it tinted towards `flashColor`
 //                    for `flashFor` seconds) and fires the animator's "Hurt"
-//                    trigger (a flinch clip in the template); while hurt and
+//                    trigger (a flinch clip in the template) and asks for a
+//                    short vibration (a hit landed); while hurt and
 //                    alive its bar (`bar`, filled by `barFill`) shows
 #pragma once
 

@@ -1,9 +1,12 @@
 // register.cpp — the components that tell the player what the rules are doing:
 // notices, vital warnings, the cause of death, hurt creatures, threats, the
-// swing's target, answers to actions, the night of a sleep and one-time tips.
+// swing's target, answers to actions, the night of a sleep, one-time tips,
+// what the Bag holds and the compass of places nearby.
 #include "core/game_registry.h"
 #include "flow/canvas_contoller.h"
 #include "hints/action_answers.h"
+#include "hints/bag_contents.h"
+#include "hints/compass.h"
 #include "hints/death_cause.h"
 #include "hints/hurt_feedback.h"
 #include "hints/notices.h"
@@ -58,8 +61,8 @@ void registerHints(cw::Registry& reg) {
         .field("ironStoneAttackText", &SwingTarget::ironStoneAttackText)
         .field("camera", &SwingTarget::camera)
         .field("miss", &SwingTarget::miss)
-        .field("reach", &SwingTarget::reach)
-        .field("halfArc", &SwingTarget::halfArc)
+        .field("nearby", &SwingTarget::nearby)
+        .field("assistSpeed", &SwingTarget::assistSpeed)
         .field("lookWeight", &SwingTarget::lookWeight);
     reg.type<ActionAnswers>("ActionAnswers").frameHook();
     reg.type<SleepNight>("SleepNight")
@@ -76,6 +79,30 @@ void registerHints(cw::Registry& reg) {
         .field("sleepOverlay", &Tips::sleepOverlay)
         .field("screens", &Tips::screens)
         .field("showFor", &Tips::showFor);
+    reg.type<BagContents>("BagContents")
+        .frameHook()
+        .field("woodText", &BagContents::woodText)
+        .field("stoneText", &BagContents::stoneText)
+        .field("ironText", &BagContents::ironText)
+        .field("meatText", &BagContents::meatText)
+        .field("fishText", &BagContents::fishText)
+        .field("bobsText", &BagContents::bobsText)
+        .field("cocosText", &BagContents::cocosText)
+        .field("clubsRow", &BagContents::clubsRow)
+        .field("axesRow", &BagContents::axesRow)
+        .field("picksRow", &BagContents::picksRow)
+        .field("clubsHint", &BagContents::clubsHint)
+        .field("axesHint", &BagContents::axesHint)
+        .field("picksHint", &BagContents::picksHint);
+    reg.type<Compass>("Compass")
+        .frameHook()
+        .field("player", &Compass::player)
+        .field("face", &Compass::face)
+        .field("north", &Compass::north)
+        .field("giveWayTo", &Compass::giveWayTo)
+        .field("range", &Compass::range)
+        .field("refreshEvery", &Compass::refreshEvery)
+        .field("markerSize", &Compass::markerSize);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "creatures/aborigine.h"
 #include "creatures/croco_idle.h"
 #include "creatures/oboreg_idle.h"
+#include "hints/notice_board.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -30,9 +31,13 @@ Anchor edgeAnchor(float degrees) {
 void ThreatWatch::gather() {
     gathered_ = true;
     world().forEachObject([&](cw::GameObject& o) {
-        if (const auto* c = o.getComponent<Croco_Idle>()) creatures_.push_back({o.id(), &c->HP, &c->radius, "Crocodile!"});
+        if (const auto* c = o.getComponent<Croco_Idle>())
+            creatures_.push_back(
+                {o.id(), &c->HP, &c->radius, "Crocodile!", hints::kCrocodileStillNear});
         else if (const auto* a = o.getComponent<Aborigine>())
-            creatures_.push_back({o.id(), &a->HP, &a->radius, o.getComponent<OboregIdle>() ? "Guard!" : "Native!"});
+            creatures_.push_back({o.id(), &a->HP, &a->radius,
+                                  o.getComponent<OboregIdle>() ? "Guard!" : "Native!",
+                                  hints::kNativeStillNear});
     });
 }
 
@@ -56,6 +61,13 @@ void ThreatWatch::update() {
         if (auto* src = getComponent<cw::AudioSource>(); src && alert) src->playOneShot(alert);
     }
     chased_ = chased;
+    // This lives on the interface, which is hidden while the castaway lies dead:
+    // the first frame after a gap is a return to life, where they fell, and
+    // whatever killed them is still there (the revive moves no one).
+    const uint64_t frame = world().frameCount();
+    if (seen_ && frame > lastFrame_ + 1 && chased)
+        hints::post(nearest->stillNear, hints::Tone::Warning);
+    seen_ = true, lastFrame_ = frame;
     cw::GameObject* m = marker.get();
     if (!m) return;
     m->setActive(chased);

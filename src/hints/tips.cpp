@@ -17,7 +17,7 @@ constexpr Tip kTips[] = {
     {"workbench", "The workbench makes tools: an axe fells a tree\nin 4 swings, a pickaxe breaks stone and iron"},
     {"axe", "Axe in hand: walk up to a tree until its name\nshows, then press Chop"},
     {"eat", "Food runs down all the time: eat from the food\nbuttons before its bar starts to pulse"},
-    {"drink", "Water runs down too: walk into a spring\nto drink"},
+    {"drink", "Water runs down too: at a spring,\ntap Drink (each gives one drink)"},
     {"sleep", "A bed fills your energy and heals: sleep in\none when the energy bar runs low"},
     {"natives", "A native is coming! Hit back with your hand\nor a club, or walk away beyond its reach"},
     {"save", "Your camp is kept by itself. Press Save to\nkeep your vitals, bag and place too"},

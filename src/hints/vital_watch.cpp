@@ -59,7 +59,10 @@ void VitalWatch::update() {
     // The lightest blow takes a tenth of the bar; the drain of hunger never takes
     // that much in one frame. A game loaded hurt is not a blow.
     if (!seen_) lastHealth_ = pc::healthCount, seen_ = true;
-    if (alive && lastHealth_ - pc::healthCount >= 0.05f) flash_ = blowFlash;
+    if (alive && lastHealth_ - pc::healthCount >= 0.05f) {
+        flash_ = blowFlash;
+        world().haptics().pulse(cw::Haptic::HitTaken);
+    }
     lastHealth_ = pc::healthCount;
     flash_ = alive ? std::max(0.0f, flash_ - world().deltaTime()) : 0;
 

@@ -2,6 +2,8 @@
 #include "persistence/save_load.h"
 
 #include "core/shared_state.h"
+#include "persistence/load_progress.h"
+#include "persistence/resume_point.h"
 #include "persistence/stored_keys.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -64,6 +66,8 @@ void SaveLoad::restoreKind(const BuildingKind& kind) {
 }
 
 void SaveLoad::update() {
+    // Continuing where the game was left: after every start hook, the player's included.
+    applyPendingResume(world());
     numberKosters = shared::SaveLoad::kosterBuildNum;
     numberBuildings = shared::SaveLoad::buildingsNumber;
     static const std::array<std::string, kPositionKeysPerSlot> firstCampfire =
@@ -81,6 +85,8 @@ void SaveLoad::SaveGame() {
     PlayerPosition();
     ++doneInt;
     store.setInt(keys::Done, doneInt);
+    // The player's own save is newer than any point kept when the game left the screen.
+    retireResumePoint(store);
 
     // The saved notice promises the save survives a crash or a killed browser
     // from here on, so it waits for the store's word (a while, where the
@@ -188,21 +194,7 @@ cw::Routine SaveLoad::Saving() {
     if (cw::GameObject* notice = savedCanvas.get()) notice->setActive(false);
 }
 
-void SaveLoad::LoadGame() {
-    const cw::Store& store = world().store();
-    for (const FloatKey& k : kVitalKeys) *k.field = store.getFloat(k.key);
-    *kLevelKey.field = store.getInt(kLevelKey.key);
-    for (const IntKey& k : kInventoryKeys) *k.field = store.getInt(k.key);
-
-    // A tier outside the category's range (0 when never crafted) leaves the
-    // category's flags and counter as they are.
-    for (const ToolKey& tool : kToolKeys) {
-        const int32_t tier = store.getInt(tool.key);
-        if (tier < 1 || tier > tool.tiers) continue;
-        for (int t = 1; t <= tool.tiers; ++t) *tool.flags[static_cast<size_t>(t - 1)] = (t == tier);
-        *tool.counter = tier;
-    }
-}
+void SaveLoad::LoadGame() { loadProgress(world().store()); }
 
 void SaveLoad::NewGame() { world().store().clearAll(); }
 

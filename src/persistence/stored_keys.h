@@ -1,8 +1,6 @@
 // stored_keys.h — every key of the stored settings outside the camp's own table.
 //
-//   keys::*            the key strings of groups 1 to 6 (progress marks, vitals
-//                      and level, the player's place, inventory, crafted tools,
-//                      build counter)
+//   keys::*            the key strings of groups 1 to 6 (core/stored_key_names.h)
 //   kVitalKeys         the four vital floats and the shared field each mirrors
 //   kLevelKey          the level integer and its field
 //   kInventoryKeys     the seven inventory integers and their fields
@@ -17,6 +15,7 @@
 #pragma once
 
 #include "core/shared_state.h"
+#include "core/stored_key_names.h"
 
 #include <array>
 #include <cstdint>
@@ -26,39 +25,6 @@
 
 namespace game {
 
-namespace keys {
-// Group 1: progress marks (integers)
-inline constexpr std::string_view Done = "Done";
-inline constexpr std::string_view IsPlayerSaved = "IsPlayerSaved";
-inline constexpr std::string_view TutorialDone = "TutorialDone";
-// Group 2: vitals (floats) and level (integer)
-inline constexpr std::string_view Healt = "Healt";
-inline constexpr std::string_view Food = "Food";
-inline constexpr std::string_view Water = "Water";
-inline constexpr std::string_view Energy = "Energy";
-inline constexpr std::string_view LVL = "LVL";
-// Group 3: the player's place (floats)
-inline constexpr std::string_view PlayerPosX = "PlayerPosX";
-inline constexpr std::string_view PlayerPosY = "PlayerPosY";
-inline constexpr std::string_view PlayerPosZ = "PlayerPosZ";
-inline constexpr std::string_view PlayerRotX = "PlayerRotX";
-inline constexpr std::string_view PlayerRotY = "PlayerRotY";
-inline constexpr std::string_view PlayerRotZ = "PlayerRotZ";
-// Group 4: inventory (integers)
-inline constexpr std::string_view Wood = "Wood";
-inline constexpr std::string_view Stone = "Stone";
-inline constexpr std::string_view Iron = "Iron";
-inline constexpr std::string_view Meat = "Meat";
-inline constexpr std::string_view Fish = "Fish";
-inline constexpr std::string_view Bobbies = "Bobbies";
-inline constexpr std::string_view Cocos = "Cocos";
-// Group 5: crafted tools (integers, the tier last crafted)
-inline constexpr std::string_view Weapons = "Weapons";
-inline constexpr std::string_view Axes = "Axes";
-inline constexpr std::string_view Kirkes = "Kirkes";
-// Group 6: build counter (integer; written, never read)
-inline constexpr std::string_view Buildings = "Buildings";
-} // namespace keys
 
 struct FloatKey {
     std::string_view key;

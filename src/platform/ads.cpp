@@ -3,6 +3,7 @@
 
 #include "platform/world.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cw {
@@ -28,6 +29,11 @@ std::string& adGameIdSetting() {
 
 void LocalAdService::addListener(ObjectId owner, AdListener* listener) {
     listeners_.push_back({owner, listener});
+}
+
+void LocalAdService::addPlacement(const std::string& placementId) {
+    if (std::find(placements_.begin(), placements_.end(), placementId) == placements_.end())
+        placements_.push_back(placementId);
 }
 
 void LocalAdService::initialize(const std::string& gameId, bool testMode) {
@@ -89,10 +95,8 @@ void LocalAdService::pump(World& world) {
     }
     if (initialized_ && !announcedReady_ && isReady()) {
         announcedReady_ = true;
-        for (const char* p : {"Interstitial_Android", "Rewarded_Android"}) {
-            std::string placement = p;
+        for (const std::string& placement : placements_)
             broadcast([placement](AdListener& l) { l.OnAdsReady(placement); });
-        }
     }
     world.paused = showing_;
     if (queue_.empty()) return; // the usual frame: nothing to deliver, nothing allocated

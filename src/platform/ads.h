@@ -40,6 +40,8 @@ public:
     virtual ~AdService() = default;
     /// `owner` is the scene object of the listener: callbacks stop when it dies.
     virtual void addListener(ObjectId owner, AdListener* listener) = 0;
+    /// A placement the game shows; the service announces each as ready.
+    virtual void addPlacement(const std::string& placementId) = 0;
     virtual void initialize(const std::string& gameId, bool testMode) = 0;
     [[nodiscard]] virtual bool isReady() const = 0;
     virtual void show(const std::string& placementId) = 0;
@@ -54,6 +56,7 @@ public:
     explicit LocalAdService(bool interactive = false) : interactive_(interactive) {}
 
     void addListener(ObjectId owner, AdListener* listener) override;
+    void addPlacement(const std::string& placementId) override;
     void initialize(const std::string& gameId, bool testMode) override;
     [[nodiscard]] bool isReady() const override;
     void show(const std::string& placementId) override;
@@ -81,6 +84,7 @@ private:
     void broadcast(Call call);
     bool interactive_;
     std::vector<Listener> listeners_;
+    std::vector<std::string> placements_; // announced as ready, in the order named
     std::deque<Call> queue_;
     bool initialized_ = false;
     bool validId_ = false;

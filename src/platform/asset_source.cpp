@@ -28,8 +28,15 @@ bool FolderSource::read(const std::string& rel, std::string& out) const {
 std::vector<std::string> FolderSource::list(const std::string& folder, const std::string& extension) const {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(name(folder), ec))
-        if (e.is_regular_file() && e.path().extension() == extension) out.push_back(e.path().stem().string());
+    for (auto& e : fs::directory_iterator(name(folder), ec)) {
+        if (e.path().extension() != extension) continue;
+        // An entry whose kind cannot be told (a link in a loop) is listed all
+        // the same, so that reading it names it; a link to nothing is skipped.
+        std::error_code kind;
+        const bool file = e.is_regular_file(kind);
+        if (file || (kind && kind != std::errc::no_such_file_or_directory))
+            out.push_back(e.path().stem().string());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -614,6 +614,7 @@ void AssetLibrary::loadClipNames() {
 AssetLibrary::~AssetLibrary() = default;
 
 bool AssetLibrary::readFile(const std::string& rel, std::string& out, std::string* error) const {
+    if (readLog_) readLog_->insert(rel);
     if (source_->read(rel, out)) return true;
     if (error) *error = source_->name(rel) + ": cannot be read";
     return false;
@@ -782,6 +783,8 @@ void ObjectReader::read(const json& j, const std::string& file, const std::strin
 
 const TemplateAsset* AssetLibrary::templ(const std::string& name, std::string* error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+    if (baked_)
+        if (const TemplateAsset* t = bakedTemplate(name)) return t;
     if (const std::string why = nameProblem(name); !why.empty()) {
         if (error) *error = "no template named \"" + shownName(name) + "\" " + why;
         return nullptr;
@@ -861,6 +864,8 @@ const json* AssetLibrary::templateRaw(const std::string& name, std::string* file
 
 const SceneAsset* AssetLibrary::scene(const std::string& name, std::string* error) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+    if (baked_)
+        if (const SceneAsset* s = bakedScene(name)) return s;
     if (const std::string why = nameProblem(name); !why.empty()) {
         if (error) *error = "no scene named \"" + shownName(name) + "\" " + why;
         return nullptr;
@@ -942,6 +947,8 @@ const SceneAsset* AssetLibrary::sceneFromText(const std::string& name, const std
 }
 
 bool AssetLibrary::validateAll(std::string* error) {
+    // The bake checked these very files whole with this very program.
+    if (baked_) return true;
     const std::string audio = source_->name("audio.json");
     std::string text;
     if (source_->exists("audio.json")) {

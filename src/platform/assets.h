@@ -5,6 +5,9 @@
 //   AssetLibrary::scene     a parsed, validated scene (cached)
 //   AssetLibrary::templ     a parsed, validated template (cached)
 //   AssetLibrary::validateAll  every scene and template, with every reference
+//   AssetLibrary::bake / useBaked  the shipped assets in the compact form the build
+//                           bakes (baked_assets.cpp): a start that finds it made
+//                           from these very files reads its trees instead of the JSON
 //
 // A scene file:
 //   { "name": "Light", "include": ["light/ui.json"], "objects": [ OBJECT, ... ] }
@@ -108,6 +111,16 @@ public:
                                                         const std::string& file,
                                                         std::string* error);
 
+    /// Validates every scene and template from the JSON and writes them in the
+    /// baked form, keyed by the bytes of every file read and by the program's classes.
+    [[nodiscard]] bool bake(std::vector<uint8_t>& out, std::string* error);
+    enum class Baked : uint8_t { Used, Missing, OtherAssets, Damaged };
+    /// Reads scenes and templates from `file` when it was baked from these very
+    /// assets by this program; otherwise (and when damaged, said in *message)
+    /// everything goes on coming from the JSON, fully checked.
+    [[nodiscard]] Baked useBaked(const std::string& file, std::string* message);
+    [[nodiscard]] bool usingBaked() const { return baked_ != nullptr; }
+
     // SceneProvider
     bool loadScene(World& world, const std::string& name, std::string* error) override;
     GameObject* instantiate(World& world, const TemplateAsset& asset, Vec3 position,
@@ -121,8 +134,14 @@ private:
 public:
     struct RawObject;
     struct Parser;
+    struct BakedIndex {
+        std::vector<uint8_t> bytes;
+        std::map<std::string, size_t, std::less<>> scenes, templates; // where each tree starts
+    };
 
 private:
+    const SceneAsset* bakedScene(const std::string& name);
+    const TemplateAsset* bakedTemplate(const std::string& name);
     std::unique_ptr<TemplateAsset> parseTemplate(const std::string& name, const std::string& text,
                                                  const std::string& file, std::string* error);
     std::vector<ObjectId> instantiateTree(World& world, const PreparedTree& tree,
@@ -140,6 +159,11 @@ private:
     std::map<std::string, std::unique_ptr<TemplateAsset>> templates_;
     std::set<std::string> loadingTemplates_; // cycle guard while validating
     std::map<std::string, std::shared_ptr<nlohmann::json>> templateJson_;
+    std::unique_ptr<BakedIndex> baked_;
+    std::set<std::string>* readLog_ = nullptr; // while baking: every file read
 };
+
+/// The name of the baked scenes and templates in the folder the build ships.
+[[nodiscard]] std::string bakedAssetsFile(const std::string& shippedFolder);
 
 } // namespace cw

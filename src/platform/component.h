@@ -27,7 +27,7 @@ struct TypeInfo;
 /// once when a component is attached rather than tested for on every frame.
 enum class EngineRole : uint8_t {
     None, MeshRenderer, Canvas, RectTransform, Image, Text, Button, Joystick, Terrain, Camera,
-    Environment, Collider, RigidBody,
+    Environment, Collider, RigidBody, Stack,
 };
 
 class Component {

@@ -154,6 +154,48 @@ bool isNavMeshFileName(const std::string& fileName) {
 
 uint64_t navMeshesBuilt() { return builtCount(); }
 
+namespace {
+
+float gridHeight(const Terrain& t, const NavBuildInput& in, int ix, int iz) {
+    return t.heightAt(in.originX + float(ix) * in.cellSize, in.originZ + float(iz) * in.cellSize);
+}
+
+// What the ground's heights are made from, and every eighth of them each way
+// with the far edges, so that a change to how a height is worked out shows as
+// well: a key without the 53,361 samples of the whole grid (800 instructions each).
+uint64_t heightsKey(const Terrain& t, const NavBuildInput& in) {
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&](const auto& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    add(t.gameObject().position());
+    add(t.size), add(t.radius), add(t.beachWidth), add(t.baseHeight), add(t.seaFloor);
+    add(t.seaLevel), add(t.noise), add(t.hills.size()), add(t.lakes.size());
+    for (const TerrainFeature& f : t.hills) add(f);
+    for (const TerrainFeature& f : t.lakes) add(f);
+    auto sampled = [](int count) {
+        std::vector<int> at;
+        for (int i = 0; i < count; i += 8) at.push_back(i);
+        if (count > 0 && at.back() != count - 1) at.push_back(count - 1);
+        return at;
+    };
+    const std::vector<int> xs = sampled(in.countX);
+    for (int iz : sampled(in.countZ))
+        for (int ix : xs) add(gridHeight(t, in, ix, iz));
+    return h | 1; // never 0, which means "no key: hash the heights"
+}
+
+// The whole grid, only when the mesh is built.
+void sampleHeights(const Terrain& t, NavBuildInput& in) {
+    in.heights.resize(size_t(in.countX) * size_t(in.countZ));
+    for (int iz = 0; iz < in.countZ; ++iz)
+        for (int ix = 0; ix < in.countX; ++ix)
+            in.heights[size_t(iz) * size_t(in.countX) + size_t(ix)] = gridHeight(t, in, ix, iz);
+}
+
+} // namespace
+
 bool gatherNavInput(World& world, NavBuildInput& in) {
     Terrain* terrain = world.findFirst<Terrain>();
     if (!terrain) return false;
@@ -162,11 +204,8 @@ bool gatherNavInput(World& world, NavBuildInput& in) {
     in.originX = o.x - terrain->size * 0.5f;
     in.originZ = o.z - terrain->size * 0.5f;
     in.countX = in.countZ = int(terrain->size / in.cellSize) + 1;
-    in.heights.resize(size_t(in.countX) * size_t(in.countZ));
-    for (int iz = 0; iz < in.countZ; ++iz)
-        for (int ix = 0; ix < in.countX; ++ix)
-            in.heights[size_t(iz) * size_t(in.countX) + size_t(ix)] =
-                terrain->heightAt(in.originX + float(ix) * in.cellSize, in.originZ + float(iz) * in.cellSize);
+    in.heights.clear();
+    in.heightsKey = heightsKey(*terrain, in);
     in.waterLevel = terrain->seaLevel + o.y + 0.2f;
     in.obstacles.clear();
     world.forEachObject([&](GameObject& obj) {
@@ -202,6 +241,7 @@ bool buildSceneNavMesh(World& world) {
         return true;
     }
     std::string error;
+    sampleHeights(*world.findFirst<Terrain>(), in);
     auto mesh = NavMesh::build(in, &error);
     ++builtCount();
     if (!mesh) {

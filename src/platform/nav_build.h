@@ -24,7 +24,8 @@ namespace cw {
 class World;
 struct NavBuildInput;
 
-/// Gathers the mesh input from the scene; false when there is no terrain.
+/// Gathers the mesh input from the scene; false when there is no terrain. The
+/// heights are left out (a build samples them): the key stands for them.
 [[nodiscard]] bool gatherNavInput(World& world, NavBuildInput& out);
 /// Builds (or takes the kept one) and installs the scene's mesh; false (with a
 /// log line) on failure.

@@ -125,12 +125,12 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-std::string validate(const NavBuildInput& in) {
+std::string validate(const NavBuildInput& in, bool withHeights) {
     if (in.countX < 2 || in.countZ < 2)
         return "height grid must be at least 2 x 2 samples (got " + std::to_string(in.countX) +
                " x " + std::to_string(in.countZ) + ")";
     const size_t expected = static_cast<size_t>(in.countX) * static_cast<size_t>(in.countZ);
-    if (in.heights.size() != expected)
+    if (withHeights && in.heights.size() != expected)
         return "height grid has " + std::to_string(in.heights.size()) + " samples, expected " +
                std::to_string(expected);
     if (!(in.cellSize > 0) || !std::isfinite(in.cellSize)) return "grid cell size must be positive";
@@ -460,6 +460,7 @@ struct NavMesh::Impl {
     int polygons = 0;
     float startExtents[3] = {};
     float boundsMin[3] = {}, boundsMax[3] = {};
+    float heightRange[2] = {}; // the terrain's lowest and highest, saved for a load
     // Query working memory, reused by every call.
     std::array<dtPolyRef, kMaxPathPolys> path{};
     std::array<float, kMaxCorners * 3> straight{};
@@ -550,18 +551,24 @@ NavMesh::~NavMesh() = default;
 // What every mesh of one input shares, worked out from the input alone: the
 // voxel settings and Detour's tile layout. A build and a load both start here.
 struct NavMesh::Layout {
+    float lowest = 0, highest = 0; // of the terrain's heights
     Settings s;
     dtNavMeshParams np{};
     int tilesX = 0, tilesZ = 0;
     float worldW = 0, worldD = 0;
 };
 
-std::string NavMesh::planLayout(const NavBuildInput& in, Layout& l) {
-    if (std::string bad = validate(in); !bad.empty()) return "navmesh: " + bad;
+std::string NavMesh::planLayout(const NavBuildInput& in, Layout& l, const float* range) {
+    if (std::string bad = validate(in, !range); !bad.empty()) return "navmesh: " + bad;
     Settings& s = l.s;
-    const auto [lo, hi] = std::minmax_element(in.heights.begin(), in.heights.end());
-    s.minY = *lo - 1.0f;
-    s.maxY = *hi + in.agentHeight + kHeadroom;
+    if (range) {
+        l.lowest = range[0], l.highest = range[1];
+    } else {
+        const auto [lo, hi] = std::minmax_element(in.heights.begin(), in.heights.end());
+        l.lowest = *lo, l.highest = *hi;
+    }
+    s.minY = l.lowest - 1.0f;
+    s.maxY = l.highest + in.agentHeight + kHeadroom;
     if ((s.maxY - s.minY) / kVoxelHeight >= RC_SPAN_MAX_HEIGHT)
         return "navmesh: terrain height range is too large to voxelise";
     // Small epsilons so 0.6 / 0.2 counts as three steps, not 2.9999.
@@ -694,6 +701,7 @@ std::unique_ptr<NavMesh> NavMesh::assemble(const NavBuildInput& in, const Layout
     impl->boundsMax[0] = in.originX + l.worldW;
     impl->boundsMax[1] = l.s.maxY;
     impl->boundsMax[2] = in.originZ + l.worldD;
+    impl->heightRange[0] = l.lowest, impl->heightRange[1] = l.highest;
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 
@@ -723,7 +731,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& in, std::string* er
 namespace {
 
 constexpr char kSavedMagic[8] = {'C', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr uint32_t kSavedFormat = 1;
+constexpr uint32_t kSavedFormat = 2; // 2: the heights' range after the tiles
 
 uint64_t fnv(uint64_t h, const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
@@ -753,7 +761,8 @@ uint64_t NavMesh::inputKey(const NavBuildInput& in) {
     add(DT_NAVMESH_VERSION);
     add(kVoxelSize), add(kVoxelHeight), add(kTileCells), add(kHeadroom);
     add(in.originX), add(in.originZ), add(in.cellSize), add(in.countX), add(in.countZ);
-    h = fnv(h, in.heights.data(), in.heights.size() * sizeof(float));
+    if (in.heightsKey != 0) add(in.heightsKey);
+    else h = fnv(h, in.heights.data(), in.heights.size() * sizeof(float));
     add(in.waterLevel);
     const size_t obstacles = in.obstacles.size();
     add(obstacles);
@@ -768,7 +777,8 @@ uint64_t NavMesh::inputKey(const NavBuildInput& in) {
 }
 
 std::vector<uint8_t> NavMesh::save(uint64_t key) const {
-    size_t total = sizeof kSavedMagic + sizeof kSavedFormat + sizeof key + sizeof(uint32_t) + sizeof(uint64_t);
+    size_t total = sizeof kSavedMagic + sizeof kSavedFormat + sizeof key + sizeof(uint32_t) +
+                   sizeof impl_->heightRange + sizeof(uint64_t);
     for (const auto& t : impl_->tiles) total += sizeof(uint32_t) + t.size();
     std::vector<uint8_t> out(total);
     Writer w{out.data()};
@@ -780,6 +790,7 @@ std::vector<uint8_t> NavMesh::save(uint64_t key) const {
         w.put(static_cast<uint32_t>(t.size()));
         w.bytes(t.data(), t.size());
     }
+    w.put(impl_->heightRange);
     w.put(fnv(kFnvStart, out.data(), total - sizeof(uint64_t)));
     return out;
 }
@@ -790,8 +801,9 @@ std::unique_ptr<NavMesh> NavMesh::load(const NavBuildInput& in, uint64_t key,
         if (error) *error = std::move(line);
         return nullptr;
     };
+    float range[2];
     constexpr size_t kHead = sizeof kSavedMagic + sizeof(uint32_t) + sizeof(uint64_t) + sizeof(uint32_t);
-    if (bytes.size() < kHead + sizeof(uint64_t) ||
+    if (bytes.size() < kHead + sizeof range + sizeof(uint64_t) ||
         std::memcmp(bytes.data(), kSavedMagic, sizeof kSavedMagic) != 0)
         return failWith("not a kept navigation mesh");
     const size_t body = bytes.size() - sizeof(uint64_t);
@@ -799,8 +811,9 @@ std::unique_ptr<NavMesh> NavMesh::load(const NavBuildInput& in, uint64_t key,
     std::memcpy(&sum, bytes.data() + body, sizeof sum);
     if (fnv(kFnvStart, bytes.data(), body) != sum) return failWith("damaged (checksum)");
     size_t at = sizeof kSavedMagic;
+    const size_t tilesEnd = body - sizeof range;
     auto take = [&](auto& v) {
-        if (at + sizeof v > body) return false;
+        if (at + sizeof v > tilesEnd) return false;
         std::memcpy(&v, bytes.data() + at, sizeof v);
         at += sizeof v;
         return true;
@@ -809,14 +822,18 @@ std::unique_ptr<NavMesh> NavMesh::load(const NavBuildInput& in, uint64_t key,
     uint64_t savedKey = 0;
     if (!take(format) || !take(savedKey) || !take(count)) return failWith("damaged (header)");
     if (format != kSavedFormat || savedKey != key) return failWith(kOtherInput);
+    std::memcpy(range, bytes.data() + tilesEnd, sizeof range);
+    if (!std::isfinite(range[0]) || !std::isfinite(range[1]) || !(range[0] <= range[1]))
+        return failWith("damaged (height range)");
     Layout l;
-    if (std::string bad = planLayout(in, l); !bad.empty()) return failWith(std::move(bad));
+    if (std::string bad = planLayout(in, l, in.heights.empty() ? range : nullptr); !bad.empty())
+        return failWith(std::move(bad));
     if (count > static_cast<uint32_t>(l.tilesX) * static_cast<uint32_t>(l.tilesZ))
         return failWith("damaged (tile count)");
     return assemble(in, l, [&](Impl& impl) -> std::string {
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t size = 0;
-            if (!take(size) || size > body - at) return "damaged (tile size)";
+            if (!take(size) || size > tilesEnd - at) return "damaged (tile size)";
             const unsigned char* src = bytes.data() + at;
             at += size;
             dtMeshHeader h;
@@ -835,7 +852,7 @@ std::unique_ptr<NavMesh> NavMesh::load(const NavBuildInput& in, uint64_t key,
             impl.tiles.emplace_back(src, src + size);
             impl.polygons += h.polyCount;
         }
-        if (at != body) return "damaged (trailing bytes)";
+        if (at != tilesEnd) return "damaged (trailing bytes)";
         return {};
     }, error);
 }

@@ -35,6 +35,10 @@ struct NavBuildInput {
     float originX = 0, originZ = 0, cellSize = 2;
     int countX = 0, countZ = 0;
     std::vector<float> heights;
+    // Not 0: stands for the heights in the key, a digest of what they are made
+    // from, so a kept mesh is found without sampling the ground; a load then
+    // needs no heights (the mesh keeps their range).
+    uint64_t heightsKey = 0;
     float waterLevel = 0.2f; // ground below this is sea or lake: not walkable
     std::vector<NavObstacle> obstacles;
     float agentRadius = 0.5f, agentHeight = 2.0f, agentMaxClimb = 0.6f, agentMaxSlope = 45.0f;
@@ -82,7 +86,8 @@ class NavMesh {
     struct Layout;
     using TileSource = std::function<std::string(Impl&)>;
     explicit NavMesh(std::unique_ptr<Impl> impl);
-    static std::string planLayout(const NavBuildInput& in, Layout& l);
+    // `range`: the lowest and highest height, when the input carries no heights.
+    static std::string planLayout(const NavBuildInput& in, Layout& l, const float* range = nullptr);
     static std::unique_ptr<NavMesh> assemble(const NavBuildInput& in, const Layout& l,
                                              const TileSource& tiles, std::string* error);
     std::unique_ptr<Impl> impl_;

@@ -115,16 +115,12 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     }
 }
 
-bool PoseWatch::changed(const GameObject& obj) {
-    // A write anywhere up the chain takes a stamp newer than all before it,
-    // so the newest one moves; another parent moves the hierarchy's version.
-    const uint64_t hierarchy = GameObject::hierarchyVersion();
-    uint64_t newest = 0;
-    for (const GameObject* o = &obj; o; o = o->parent()) newest = std::max(newest, o->poseStamp());
-    const bool same = hierarchy_ == hierarchy && newest_ == newest;
-    hierarchy_ = hierarchy;
-    newest_ = newest;
-    return !same;
+uint64_t GameObject::refreshWorldStamp() const {
+    const GameObject* p = parent();
+    worldStamp_ = std::max(poseStamp_, p ? p->worldStamp() : 0);
+    worldStampClock_ = poseClock();
+    worldStampHierarchy_ = hierarchyVersion();
+    return worldStamp_;
 }
 
 GameObject* GameObject::find(std::string_view path) const {

@@ -3,6 +3,8 @@
 //   GameObject::localPosition / setLocalPosition (and rotation, scale)
 //                                           the transform against the parent
 //   GameObject::poseStamp                   when the local transform last changed
+//   GameObject::worldStamp                  the newest stamp of it and its parents, each
+//                                           parent's answer kept until a stamp or parent changes
 //   GameObject::setPoseWatched              a change of the local transform moves watchedPoseClock
 //   GameObject::position / setPosition      world position (through the parents)
 //   GameObject::rotation / setRotation      world rotation
@@ -69,6 +71,14 @@ public:
     /// every stamp before it, so the newest stamp up the parents tells whether
     /// anything a world pose is made of changed.
     [[nodiscard]] uint64_t poseStamp() const { return poseStamp_; }
+    /// The newest poseStamp() of this object and its parents. Each object
+    /// keeps its answer while no stamp was taken and no parent changed, so the
+    /// meshes and colliders of one tree, looked at one after another between
+    /// two writes, walk up their shared parents once.
+    [[nodiscard]] uint64_t worldStamp() const {
+        if (worldStampClock_ == poseClock() && worldStampHierarchy_ == hierarchyVersion()) return worldStamp_;
+        return refreshWorldStamp();
+    }
     /// Marks an object whose pose a kept shape hangs on without looking at it
     /// each frame: a change of its local transform then moves watchedPoseClock().
     void setPoseWatched(bool watched) { poseWatched_ = watched; }
@@ -154,6 +164,7 @@ private:
         poseStamp_ = ++poseClock();
         if (poseWatched_) ++watchedPoseClock();
     }
+    uint64_t refreshWorldStamp() const;
     /// Bit for bit, so writing back what is there (an idle animation, a body
     /// at rest) keeps the stamp, and -0 against 0 still counts as a change.
     template <class T> static bool store(T& field, const T& value) {
@@ -165,6 +176,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     uint64_t poseStamp_ = ++poseClock();
+    mutable uint64_t worldStamp_ = 0, worldStampClock_ = 0, worldStampHierarchy_ = 0;
     World* world_;
     ObjectId id_;
     bool activeSelf_ = true;
@@ -179,13 +191,19 @@ private:
 };
 
 /// Tells whether an object's world pose may have changed since the last look:
-/// the newest pose stamp of the object and its parents, and the hierarchy's
-/// version. Caches of world shapes and matrices use it, as a walk up the
-/// parents is far cheaper than composing the pose.
+/// its world stamp (the newest pose stamp of the object and its parents), and
+/// the hierarchy's version. Caches of world shapes and matrices use it, as
+/// comparing two numbers is far cheaper than composing the pose.
 class PoseWatch {
 public:
     /// True the first time, and whenever anything the world pose is made of changed.
-    bool changed(const GameObject& obj);
+    bool changed(const GameObject& obj) {
+        const uint64_t hierarchy = GameObject::hierarchyVersion(), newest = obj.worldStamp();
+        const bool same = hierarchy_ == hierarchy && newest_ == newest;
+        hierarchy_ = hierarchy;
+        newest_ = newest;
+        return !same;
+    }
 
 private:
     uint64_t hierarchy_ = 0;

@@ -188,6 +188,23 @@ WorldShape CapsuleCollider::worldShape() const {
     return s;
 }
 
+WorldShape carried(const WorldShape& s, Vec3 from, Quat turn, Vec3 to) {
+    auto move = [&](Vec3 p) { return to + turn.rotate(p - from); };
+    WorldShape m = s;
+    m.center = move(s.center);
+    m.rotation = (turn * s.rotation).normalized();
+    if (s.kind == WorldShape::Kind::Box) { // a box has no segment
+        boxBounds(m);
+        return m;
+    }
+    m.a = move(s.a);
+    m.b = move(s.b);
+    const Vec3 r{s.radius, s.radius, s.radius};
+    m.lo = Vec3{std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y), std::min(m.a.z, m.b.z)} - r;
+    m.hi = Vec3{std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y), std::max(m.a.z, m.b.z)} + r;
+    return m;
+}
+
 bool overlaps(const WorldShape& A, const WorldShape& B) {
     if (A.hi.x < B.lo.x || B.hi.x < A.lo.x || A.hi.y < B.lo.y || B.hi.y < A.lo.y ||
         A.hi.z < B.lo.z || B.hi.z < A.lo.z)
@@ -333,6 +350,14 @@ void Physics::clear() {
     proxies_.clear();
     statics_.clear();
     staticGrid_ = StaticGrid{};
+    // Every collider went with the scene: ids start again at 1, so the id
+    // table holds one scene's colliders rather than one entry for every
+    // collider the session has ever made (scene loads add hundreds each).
+    // Ids keep their order within a scene, which is all that anything sees.
+    if (colliders_.empty()) {
+        nextId_ = 1;
+        idToIndex_.clear();
+    }
     ++collidersVersion_;
 }
 

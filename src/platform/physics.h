@@ -8,6 +8,8 @@
 //   RigidBody           makes the object and its children one moving body;
 //                       gravity can be switched off
 //   Physics             the step: gravity, ground, push-out, contacts
+//   carried             a world shape moved rigidly (where a collider would be
+//                       if its object stood elsewhere)
 //
 // Contact rules (the game relies on these):
 //   * a pair reports trigger enter / stay / exit when at least one of the two is
@@ -156,6 +158,10 @@ private:
 /// Smallest move that takes `moving` (a sphere or capsule) out of `fixed`: sideways,
 /// or up when it rests on top; zero when apart.
 [[nodiscard]] Vec3 pushOut(const WorldShape& moving, const WorldShape& fixed);
+/// `s` moved rigidly: each of its points p goes to `to + turn * (p - from)`.
+/// What a collider's shape would be with a parent posed otherwise, without
+/// posing it (a pose written and put back would still stamp the objects).
+[[nodiscard]] WorldShape carried(const WorldShape& s, Vec3 from, Quat turn, Vec3 to);
 
 class Physics {
 public:

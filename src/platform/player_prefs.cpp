@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cw {
@@ -40,7 +41,11 @@ constexpr BoolKey kBools[] = {
     {"left_handed", &PlayerPrefs::leftHanded},
     {"high_contrast", &PlayerPrefs::highContrast},
     {"save_in_background", &PlayerPrefs::saveOnBackground},
+    {"show_map", &PlayerPrefs::showMap},
     {"battery_saver", &PlayerPrefs::batterySaver},
+    {kGameSwitches[0].name, kGameSwitches[0].member},
+    {kGameSwitches[1].name, kGameSwitches[1].member},
+    {"vibration", &PlayerPrefs::vibration},
 };
 
 std::string_view trim(std::string_view s) {
@@ -51,21 +56,47 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Far more than the settings file ever holds (a few hundred bytes).
+constexpr off_t kMaxPrefsBytes = 64 * 1024;
+
+// Only a regular file of a sensible size is read: a pipe or a device (a link
+// to /dev/zero) would hold the start for ever, and a huge file its memory.
 bool readFile(const std::string& path, std::string& out, std::string* why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        *why = "it is a folder";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Non-blocking, so that opening a pipe nobody writes to returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *why = std::strerror(errno);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        *why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        *why = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        *why = "it is not a regular file";
+    else if (st.st_size > kMaxPrefsBytes)
+        *why = "it is larger than 64 KiB";
+    if (!why->empty()) {
+        ::close(fd);
+        return false;
+    }
+    // At most one byte past the cap, in case the file grows while it is read.
+    out.clear();
+    char block[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) *why = std::strerror(errno);
+        if (n <= 0) break;
+        out.append(block, static_cast<size_t>(n));
+        if (out.size() > static_cast<size_t>(kMaxPrefsBytes)) {
+            *why = "it is larger than 64 KiB";
+            break;
+        }
+    }
+    ::close(fd);
+    return why->empty();
 }
 
 /// Writes through a temporary file in the same folder and renames it over the

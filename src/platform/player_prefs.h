@@ -2,8 +2,11 @@
 //
 //   PlayerPrefs      the values and their ranges (volumes, interface scale, joystick
 //                    size and dead zone, left-handed layout, high contrast, saving
-//                    when the game goes to the background, the battery saver)
+//                    when the game goes to the background, the compass shown,
+//                    the battery saver, aim assist, relaxed vitals, vibration)
 //   formatPrefs      the file's text; parsePrefs reads it back, naming the bad line
+//   kGameSwitches    the settings that change how the game plays, not only how it
+//                    looks or sounds (a session's record notes them for its replay)
 //   prefsPathFor     the file kept beside a store file
 //   PrefsFile        load once, write atomically on each change
 //
@@ -21,7 +24,7 @@
 namespace cw {
 
 struct PlayerPrefs {
-    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.0f;
+    static constexpr float kMinHudScale = 0.8f, kMaxHudScale = 1.5f;
     static constexpr float kMinJoystick = 0.8f, kMaxJoystick = 1.3f;
     static constexpr float kMaxDeadZone = 0.4f;
 
@@ -33,9 +36,22 @@ struct PlayerPrefs {
     bool leftHanded = false;   // controls mirrored: joystick right, attack left
     bool highContrast = false; // bars dark behind, bright fill, a number on each
     bool saveOnBackground = false; // the vitals are kept only by Save, so the player chooses
+    bool showMap = true;       // the compass with the places nearby, top right
     bool batterySaver = false; // 30 frames a second instead of 60: a cooler phone, a longer game
+    bool aimAssist = false; // a held attack turns the castaway to what it can reach; it steers, so chosen
+    bool relaxed = false;   // food, water and energy run down at half speed
+    bool vibration = true;     // a short buzz on a blow taken or landed and a refused tap, where the device can
 
     bool operator==(const PlayerPrefs&) const = default;
+};
+
+struct GameSwitch {
+    const char* name; // as in the file
+    bool PlayerPrefs::*member;
+};
+inline constexpr GameSwitch kGameSwitches[] = {
+    {"aim_assist", &PlayerPrefs::aimAssist},
+    {"relaxed", &PlayerPrefs::relaxed},
 };
 
 [[nodiscard]] std::string formatPrefs(const PlayerPrefs& p);
@@ -59,6 +75,9 @@ class PrefsFile {
     /// Takes the new settings and writes them (atomically). False with one line
     /// in *error when the file cannot be written; the settings still apply.
     [[nodiscard]] bool set(const PlayerPrefs& p, std::string* error = nullptr);
+    /// Takes the settings for this run only; the file is left as it is (a
+    /// script or a replay choosing how the game plays).
+    void setForRun(const PlayerPrefs& p) { prefs_ = p; }
 
   private:
     std::string path_;

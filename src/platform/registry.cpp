@@ -155,7 +155,10 @@ void registerPlatformTypes(Registry& reg) {
         .field("worldSpace", &Canvas::worldSpace)
         .field("worldOffset", &Canvas::worldOffset)
         .field("maxDistance", &Canvas::maxDistance)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("option", &Canvas::option)
+        .field("blocking", &Canvas::blocking);
+    reg.type<Stack>("Stack").field("spacing", &Stack::spacing);
     reg.type<RectTransform>("RectTransform")
         .field("anchorMinX", &RectTransform::anchorMinX)
         .field("anchorMinY", &RectTransform::anchorMinY)
@@ -185,7 +188,8 @@ void registerPlatformTypes(Registry& reg) {
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("onPress", &Button::onPress)
-        .field("onRelease", &Button::onRelease);
+        .field("onRelease", &Button::onRelease)
+        .field("key", &Button::key);
     reg.type<Joystick>("Joystick").field("handleRange", &Joystick::handleRange);
     reg.type<MeshRenderer>("MeshRenderer")
         .field("shape", &MeshRenderer::shape)

@@ -6,10 +6,12 @@
 //                stands between it and the followed castaway fades out, and back
 //   environment  the first active Environment, lightning from world time
 //   interface    world-space canvases, then screens by sort order then creation;
-//                each tree depth-first
+//                each tree depth-first, a canvas under another as its own layer;
+//                the pinned labels then give way to the screens
 #include "platform/render_build.h"
 
 #include "platform/camera.h"
+#include "platform/contrast.h"
 #include "platform/environment.h"
 #include "platform/object.h"
 #include "platform/terrain.h"
@@ -67,6 +69,9 @@ struct UiWriter {
     const Input& input;
     size_t count = 0;
     bool screen = false; // the canvas being written is a screen, not a world label
+    bool blocking = false; // the layer being written stops taps on its pictures
+    const GameObject* layer = nullptr; // the root of the layer being written
+    size_t layerBegin = 0;             // its first item
 
     UiItem& next() {
         if (count == out.ui.size()) out.ui.emplace_back();
@@ -84,7 +89,25 @@ struct UiWriter {
     }
     void label(const Rect& r, const Text& t, float scale) {
         if (t.text.empty()) return;
-        labelText(r, t.text, t.color, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
+        const Color ink = readableOn(t.color, r);
+        labelText(r, t.text, ink, labelSize(t.fontSize, scale), t.align, t.fontSize >= 36); // titles bold
+    }
+    /// The colour a label is drawn in: the game's own, lifted where it would
+    /// read poorly on the pictures of its layer behind it (a need in red on a
+    /// dark entry). Over the world, with nothing solid behind, it stays.
+    Color readableOn(Color c, const Rect& r) const {
+        const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
+        Color ground{0, 0, 0, 1};
+        float solid = 0;
+        for (size_t i = layerBegin; i < count; ++i) {
+            const UiItem& it = out.ui[i];
+            if (it.kind != UiItem::Kind::Rect || it.rect.icon >= 0) continue;
+            const UiRect& b = it.rect;
+            if (x < b.x || y < b.y || x >= b.x + b.w * b.fill || y >= b.y + b.h) continue;
+            ground = blend(ground, b.color, b.color.a);
+            solid += (1 - solid) * b.color.a;
+        }
+        return solid < 0.5f ? c : cw::readableOn(c, ground);
     }
     void labelText(const Rect& r, const std::string& text, Color c, float size, int align, bool bold) {
         UiItem& it = next();
@@ -101,14 +124,23 @@ struct UiWriter {
     void contrastBar(const Rect& r, Color c, float fill, bool rounded) {
         rect(r, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
         rect(r, brighter(c), fill, rounded, false);
-        const Rect box{r.x + 4, r.y, std::max(0.0f, r.w - 8), r.h};
-        // The number sits at the right end: dark on the bright fill, white on the dark.
-        const Color ink = fill >= 0.8f ? Color{0.02f, 0.02f, 0.03f, 1} : Color{1, 1, 1, 1};
-        labelText(box, std::to_string(static_cast<int>(std::lround(fill * 100))), ink, r.h * 0.85f, 1, true);
+        // The number sits at the right end on a near-black chip of its own:
+        // where the fill ends under the number, dark ink on the bright part
+        // and the dark part beside it read as nothing.
+        const std::string number = std::to_string(static_cast<int>(std::lround(fill * 100)));
+        const float size = r.h * 0.85f, chipW = std::min(r.w, size * (0.62f * static_cast<float>(number.size()) + 0.5f));
+        const Rect chip{r.x + r.w - chipW, r.y, chipW, r.h};
+        rect(chip, {0.02f, 0.02f, 0.03f, 1}, 1, rounded, false);
+        labelText(chip, number, {1, 1, 1, 1}, size, 0, true);
+    }
+
+    [[nodiscard]] bool optionHidden(const Canvas& c) const {
+        return !c.option.empty() && std::find(cam.ui.hidden.begin(), cam.ui.hidden.end(), c.option) != cam.ui.hidden.end();
     }
 
     /// Draws `obj` and its subtree; `parentRect` is what a RectTransform here is laid out in.
-    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0) {
+    void tree(const GameObject& obj, const Rect& parentRect, const Rect& rootRect, float scale, int depth = 0,
+              const float* stackTop = nullptr) {
         if (!obj.activeSelf()) return;
         // One pass over the components, by the role each was given when attached.
         const RectTransform* rt = nullptr;
@@ -116,9 +148,16 @@ struct UiWriter {
         const Button* button = nullptr;
         const Joystick* stick = nullptr;
         const Text* text = nullptr;
+        const Canvas* ownCanvas = nullptr;
+        const Stack* stack = nullptr;
         for (const auto& c : obj.components()) {
             const Component* p = c.get();
             switch (p->role()) {
+            case EngineRole::Canvas:
+                if (optionHidden(*static_cast<const Canvas*>(p))) return;
+                if (!ownCanvas && p->enabled) ownCanvas = static_cast<const Canvas*>(p);
+                break;
+            case EngineRole::Stack: if (!stack && p->enabled) stack = static_cast<const Stack*>(p); break;
             case EngineRole::RectTransform: if (!rt) rt = static_cast<const RectTransform*>(p); break;
             case EngineRole::Image: if (!img) img = static_cast<const Image*>(p); break;
             case EngineRole::Button: if (!button) button = static_cast<const Button*>(p); break;
@@ -127,10 +166,13 @@ struct UiWriter {
             default: break;
             }
         }
+        // A screen of its own (a canvas under this one) is drawn at its own order.
+        if (&obj != layer && ownCanvas && isLayer(*ownCanvas, screen)) return;
         // Left-handed: the screens' panels and controls (two levels under the
         // canvas) change sides; what is inside each keeps its own order.
         const bool mirror = screen && cam.ui.mirror && depth <= 2;
         Rect r = rt ? applyRect(*rt, parentRect, scale, obj.localScale(), mirror) : parentRect;
+        if (stackTop) r.y = *stackTop;
         if (stick && stick->enabled && screen && cam.ui.joystickScale != 1) r = resized(r, parentRect, cam.ui.joystickScale);
         if (img && img->enabled) {
             Color c = img->drawnColor();
@@ -158,20 +200,93 @@ struct UiWriter {
             rect({cx - knob, cy - knob, 2 * knob, 2 * knob}, {1, 1, 1, 0.6f}, 1, false, true);
             cam.targets.push_back({UiTarget::Kind::Joystick, obj.id(), r});
         }
-        if (button && button->enabled) cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
+        if (button && button->enabled) {
+            cam.targets.push_back({UiTarget::Kind::Button, obj.id(), r});
+        } else if (blocking && img && img->enabled && img->drawnColor().a > 0.05f) {
+            cam.covers.push_back({UiTarget::Kind::Cover, obj.id(), r});
+        }
         if (text && text->enabled) label(r, *text, scale);
         // As layoutRect: children lay out in this rect only when this object has
         // a RectTransform of its own, else in the canvas's whole area.
         const Rect childParent = rt ? r : rootRect;
+        const float childScale = scale * subtreeScale(obj);
+        if (stack) {
+            stacked(obj, *stack, childParent, rootRect, childScale, depth + 1);
+            return;
+        }
         for (ObjectId c : obj.children())
-            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, scale, depth + 1);
+            if (const GameObject* child = resolveObject(c)) tree(*child, childParent, rootRect, childScale, depth + 1);
+    }
+
+    /// A stack's children one under another (see Stack).
+    void stacked(const GameObject& obj, const Stack& stack, const Rect& area, const Rect& rootRect, float scale,
+                 int depth) {
+        float top = area.y;
+        for (ObjectId c : obj.children()) {
+            const GameObject* child = resolveObject(c);
+            if (!child || !child->activeSelf()) continue;
+            const RectTransform* rt = child->getComponent<RectTransform>();
+            if (!rt) continue;
+            const bool mirror = screen && cam.ui.mirror && depth <= 2;
+            Rect r = applyRect(*rt, area, scale, child->localScale(), mirror);
+            r.y = top;
+            if (r.y + r.h > area.y + area.h || underControl(r)) continue;
+            tree(*child, area, rootRect, scale, depth, &top);
+            top += r.h + stack.spacing * scale;
+        }
+    }
+
+    bool underControl(const Rect& r) const {
+        for (const UiTarget& t : cam.targets)
+            if (t.kind != UiTarget::Kind::Cover && overlaps(r, t.rect)) return true;
+        return false;
+    }
+
+    /// A canvas under a screen's canvas is a layer of its own; under a world
+    /// label it is part of the label.
+    static bool isLayer(const Canvas& c, bool onScreen) { return onScreen && !c.worldSpace; }
+
+    /// A panel that pulses (the offer shrinking as it leaves) takes what is in
+    /// it along: shrinking only its own rect left its button where it was and
+    /// drew it over the panel's text.
+    static float subtreeScale(const GameObject& obj) {
+        const Vec3 s = obj.localScale();
+        if (s.x == 1 && s.y == 1) return 1;
+        return std::min(std::fabs(s.x), std::fabs(s.y));
+    }
+
+    /// The rect a layer's root is laid out in: its parents' layout from the
+    /// top canvas down, as tree() would have walked it. `depth` receives the
+    /// root's depth under the top canvas.
+    Rect layerParent(const GameObject& root, const Rect& box, float scale, int& depth) const {
+        const GameObject* chain[32];
+        int n = 0;
+        for (const GameObject* p = root.parent(); p && n < 32; p = p->parent()) chain[n++] = p;
+        Rect parentRect = box;
+        depth = n;
+        for (int i = n - 1; i >= 0; --i) {
+            const GameObject& o = *chain[i];
+            const RectTransform* rt = o.getComponent<RectTransform>();
+            const bool mirror = cam.ui.mirror && n - 1 - i <= 2;
+            parentRect = rt ? applyRect(*rt, parentRect, scale, o.localScale(), mirror) : box;
+            scale *= subtreeScale(o);
+        }
+        return parentRect;
     }
 };
 
-bool hasCanvasAbove(const GameObject& obj) {
+/// The topmost ancestor of `obj` carrying a canvas; null when none does.
+const GameObject* topCanvasAbove(const GameObject& obj) {
+    const GameObject* top = nullptr;
     for (const GameObject* p = obj.parent(); p; p = p->parent())
         for (const auto& c : p->components())
-            if (c->role() == EngineRole::Canvas) return true;
+            if (c->role() == EngineRole::Canvas) top = p;
+    return top;
+}
+
+bool worldCanvas(const GameObject& obj) {
+    for (const auto& c : obj.components())
+        if (c->role() == EngineRole::Canvas) return static_cast<const Canvas*>(c.get())->worldSpace;
     return false;
 }
 
@@ -356,9 +471,16 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
             std::memcpy(d.model, mr->worldMatrix(), sizeof d.model);
             break;
         }
-        case EngineRole::Canvas:
-            if (!hasCanvasAbove(obj)) cam.canvases.push_back({static_cast<const Canvas*>(c), 0});
+        case EngineRole::Canvas: {
+            const auto* canvas = static_cast<const Canvas*>(c);
+            const GameObject* top = topCanvasAbove(obj);
+            if (!top) {
+                cam.canvases.push_back({canvas, 0, false});
+            } else if (!canvas->worldSpace && !worldCanvas(*top)) {
+                cam.canvases.push_back({canvas, 0, true});
+            }
             break;
+        }
         case EngineRole::Terrain:
             if (!terrain) terrain = static_cast<const Terrain*>(c);
             break;
@@ -428,19 +550,42 @@ void buildRenderList(World& world, RenderList& out, int viewportW, int viewportH
     const float w = static_cast<float>(viewportW), h = static_cast<float>(viewportH);
     const float scale = interfaceScale(w, h), screenScale = interfaceScale(w, h, cam.ui.hudScale);
     UiWriter ui{out, cam, world.input()};
+    cam.pinned.clear();
     for (const CameraState::CanvasEntry& entry : cam.canvases) {
         const Canvas& canvas = *entry.canvas;
         const GameObject& root = canvas.gameObject();
-        Rect box{0, 0, w, h};
+        const Rect screenBox{0, 0, w, h};
         ui.screen = !canvas.worldSpace;
-        if (canvas.worldSpace) {
-            float sx = 0, sy = 0, depth = 0;
-            if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
-            if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
-            box = {sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale, kWorldBoxH * scale};
+        ui.blocking = canvas.blocking;
+        ui.layer = &root;
+        ui.layerBegin = ui.count;
+        if (!canvas.worldSpace) {
+            // A screen's pictures stop taps for what lies below the screen,
+            // never for its own buttons (a lock drawn over a locked recipe).
+            const size_t layerTargets = cam.targets.size();
+            cam.covers.clear();
+            int depth = 0;
+            const Rect parent = entry.layer ? ui.layerParent(root, screenBox, screenScale, depth) : screenBox;
+            ui.tree(root, parent, screenBox, screenScale, depth);
+            cam.targets.insert(cam.targets.begin() + static_cast<std::ptrdiff_t>(layerTargets), cam.covers.begin(),
+                               cam.covers.end());
+            continue;
         }
-        ui.tree(root, box, box, canvas.worldSpace ? scale : screenScale);
+        float sx = 0, sy = 0, depth = 0;
+        if (!projectToScreen(out, root.position() + canvas.worldOffset, sx, sy, &depth)) continue;
+        if (distance(out.cameraEye, root.position() + canvas.worldOffset) > canvas.maxDistance) continue;
+        const Rect box{sx - kWorldBoxW * scale * 0.5f, sy - kWorldBoxH * scale * 0.5f, kWorldBoxW * scale,
+                       kWorldBoxH * scale};
+        PinnedLabel& pin = cam.pinned.emplace_back();
+        pin.itemBegin = ui.count;
+        pin.targetBegin = cam.targets.size();
+        pin.sortOrder = canvas.sortOrder;
+        pin.depth = depth;
+        ui.tree(root, box, box, scale);
+        pin.itemEnd = ui.count;
+        pin.targetEnd = cam.targets.size();
     }
+    cam.pinnedItems = clearPinnedLabels(out.ui, ui.count, cam.targets, cam.pinned, cam.occupied, w, h);
     out.ui.resize(ui.count);
     // Drawn last is on top: hit-tests go topmost first.
     std::reverse(cam.targets.begin(), cam.targets.end());

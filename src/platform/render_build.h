@@ -4,7 +4,6 @@
 //                    terrain revision, scratch lists reused every frame
 //   UiOptions        the player's interface settings: scale, joystick size, mirrored
 //                    (left-handed) layout, high-contrast bars
-//   UiTarget         an interactive interface rect (button or joystick) as laid out
 //   buildRenderList  meshes, terrain, sea, camera, environment and every canvas
 //                    into a RenderList for a viewport of w x h interface pixels;
 //                    whatever stands between the camera and the followed castaway
@@ -18,13 +17,15 @@
 // Interface layout uses layoutRect's rules (1280x720 reference, scaled by
 // interfaceScale, which takes the player's interface size); world-space
 // canvases are laid out in a 240x120 reference box centred on their projected
-// anchor. The RenderList's vectors are reused, so a steady frame allocates
+// anchor, and give way to the screens (label_clearance.h). The RenderList's vectors are reused, so a steady frame allocates
 // nothing new.
 #pragma once
 
 #include "platform/handle.h"
+#include "platform/label_clearance.h"
 #include "platform/render_list.h"
 #include "platform/ui.h"
+#include "platform/ui_target.h"
 
 #include <cstdint>
 #include <string>
@@ -38,12 +39,6 @@ class Canvas;
 class GameObject;
 class MeshRenderer;
 
-struct UiTarget {
-    enum class Kind : uint8_t { Button, Joystick } kind = Kind::Button;
-    ObjectId object;
-    Rect rect; // viewport pixels
-};
-
 /// The player's interface settings, applied to screen-space canvases only
 /// (labels pinned in the world keep their size and side).
 struct UiOptions {
@@ -53,6 +48,8 @@ struct UiOptions {
     bool highContrast = false; // bars: dark behind, bright fill, the percentage on them
     /// Icon names to their cells in the frontend's icon atlas (not owned; null: none yet).
     const std::unordered_map<std::string, int>* icons = nullptr;
+    /// Options of canvases the player turned off (Canvas::option): not drawn, not tappable.
+    std::vector<std::string> hidden;
 };
 
 struct CameraState {
@@ -69,8 +66,14 @@ struct CameraState {
     struct CanvasEntry {
         const Canvas* canvas;
         uint64_t order;
+        bool layer; // a screen under another canvas, drawn at its own order
     };
     std::vector<CanvasEntry> canvases;
+    std::vector<PinnedLabel> pinned; // world labels written this build
+    std::vector<Rect> occupied;
+    std::vector<UiTarget> covers; // an open screen's pictures, before its buttons
+    /// How many of the list's first interface items are labels pinned in the world.
+    size_t pinnedItems = 0;
     std::vector<const MeshRenderer*> meshes; // the renderer of each instance, in order
     int fading = 0; // meshes the last build left faded, wholly or in part
 };

@@ -7,6 +7,8 @@
 //                           read only what another program is using
 //   SqliteStore::commit()   one transaction per frame / per durable save
 //   commitDurableThen/pump  a durable save that completes once the flusher is done
+//   keepGeneration          the last good copy beside the file after each durable
+//                           commit; a damaged file gives way to it (store_generations.h)
 //
 // File layout (format version 1, application_id 'CAST'):
 //   settings(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)
@@ -15,6 +17,7 @@
 #include "platform/sqlite_store.h"
 
 #include "platform/port.h"
+#include "platform/store_generations.h"
 
 #include <sqlite3.h>
 
@@ -349,6 +352,11 @@ constexpr const char* kWhyUnusable = "the settings file cannot be used";
 constexpr const char* kWhyInUse = "another program is using the settings file";
 constexpr const char* kWhyStorageRefused = "the browser did not take it into its storage";
 
+std::string flushFailureWhy(const StoreFlusher& flusher) {
+    std::string why = flusher.failureWhy();
+    return why.empty() ? kWhyStorageRefused : why;
+}
+
 std::string whyCommitFailed(int rc) {
     switch (rc & 0xff) {
     case SQLITE_FULL:
@@ -368,6 +376,59 @@ std::string whyCommitFailed(int rc) {
 std::string inUseBy(long pid) {
     return pid > 0 ? " is in use by another program (process " + std::to_string(pid) + ")"
                    : std::string(" is in use by another program");
+}
+
+// What a database's own header and schema say of whose it is: empty when it
+// is not another program's, or when that cannot be read from `uri`.
+std::string foreignSchema(const std::string& uri, bool& noTables) {
+    noTables = false;
+    Connection db;
+    if (sqlite3_open_v2(uri.c_str(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return {};
+    {
+        Query q(db.db, "PRAGMA application_id");
+        if (!q.ok() || q.step() != SQLITE_ROW) return {};
+        const int32_t appId = sqlite3_column_int(q.st, 0);
+        if (appId != 0 && appId != kApplicationId)
+            return "is another program's database (it is marked as another program's)";
+    }
+    Query q(db.db,
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    if (!q.ok()) return {};
+    int tables = 0;
+    bool settings = false;
+    int r;
+    while ((r = q.step()) == SQLITE_ROW) {
+        ++tables;
+        settings = settings || q.text(0) == "settings";
+    }
+    if (r != SQLITE_DONE || settings) return {};
+    noTables = tables == 0;
+    return noTables ? std::string() : "is another program's database (it has no settings table)";
+}
+
+// Another program's database: it says it belongs to another program, or it
+// has tables and none of them is ours. Judged without writing a byte of it:
+// read as unchangeable, and where its tables may still be in its log (a
+// program that has it open), from a copy of both in a folder of its own. A
+// file that cannot be read this way is not judged here (a damaged settings
+// file is moved aside when the store opens it).
+std::string foreignDatabase(const std::string& path) {
+    bool noTables = false;
+    std::string foreign = foreignSchema(immutableUri(path), noTables);
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    constexpr std::uintmax_t kMaxCopied = 64u << 20;
+    if (!noTables || ec || logSize == 0 || logSize + fs::file_size(path, ec) > kMaxCopied)
+        return foreign;
+    std::string dir = (fs::temp_directory_path(ec) / "castaway-check-XXXXXX").string();
+    if (ec || !mkdtemp(dir.data())) return foreign;
+    const std::string copy = dir + "/copy.sqlite";
+    if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec))
+        foreign = foreignSchema(copy, noTables);
+    fs::remove_all(dir, ec);
+    return foreign;
 }
 
 } // namespace
@@ -413,7 +474,7 @@ std::string notAStoreFile(const std::string& path) {
     ::close(fd);
     if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
         return "is not a settings file (it does not begin as an SQLite database)";
-    return {};
+    return foreignDatabase(path);
 }
 
 StoreOpenResult openStore(const std::string& path) {
@@ -451,6 +512,8 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journ
     OpenResult r = inUse.empty() ? openChecked(path, journal) : openInUse(path, inUse);
     r.message = oneLine(std::move(r.message));
     if (r.store->backing_ == Backing::File) {
+        // The file may be new (fresh, or in the place of a damaged one).
+        if (lock) lock->holdStoreFile(path);
         r.store->lock_ = std::move(lock);
         return r;
     }
@@ -559,7 +622,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         Inspection empty;
         return onFile(conn, empty, message);
     };
-    // Something unusable sits at `path`: keep it under another name, start over.
+    // Something unusable sits at `path`: keep it under another name, start over
+    // from the last good copy if there is one, else from nothing.
     auto replace = [&](const std::string& what) -> OpenResult {
         const std::string head = prefix(path) + " " + what;
         auto aside = moveAside(path, "damaged");
@@ -570,6 +634,8 @@ SqliteStore::OpenResult SqliteStore::openChecked(const std::string& path, Journa
         if (!moveSideFiles(path, *aside))
             return inMemory(head + "; moved it to " + *aside + ", but not its -wal log, so " +
                             kNotKept);
+        if (std::optional<OpenResult> back = fromPreviousGeneration(path, journal, head + "; moved it to " + *aside))
+            return std::move(*back);
         return createFresh(head + "; moved it to " + *aside);
     };
 
@@ -809,6 +875,7 @@ int SqliteStore::commit(bool durable) {
         return rc;
     }
     failing_ = false;
+    if (work) generationStale_ = true;
     dirty_.clear();
     clearPending_ = false;
     unsynced_ = !durable;
@@ -827,6 +894,7 @@ DurableResult SqliteStore::commitDurable() {
         // The changes stay pending and every frame's commit tries them again.
         return {DurableResult::State::WillRetry, whyCommitFailed(rc)};
     }
+    keepGeneration();
     // Closing cannot wait for the flusher: it gets the file, and the commit is as
     // durable as this platform can make it before the program goes.
     if (flusher_) flusher_->flush([](bool) {});
@@ -844,15 +912,16 @@ void SqliteStore::commitDurableThen(DurableDone done) {
         done(DurableResult{DurableResult::State::WillRetry, whyCommitFailed(rc)});
         return;
     }
+    keepGeneration();
     auto w = std::make_shared<Waiting>();
     w->done = std::move(done);
     waiting_.push_back(w);
-    flusher_->flush([weak = std::weak_ptr<Waiting>(w)](bool flushed) {
+    flusher_->flush([weak = std::weak_ptr<Waiting>(w), flusher = flusher_](bool flushed) {
         if (auto p = weak.lock()) {
             p->finished = true;
             // The file holds the save; only the write-out failed, and the next
             // durable commit writes it out again.
-            if (!flushed) p->result = {DurableResult::State::WillRetry, kWhyStorageRefused};
+            if (!flushed) p->result = {DurableResult::State::WillRetry, flushFailureWhy(*flusher)};
         }
     });
 }
@@ -866,6 +935,50 @@ void SqliteStore::pump() {
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     // A callback may save again, which appends to waiting_: it runs from the copy.
     for (const auto& w : ready) w->done(w->result);
+}
+
+} // namespace cw
+
+namespace cw {
+
+void SqliteStore::keepGeneration() {
+    if (!generationStale_ || !db_) return;
+    // A copy that failed leaves the older one in place; the next durable commit tries again.
+    if (store_generations::keepPrevious(db_, path_)) generationStale_ = false;
+}
+
+std::optional<SqliteStore::OpenResult> SqliteStore::fromPreviousGeneration(const std::string& path,
+                                                                          Journal journal,
+                                                                          const std::string& head) {
+    if (!store_generations::restorePrevious(path)) return std::nullopt;
+    OpenResult r = openChecked(path, journal);
+    const std::string back = head + " and went back to the copy kept at the last save";
+    r.message = r.message.empty() ? back : back + "; " + r.message;
+    return r;
+}
+
+} // namespace cw
+
+namespace cw {
+
+std::string checkStoreFile(const std::string& path) {
+    if (std::string what = notAStoreFile(path); !what.empty()) return what;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (st.st_size == 0) return "is empty";
+    // Unchangeable to SQLite: a file being checked gets no journal, no checkpoint, no write.
+    Connection ro;
+    if (sqlite3_open_v2(immutableUri(path).c_str(), &ro.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
+        return "cannot be read (" + std::string(ro.db ? sqlite3_errmsg(ro.db) : "out of memory") + ")";
+    Inspection ins = inspect(ro.db);
+    switch (ins.verdict) {
+    case Verdict::Ok: return ins.hasSchema ? std::string() : "holds no settings";
+    case Verdict::Damaged: return "is damaged (" + ins.reason + ")";
+    case Verdict::Newer: return "was written by a newer version of the game";
+    case Verdict::Unusable: return "cannot be read (" + ins.reason + ")";
+    }
+    return "cannot be read";
 }
 
 } // namespace cw

@@ -6,6 +6,8 @@
 //                          where the file system has no shared memory (a browser)
 //   SqliteStore::open()    the same as openStore(), typed for callers that
 //                          need the SQLite-specific extras (tests, tools)
+//   checkStoreFile()       whether a file is a whole settings file of this game,
+//                          read only (a save brought in from elsewhere)
 //
 // While a store commits to its file it holds the file's in-use lock
 // (store_lock.h): a second program on the same file is told so, reads what it
@@ -27,6 +29,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +116,13 @@ class SqliteStore final : public Store {
     /// The file is another program's: read its last commit if possible, write nothing.
     [[nodiscard]] static OpenResult openInUse(const std::string& path, const std::string& inUse);
     [[nodiscard]] bool prepareStatements();
+    /// After a durable commit: the last good copy beside the file (store_generations.h).
+    void keepGeneration();
+    /// A damaged file was moved aside (`head` says so): the store opened from the
+    /// copy kept at the last save, or nullopt when there is none that checks out.
+    [[nodiscard]] static std::optional<OpenResult> fromPreviousGeneration(const std::string& path,
+                                                                        Journal journal,
+                                                                        const std::string& head);
     void set(std::string_view key, Value value);
     [[nodiscard]] int writeTransaction();
     /// SQLITE_OK, or the code of the failure (the changes stay pending).
@@ -127,6 +137,7 @@ class SqliteStore final : public Store {
     bool clearPending_ = false;
     bool unsynced_ = false; // a frame commit went out without an fsync
     bool failing_ = false;  // inside a streak of failed commits (logged once)
+    bool generationStale_ = true; // the copy beside the file is older than the file
     LogSink log_;
     std::string notKeptWhy_;          // why a store off its file keeps nothing (player's words)
     std::shared_ptr<StoreLock> lock_; // held while committing to the file
@@ -148,5 +159,10 @@ class SqliteStore final : public Store {
     sqlite3_stmt* syncFull_ = nullptr;
     sqlite3_stmt* syncNormal_ = nullptr;
 };
+
+/// Empty when `path` holds a whole, readable settings file this game wrote
+/// (every check the store makes on open); otherwise what is wrong, for a
+/// message ("is damaged (...)"). Never writes the file or anything beside it.
+[[nodiscard]] std::string checkStoreFile(const std::string& path);
 
 } // namespace cw

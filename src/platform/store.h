@@ -59,6 +59,9 @@ public:
     virtual void changed() = 0;
     /// Write every file out now; call done(ok) once they are in persistent storage.
     virtual void flush(std::function<void(bool ok)> done) = 0;
+    /// Why the last write-out failed, in the player's words ("the browser's
+    /// storage for the game is full"); empty: the platform does not say.
+    [[nodiscard]] virtual std::string failureWhy() const { return {}; }
 };
 
 class Store {
@@ -124,7 +127,8 @@ struct StoreOpenResult {
 
 /// Whether a settings file named on the command line may be opened (and, when
 /// damaged, moved aside): only nothing at all, an empty file or a regular file
-/// that begins as an SQLite database. Empty when it may; otherwise what is
+/// that begins as an SQLite database and is not another program's (marked as
+/// another's, or with tables and none of ours). Empty when it may; otherwise what is
 /// there instead ("is a directory"), for a message that leaves it untouched.
 [[nodiscard]] std::string notAStoreFile(const std::string& path);
 

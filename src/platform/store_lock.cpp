@@ -1,7 +1,9 @@
 // store_lock.cpp — the in-use lock of a settings file and who holds a lock.
 //
 //   heldLocks()          the locks this process holds, by lock file
-//   StoreLock::acquire   open-or-create the lock file, lock it, or ask who has it
+//   StoreLock::acquire   open-or-create the lock file, lock it, or ask who has it;
+//                        then the store file's own lock, when the file is there
+//   holdStoreFile        the store file's lock on the file now at the path
 //   lockHolderOf         reads /proc/locks for the file's device and inode
 #include "platform/store_lock.h"
 
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -35,6 +38,26 @@ struct flock wholeFile(short type) {
     return fl;
 }
 
+enum class FileLock { Taken, NoFile, HeldElsewhere };
+
+// A whole-file flock on a new descriptor of the file at `path`, kept in `fd`.
+// A file that cannot be opened is not there to hold (the store says why).
+FileLock lockStoreFile(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileLock::NoFile;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileLock::Taken;
+    const bool elsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    fd = -1;
+    return elsewhere ? FileLock::HeldElsewhere : FileLock::NoFile;
+}
+
+bool sameFileAs(int fd, const std::string& path) {
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 StoreLock::Result StoreLock::acquire(const std::string& storePath) {
@@ -53,8 +76,16 @@ StoreLock::Result StoreLock::acquire(const std::string& storePath) {
     struct flock fl = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_SETLK, &fl) == 0) {
         std::shared_ptr<StoreLock> lock(new StoreLock(fd, key));
-        held[key] = lock;
-        return {lock, false, 0};
+        // The lock file may be a new one because another copy's was deleted:
+        // the store file tells. Dropping `lock` then lets go of the lock file.
+        switch (lockStoreFile(storePath, lock->storeFd_)) {
+        case FileLock::Taken:
+        case FileLock::NoFile:
+            held[key] = lock;
+            return {lock, false, 0};
+        case FileLock::HeldElsewhere:
+            return {nullptr, true, lockHolderOf(storePath)};
+        }
     }
     Result r;
     if (errno == EACCES || errno == EAGAIN) {
@@ -68,7 +99,17 @@ StoreLock::Result StoreLock::acquire(const std::string& storePath) {
     return r;
 }
 
+void StoreLock::holdStoreFile(const std::string& storePath) {
+    if (storeFd_ >= 0 && sameFileAs(storeFd_, storePath)) return;
+    // The file held so far was moved aside; the one in its place is the store.
+    if (storeFd_ >= 0) ::close(storeFd_);
+    // Held elsewhere only if another copy took the new file in the moment
+    // since it was made; the lock file still tells that copy about this one.
+    (void)lockStoreFile(storePath, storeFd_);
+}
+
 StoreLock::~StoreLock() {
+    if (storeFd_ >= 0) ::close(storeFd_);
     ::close(fd_);
     heldLocks().erase(key_);
 }

@@ -13,6 +13,12 @@
 // Closing any descriptor of a file drops the process's record locks on it, so
 // a process keeps one descriptor per lock file, shared by every store it opens
 // on that path. Single-threaded, like the stores that use it.
+//
+// A lock file can be deleted while the game runs, and a second copy would then
+// make a new one and lock that. So the store file itself is held too, with a
+// whole-file flock(2) lock on a descriptor of its own: SQLite's record locks
+// never meet it, closing SQLite's descriptors does not drop it, and deleting
+// or renaming any name of the file cannot take it away.
 #pragma once
 
 #include <memory>
@@ -33,6 +39,10 @@ class StoreLock {
     /// store then finds out for itself what it can do with the file.
     [[nodiscard]] static Result acquire(const std::string& storePath);
 
+    /// Holds the file now at `storePath` too, once the store is on it: one
+    /// made fresh, or put in the place of a damaged one, after acquire().
+    void holdStoreFile(const std::string& storePath);
+
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -41,6 +51,7 @@ class StoreLock {
     StoreLock(int fd, std::string key) : fd_(fd), key_(std::move(key)) {}
     int fd_;
     std::string key_;
+    int storeFd_ = -1; // the store file, flock-ed; -1 while there is none
 };
 
 /// The process (other than this one) holding a record lock on `file`, or 0.

@@ -104,8 +104,8 @@ Color Terrain::colorAt(float x, float z, float h) const {
     };
     if (rel < 0.0f) return wet; // wet sand, lake bed
     if (rel < 7.0f) {
-        // Sand up the slope, and on two opposite shores (the south, where the
-        // castaway lands, and the north) a wide flat beach before the grass.
+        // Sand up the slope, and on two opposite shores (the south and the
+        // north) a wide flat beach before the grass.
         float ang = std::atan2(lz, lx);
         float fromCoast = coastAt(*this, ang) - std::sqrt(lx * lx + lz * lz);
         float wide = beachWidth * (1.0f + 1.7f * (0.5f + 0.5f * std::sin(2 * ang + 4.43f)));

@@ -52,6 +52,7 @@ bool ActionBinding::invoke() const {
 bool Button::click() {
     if (!interactable) {
         ++refused_;
+        world().haptics().pulse(Haptic::Refused);
         return false;
     }
     if (!onClick.bound()) return false;
@@ -61,6 +62,7 @@ bool Button::click() {
 bool Button::press() {
     if (!interactable) {
         ++refused_;
+        world().haptics().pulse(Haptic::Refused);
         return false;
     }
     pressed_ = true;
@@ -79,7 +81,8 @@ float Joystick::Horizontal() const { return std::clamp(world().input().joystickH
 float Joystick::Vertical() const { return std::clamp(world().input().joystickV, -1.0f, 1.0f); }
 
 float interfaceScale(float w, float h, float hudScale) {
-    return std::max(std::min(w / kReferenceW, h / kReferenceH) * hudScale, kThumb / kSmallestControl);
+    const float wanted = std::min(w / kReferenceW, h / kReferenceH) * hudScale;
+    return std::max(std::min(wanted, std::min(w / kFitW, h / kFitH)), kThumb / kSmallestControl);
 }
 
 Rect layoutRect(const GameObject& obj, float screenW, float screenH) {

@@ -2,7 +2,8 @@
 // the on-screen joystick, and the bindings from buttons to game actions.
 //
 //   Canvas          root of an interface tree; screen space, or pinned above a
-//                   world position (hit-point bars, zone buttons)
+//                   world position (hit-point bars, zone buttons); one under
+//                   another canvas is a layer of its own (an open screen)
 //   RectTransform   anchors (0..1 of the parent rect, origin top-left) + offsets
 //                   in reference pixels of a 1280x720 screen
 //   Image           colour, fill amount (clamped to 0..1 when drawn), shape, and
@@ -10,6 +11,7 @@
 //   Text            a label
 //   Button          interactable flag, its image colour, click / press / release
 //   Joystick        the on-screen joystick area; reads Input::joystickH/V
+//   Stack           lays its shown children out one under another (notices)
 //   MeshRenderer    (not interface) the simple mesh an object is drawn with
 //   ActionBinding   "Class.Action" on a target object, resolved at load
 //
@@ -50,7 +52,19 @@ public:
     bool worldSpace = false;  // pinned above the object's world position
     Vec3 worldOffset{0, 2, 0};
     float maxDistance = 25;   // world-space canvases fade out beyond this
+    // Screens: higher is drawn later, over lower ones. A canvas under another
+    // canvas is drawn as a layer of its own at its order, laid out in its
+    // parent's rect (so a screen kept under the HUD can still lie over all of it).
+    // Labels pinned in the world: a higher one hides a lower one it overlaps.
     int sortOrder = 0;
+    // A part of the interface the player may hide in the settings (the map):
+    // drawn, with everything under it, only while that option is not in
+    // UiOptions::hidden. Empty: always drawn. Hiding is the frontend's alone;
+    // the game goes on updating it.
+    std::string option;
+    // An open screen: a tap anywhere on its pictures stops there and reaches
+    // nothing drawn below it, button or joystick.
+    bool blocking = false;
 };
 
 struct Rect {
@@ -107,6 +121,9 @@ public:
     ActionBinding onClick;
     ActionBinding onPress;
     ActionBinding onRelease;
+    /// The keyboard key that works this button as a finger would ("space"), set
+    /// in the scene: the frontend knows keys, the scene knows which button.
+    std::string key;
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
     /// The image the button tints (the Image on the same object).
     [[nodiscard]] Image* image() const { return getComponent<Image>(); }
@@ -129,6 +146,16 @@ public:
     float handleRange = 1;
     [[nodiscard]] float Horizontal() const;
     [[nodiscard]] float Vertical() const;
+};
+
+/// Notices in one place: the shown children of this object are laid out one
+/// under another from its top, each at its own height and its own sides, in
+/// creation order. One that would reach past the stack's bottom, or lie over a
+/// control already laid out, is not drawn until there is room: a banner never
+/// hides a button, nor two notices each other.
+class Stack final : public Component {
+public:
+    float spacing = 6; // reference pixels between two notices
 };
 
 class MeshRenderer final : public Component {
@@ -166,8 +193,14 @@ inline constexpr float kSmallestControl = 90;
 /// layout would take an 18 px caption under 10 px, too small to read in a hand.
 inline constexpr float kSmallestText = 11;
 
+/// The smallest screen, in reference pixels, every layout is made to fit: a
+/// larger interface size grows the interface only as far as this still fits.
+inline constexpr float kFitW = 1200, kFitH = 675;
+
 /// View units per reference pixel on a w x h view: the reference screen fitted
-/// into it, times the player's interface size (`hudScale`). Never under
+/// into it, times the player's interface size (`hudScale`), but never so large
+/// that less than kFitW x kFitH reference pixels remain (the controls would
+/// then lie over each other). Never under
 /// kThumb / kSmallestControl: a 360 px tall phone would fit the reference at
 /// half size and make every 90 px control a 45 px one, and the interface size
 /// would shrink them further. There the interface instead lays out on a

@@ -171,6 +171,7 @@ EngineRole roleOf(Component& c) {
     if (dynamic_cast<Environment*>(&c)) return EngineRole::Environment;
     if (dynamic_cast<Collider*>(&c)) return EngineRole::Collider;
     if (dynamic_cast<RigidBody*>(&c)) return EngineRole::RigidBody;
+    if (dynamic_cast<Stack*>(&c)) return EngineRole::Stack;
     return EngineRole::None;
 }
 

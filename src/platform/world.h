@@ -3,7 +3,8 @@
 //   World::frame(dt)   one frame, in named phases (see below)
 //   World::create / clone / destroy / get
 //   World::loadScene   request a scene change, carried out at the end of the frame
-//   World::store / input / random / log / audio / physics / routines / ads / nav
+//   World::store / input / random / log / audio / physics / routines / ads / nav / haptics
+//   World::prefs       the player's settings the game heeds (defaults until a session gives its own)
 //
 // Frame phases, in order:
 //   1 adverts     callbacks of the advert service are delivered (between frames),
@@ -35,9 +36,11 @@
 
 #include "platform/audio.h"
 #include "platform/handle.h"
+#include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/player_prefs.h"
 #include "platform/routine.h"
 #include "platform/store.h"
 
@@ -152,7 +155,13 @@ public:
     // --- services ---------------------------------------------------------------
     [[nodiscard]] Store& store() { return *store_; }
     void setStore(Store* s) { store_ = s ? s : &fallbackStore_; }
+    /// The player's settings, held by whoever owns the world (the session reads
+    /// them from their file); nullptr puts the defaults back. They are read as
+    /// they are each time, so a change on the settings screen counts at once.
+    void setPrefs(const PlayerPrefs* p) { prefs_ = p ? p : &defaultPrefs_; }
+    [[nodiscard]] const PlayerPrefs& prefs() const { return *prefs_; }
     [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Haptics& haptics() { return haptics_; }
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] AudioSystem& audio() { return audio_; }
     [[nodiscard]] Physics& physics() { return physics_; }
@@ -226,7 +235,10 @@ private:
 
     MemoryStore fallbackStore_;
     Store* store_ = &fallbackStore_;
+    PlayerPrefs defaultPrefs_;
+    const PlayerPrefs* prefs_ = &defaultPrefs_;
     Input input_;
+    Haptics haptics_;
     Random random_;
     AudioSystem audio_;
     Physics physics_;

@@ -2,7 +2,11 @@
 #include "runner/cli.h"
 
 #include "runner/file_checks.h"
+#include "runner/script_text.h"
 #include "runner/nav_bake.h"
+
+#include "platform/store.h"
+#include "platform/store_transfer.h"
 
 #include <iostream>
 
@@ -12,6 +16,24 @@ std::function<int(const AppOptions&)>& desktopEntry() {
     static std::function<int(const AppOptions&)> entry;
     return entry;
 }
+
+namespace {
+
+// --export / --import: one or the other, on the store the game would open.
+int transferStore(const AppOptions& opts) {
+    if (!opts.exportPath.empty() && !opts.importPath.empty()) {
+        std::cerr << "castaway: --export and --import cannot be used together (see --help)\n";
+        return 2;
+    }
+    const std::string store = opts.storePath.empty() ? defaultStorePath() : opts.storePath;
+    const std::string why = opts.exportPath.empty() ? importStore(opts.importPath, store)
+                                                    : exportStore(store, opts.exportPath);
+    if (why.empty()) return 0;
+    std::cerr << qa::escapeBytes(why) << "\n";
+    return 1;
+}
+
+} // namespace
 
 int runMain(int argc, char** argv) {
     AppOptions opts;
@@ -29,6 +51,7 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     if (!opts.bakeNavDir.empty()) return bakeNavMeshes(opts);
+    if (!opts.exportPath.empty() || !opts.importPath.empty()) return transferStore(opts);
     if (opts.headless) return runHeadless(opts);
     if (!desktopEntry()) {
         std::cerr << "castaway: this build has no desktop frontend; use --headless\n";

@@ -157,6 +157,13 @@ std::string evaluate(GameSession& s, const std::vector<Token>& w) {
         wantWords(w, 2, "x|y|z|yaw Component");
         return positionPart(s, head, w[1].text);
     }
+    if (head == "distance") {
+        wantWords(w, 2, "distance Component");
+        const GameObject* player = s.player();
+        if (!player) fail("no player in the scene (no object tagged Player)");
+        Carrier c = nearestCarrier(s, componentType(w[1].text), false);
+        return formatFloat((c.object->position() - player->position()).length());
+    }
     if (head == "active") {
         wantWords(w, 2, "active Component or active Component.field");
         if (w[1].text.find('.') != std::string::npos) {

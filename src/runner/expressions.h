@@ -6,7 +6,7 @@
 //   heldObject    the scene object (and component) a reference field holds
 //
 // EXPR forms: Owner.field | field C.m | store int|float KEY | count C |
-// x|y|z|yaw C | active C | active C.f | text|fill|interactable C.f |
+// x|y|z|yaw C | distance C | active C | active C.f | text|fill|interactable C.f |
 // anim C PARAM | plays C.f | ui Class.Action interactable|visible |
 // scene | log | logcount "TEXT" | hash
 #pragma once

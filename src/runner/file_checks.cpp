@@ -1,6 +1,7 @@
 // file_checks.cpp — refusing --store and --record paths that would cost a file.
 #include "runner/file_checks.h"
 
+#include "platform/player_prefs.h"
 #include "platform/store.h"
 #include "runner/script_text.h"
 
@@ -48,10 +49,25 @@ std::string checkOptionFiles(const AppOptions& o) {
             return "castaway: --store " + shown(o.storePath) + " " + what +
                    ", not a settings file; left it untouched";
     }
+    // A record begins by clearing the store to the one it was made on, so a
+    // replay always plays on a store of its own, never on one named for it.
+    if (!o.replayPath.empty() && !o.storePath.empty())
+        return "castaway: --replay plays on a store of its own (a record begins by clearing "
+               "the store); leave out --store " +
+               shown(o.storePath);
     if (!o.recordPath.empty()) {
-        const std::pair<const char*, const std::string&> others[] = {{"the settings file", store},
-                                                                     {"the script", o.scriptPath},
-                                                                     {"the replay", o.replayPath}};
+        // The store's own side files go with it: SQLite replays or deletes its
+        // log and journal, the game deletes a stale lock file, and the
+        // player's settings are read from the file beside it.
+        const std::pair<const char*, std::string> others[] = {
+            {"the settings file", store},
+            {"the settings file's log", store + "-wal"},
+            {"the settings file's journal", store + "-journal"},
+            {"the settings file's shared memory", store + "-shm"},
+            {"the settings file's lock", store + ".lock"},
+            {"the player's settings", prefsPathFor(store)},
+            {"the script", o.scriptPath},
+            {"the replay", o.replayPath}};
         for (const auto& [what, path] : others)
             if (sameFile(o.recordPath, path))
                 return "castaway: --record " + shown(o.recordPath) + " is " + what +

@@ -1,8 +1,10 @@
 // file_checks.h — the files a command line names, checked before anything opens them.
 //
-//   checkOptionFiles   --store must be a settings file or nothing yet; --record
-//                      must not be the store, the script or the replay, nor a
-//                      file already there unless --overwrite-record says so
+//   checkOptionFiles   --store must be a settings file or nothing yet, and is
+//                      not for --replay; --record must not be the store or a
+//                      file that goes with it (log, journal, shared memory,
+//                      lock, the player's settings), the script or the replay,
+//                      nor a file already there unless --overwrite-record says so
 //   sameFile           two names for one file (device and inode), or one name
 //                      twice for a file not made yet
 //

@@ -15,8 +15,8 @@ namespace cw {
 
 namespace {
 
-// A replay never touches the player's own store: without --store it plays on a
-// fresh file that goes away afterwards.
+// A replay never touches the player's own store: it plays on a fresh file that
+// goes away afterwards (the command line refuses --store with --replay).
 struct TempStoreDir {
     std::string dir;
     ~TempStoreDir() {
@@ -61,12 +61,10 @@ int runHeadless(const AppOptions& o) {
         opts.assetsDir = rec.assetsDir;
         opts.adGameId = rec.adGameId;
         opts.scriptPath = o.replayPath;
+        opts.storePath = temp.make();
         if (opts.storePath.empty()) {
-            opts.storePath = temp.make();
-            if (opts.storePath.empty()) {
-                std::cerr << "castaway: no temporary folder for the replay's store\n";
-                return 1;
-            }
+            std::cerr << "castaway: no temporary folder for the replay's store\n";
+            return 1;
         }
     }
     GameSession session;

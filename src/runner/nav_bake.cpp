@@ -5,6 +5,7 @@
 #include "runner/session.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -58,6 +59,18 @@ int bakeNavMeshes(const AppOptions& options) {
         if (fs::exists(mesh, ec)) baked.push_back(mesh);
     }
 
+    // The scenes and templates, checked whole once here rather than on every start.
+    const fs::path scenesFile = bakedAssetsFile(scratch.string());
+    {
+        AssetLibrary assets(resolveAssetsDir(options.assetsDir));
+        std::vector<uint8_t> bytes;
+        std::string err;
+        if (!assets.bake(bytes, &err)) return fail(err);
+        std::ofstream f(scenesFile, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!f.flush()) return fail(scenesFile.filename().string() + ": cannot be written");
+    }
+
     for (const auto& entry : fs::directory_iterator(out, ec))
         if (isNavMeshFileName(entry.path().filename().string())) fs::remove(entry.path(), ec);
     std::string names;
@@ -66,6 +79,8 @@ int bakeNavMeshes(const AppOptions& options) {
         if (ec) return fail(mesh.filename().string() + ": " + ec.message());
         names += (names.empty() ? "" : ", ") + mesh.filename().string();
     }
+    fs::rename(scenesFile, out / scenesFile.filename(), ec);
+    if (ec) return fail(scenesFile.filename().string() + ": " + ec.message());
     fs::remove_all(scratch, ec);
     std::cout << "castaway: " << baked.size() << " navigation meshes baked into " << out.string()
               << (names.empty() ? "" : " (" + names + ")") << "\n";

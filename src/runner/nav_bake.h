@@ -4,7 +4,9 @@
 //                   the way a player's first start does, on a fresh store of its
 //                   own with nothing shipped, and puts each built mesh into DIR
 //                   (castaway-nav-<scene>.bin, what the program looks for in the
-//                   folder it ships with), replacing what an earlier bake left
+//                   folder it ships with), replacing what an earlier bake left;
+//                   beside them castaway-scenes.bin, every scene and template
+//                   validated once and kept in the compact form a start reads
 //
 // The program bakes its own meshes so that they carry its own key: the key
 // covers the Recast/Detour build and the width of its numbers, which differ

@@ -53,8 +53,14 @@ std::string usageText() {
            "  --shipped-nav DIR     navigation meshes made with the game (default: nav\n"
            "                        beside the program)\n"
            "  --bake-nav DIR        write every scene's navigation mesh into DIR and exit\n"
+           "  --export FILE         copy the settings file (the camp and the save) to\n"
+           "                        FILE, a new file, and exit\n"
+           "  --import FILE         check FILE and make it the settings file (the old\n"
+           "                        one is kept beside it), and exit\n"
            "  --fullscreen          desktop: fill the screen\n"
            "  --settings-screen     desktop: start with the settings screen open\n"
+           "  --settings-tab N      desktop: the same, on tab N (0 sound and screen,\n"
+           "                        1 controls, 2 game)\n"
            "  --width N / --height N  desktop: window size (default 1280 x 720)\n"
            "  --help                this text\n";
 }
@@ -91,7 +97,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         static constexpr std::string_view kValued[] = {
             "--store", "--seed", "--dt", "--script", "--scene", "--assets", "--ad-game-id",
             "--screenshot", "--frames", "--record", "--replay", "--width", "--height",
-            "--shipped-nav", "--bake-nav"};
+            "--shipped-nav", "--bake-nav", "--export", "--import", "--settings-tab"};
         bool known = false;
         for (auto k : kValued) known = known || k == opt;
         if (!known) {
@@ -138,6 +144,13 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string* error)
         } else if (opt == "--shipped-nav" || opt == "--bake-nav") {
             if (val.empty()) return fail(std::string(opt) + " needs a folder");
             (opt == "--shipped-nav" ? out.shippedNavDir : out.bakeNavDir) = val;
+        } else if (opt == "--export" || opt == "--import") {
+            if (val.empty()) return fail(std::string(opt) + " needs a file name");
+            (opt == "--export" ? out.exportPath : out.importPath) = val;
+        } else if (opt == "--settings-tab") {
+            if (!parseWhole(val, out.settingsTab) || out.settingsTab < 0 || out.settingsTab > 2)
+                return fail("--settings-tab needs 0, 1 or 2, got " + quoted(val));
+            out.settingsScreen = true;
         } else if (opt == "--width" || opt == "--height") {
             int v = 0;
             if (!parseWhole(val, v) || v < 64 || v > 16384)

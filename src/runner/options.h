@@ -40,9 +40,12 @@ struct AppOptions {
     std::string replayPath;      // headless: play a record back, checking its hashes
     std::string shippedNavDir;   // meshes made with the game; empty: defaultShippedNavDir()
     std::string bakeNavDir;      // write every scene's navigation mesh here, then exit
+    std::string exportPath;      // copy the store to this new file, then exit
+    std::string importPath;      // take this file as the store (checked first), then exit
     // Desktop window
     bool fullscreen = false;
     bool settingsScreen = false; // open the settings screen at start
+    int settingsTab = 0;         // on this tab of it
     int width = 1280;
     int height = 720;
 };

@@ -153,6 +153,10 @@ void InputRecorder::begin(GameSession& session, const AppOptions& o) {
         if (auto* i = std::get_if<int32_t>(&value)) out_ << "store set-int " << key << " " << *i << "\n";
         else out_ << "store set-float " << key << " " << floatText(std::get<float>(value)) << "\n";
     }
+    // The settings that change how the game plays, as this session plays it:
+    // the replay must not take them from whatever file lies beside its store.
+    for (const GameSwitch& g : kGameSwitches)
+        out_ << "setting " << g.name << (session.prefs().get().*g.member ? " on" : " off") << "\n";
     nextHashAt_ = session.world().time() + 1;
     out_.flush();
 }

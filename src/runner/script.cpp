@@ -102,9 +102,9 @@ void ScriptRunner::record(const std::vector<Token>& w, std::string_view line) {
     InputRecorder* r = s_.recorder();
     if (!r || w.empty() || w[0].quoted) return;
     // Frames reach the record from the session itself; queries change nothing;
-    // the monkey's own moves are recorded one by one.
+    // the monkey's and walkto's own moves are recorded one by one.
     static constexpr std::string_view kNotInput[] = {"frames", "seconds", "print", "expect",
-                                                     "dump", "monkey"};
+                                                     "dump", "monkey", "walkto"};
     for (std::string_view q : kNotInput)
         if (w[0].text == q) return;
     r->command(line);
@@ -229,6 +229,8 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         key(w);
     } else if (cmd == "goto") {
         gotoCommand(w);
+    } else if (cmd == "walkto") {
+        walkCommand(w);
     } else if (cmd == "teleport") {
         movePlayer(w, false);
     } else if (cmd == "shift") {
@@ -253,6 +255,8 @@ void ScriptRunner::execute(const std::vector<Token>& w, std::string_view line) {
         if (f->kind == FieldKind::Bool && value != 0 && value != 1)
             fail("bad value '" + v + "' for a boolean (0, 1, true or false)");
         f->write(value);
+    } else if (cmd == "setting") {
+        setting(w);
     } else if (cmd == "store") {
         store(w);
     } else if (cmd == "ad") {
@@ -318,6 +322,22 @@ void ScriptRunner::store(const std::vector<Token>& w) {
     } else {
         fail("usage: store set-int KEY V | store set-float KEY V | store clear");
     }
+}
+
+void ScriptRunner::setting(const std::vector<Token>& w) {
+    static constexpr const char* kForm = "setting aim_assist|relaxed on|off";
+    usage(w, 3, 3, kForm);
+    const std::string& value = w[2].text;
+    if (value != "on" && value != "off") fail(std::string("usage: ") + kForm);
+    for (const GameSwitch& g : kGameSwitches) {
+        if (w[1].text != g.name) continue;
+        // For this run only: the player's own file is never written by a script.
+        PlayerPrefs p = s_.prefs().get();
+        p.*g.member = value == "on";
+        s_.prefs().setForRun(p);
+        return;
+    }
+    fail("no setting '" + w[1].text + "' that changes how the game plays (aim_assist, relaxed)");
 }
 
 void ScriptRunner::ad(const std::vector<Token>& w) {

@@ -15,6 +15,7 @@
 
 #include "platform/handle.h"
 #include "runner/script_text.h"
+#include "runner/walk_to.h"
 
 #include <iosfwd>
 #include <map>
@@ -64,9 +65,14 @@ private:
     void expect(const std::vector<qa::Token>& words, std::string_view line);
     void print(const std::vector<qa::Token>& words, std::string_view line);
     void gotoCommand(const std::vector<qa::Token>& words);
+    // walk_command.cpp
+    void walkCommand(const std::vector<qa::Token>& words);
+    void pushStick(qa::Stick push);
+    [[noreturn]] void walkFailed(const std::string& why);
     void touch(const std::vector<qa::Token>& words);
     void key(const std::vector<qa::Token>& words);
     void store(const std::vector<qa::Token>& words);
+    void setting(const std::vector<qa::Token>& words);
     void ad(const std::vector<qa::Token>& words);
     void movePlayer(const std::vector<qa::Token>& words, bool relative);
     void frameOnce(float dt);

@@ -3,6 +3,7 @@
 
 #include "core/game_registry.h"
 #include "hints/notice_board.h"
+#include "persistence/resume_point.h"
 #include "platform/nav_build.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
@@ -31,6 +32,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     reg.resetStatics();
     // A session is one run of the game: what the hints remember of a run starts afresh.
     game::hints::startRun();
+    game::startResumeRun();
     dt_ = o.dt;
 
     // The advert listeners read the identifier in force for this run.
@@ -42,7 +44,8 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     const std::filesystem::path storeFolder = std::filesystem::path(storePath).parent_path();
     setNavMeshFolder(storeFolder.empty() ? std::string(".") : storeFolder.string());
     // The build bakes each scene's mesh beside the program, so a first start loads it too.
-    setShippedNavMeshFolder(o.shippedNavDir.empty() ? defaultShippedNavDir() : o.shippedNavDir);
+    const std::string shipped = o.shippedNavDir.empty() ? defaultShippedNavDir() : o.shippedNavDir;
+    setShippedNavMeshFolder(shipped);
     // Both name the store's path, which came from outside: escaped as every error line is.
     if (!opened.message.empty()) *diag_ << qa::escapeBytes(opened.message) << "\n";
     // A store that is not on its file said so in that line: its changes are not
@@ -54,6 +57,13 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     if (!prefs_.message().empty()) *diag_ << qa::escapeBytes(prefs_.message()) << "\n";
 
     assets_ = std::make_unique<AssetLibrary>(resolveAssetsDir(o.assetsDir));
+    // The scenes and templates the build baked, when they were baked from these
+    // very files: the start reads their trees instead of checking the JSON again.
+    if (!shipped.empty()) {
+        std::string why;
+        if (assets_->useBaked(bakedAssetsFile(shipped), &why) == AssetLibrary::Baked::Damaged)
+            *diag_ << "castaway: " << qa::escapeBytes(why) << "\n";
+    }
     std::string err;
     if (!assets_->validateAll(&err)) {
         if (error) *error = err;
@@ -67,6 +77,7 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
     world_ = std::make_unique<World>();
     world_->setStore(store_.get());
     world_->setAds(ads_.get());
+    world_->setPrefs(&prefs_.get());
     world_->setSceneProvider(assets_.get());
     world_->random().seed(o.seed);
     if (o.headless) world_->logSink = nullptr; // kept in memory only (dumps, `log`)
@@ -79,6 +90,15 @@ bool GameSession::open(const AppOptions& o, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool GameSession::changePrefs(const PlayerPrefs& p, std::string* error) {
+    if (recorder_)
+        for (const GameSwitch& g : kGameSwitches)
+            if (p.*g.member != prefs_.get().*g.member)
+                recorder_->command(std::string("setting ") + g.name +
+                                   (p.*g.member ? " on" : " off"));
+    return prefs_.set(p, error);
 }
 
 void GameSession::close() {
@@ -108,11 +128,28 @@ bool GameSession::enterBackground() {
             });
         }
     }
+    // What a phone may take away once the game is out of sight: kept apart from
+    // the player's save, for the start menu to offer after a closed game.
+    if (world_ && !saved) (void)game::keepResumePoint(*world_);
+    commitForLeaving();
+    return saved;
+}
+
+bool GameSession::keepResumePoint(bool durable) {
+    if (!world_) return false;
+    const bool kept = game::keepResumePoint(*world_);
+    if (durable)
+        commitForLeaving();
+    else if (store_)
+        store_->commitFrame();
+    return kept;
+}
+
+void GameSession::commitForLeaving() {
     if (store_ && !store_->commitDurable() && !storeNoticeGiven_) {
         *diag_ << "castaway: the settings could not be saved\n";
         storeNoticeGiven_ = true;
     }
-    return saved;
 }
 
 void GameSession::frame() { frame(dt_); }

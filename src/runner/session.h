@@ -8,6 +8,7 @@
 //   GameSession::close    final durable commit of the store
 //   GameSession::prefs    the player's settings (their own file beside the store)
 //   GameSession::enterBackground  the one pause path: the app leaves the screen
+//   GameSession::keepResumePoint  where the castaway is, for a game closed unseen
 //
 // Shared by the headless runner and the desktop frontend. A session starts from
 // the game's initial state: class-wide fields are put back to their initial
@@ -55,12 +56,20 @@ public:
 
     /// The player's settings, read at open() from prefsPathFor(store file).
     [[nodiscard]] PrefsFile& prefs() { return prefs_; }
+    /// The player changed settings: written to their file, heeded at once, and
+    /// each change to how the game plays noted in the record (`setting`).
+    [[nodiscard]] bool changePrefs(const PlayerPrefs& p, std::string* error);
     /// The app is leaving the screen (focus lost, sent to the background, page
     /// hidden): every frontend calls this one path. With "save when the game
     /// goes to the background" on, a living castaway in the main scene is saved
     /// as the Save button would; then the store is made durable, because the
     /// system may end a backgrounded app without another word. True when saved.
     bool enterBackground();
+    /// The window is closing (durable: committed as enterBackground does) or
+    /// loses focus (a frame's commit: it outlives the program being killed, and
+    /// a browser writes it out within a second): the resume point
+    /// (resume_point.h) is kept. True when one was kept.
+    bool keepResumePoint(bool durable = true);
 
     [[nodiscard]] World& world() { return *world_; }
     [[nodiscard]] const World& world() const { return *world_; }
@@ -97,6 +106,7 @@ public:
 private:
     void sceneBuilt(World& w);
     void notePlayerStart();
+    void commitForLeaving();
 
     std::ostream* diag_;
     float dt_ = 1.0f / 60.0f;

@@ -2,7 +2,7 @@
 //
 //   node src/web/build_site.mjs BUILD_DIR SITE_DIR
 //
-//   copies      the page (index.html, shell.js, style.css, manifest) and the
+//   copies      the page (index.html, store.js, shell.js, style.css, manifest) and the
 //               program (castaway.js, castaway.wasm, castaway.data when present)
 //   icons       drawn here (icons.mjs), 192 and 512 pixels
 //   build.json  the build's hash and each file's size (the loading bar's total)
@@ -29,7 +29,7 @@ if (!existsSync(join(buildDir, 'castaway.js')) || !existsSync(join(buildDir, 'ca
 }
 mkdirSync(join(siteDir, 'icons'), { recursive: true });
 
-const page = ['index.html', 'shell.js', 'style.css', 'manifest.webmanifest'];
+const page = ['index.html', 'store.js', 'shell.js', 'style.css', 'manifest.webmanifest'];
 for (const f of page) copyFileSync(join(here, f), join(siteDir, f));
 const program = ['castaway.js', 'castaway.wasm', 'castaway.data'].filter((f) => existsSync(join(buildDir, f)));
 for (const f of program) copyFileSync(join(buildDir, f), join(siteDir, f));

@@ -4,8 +4,10 @@
 //                  named store), ?script= (run a runner script, print to the console)
 //   download       castaway.wasm and castaway.data fetched with a progress bar,
 //                  then castaway.js started on them
-//   store          the game's SQLite file kept in IndexedDB: loaded before main(),
-//                  written out after every save and when the page goes away
+//   store          the game's files kept in IndexedDB by store.js: loaded before
+//                  main(), written out after every save and when the page goes
+//                  away; every failure told, the quota watched
+//   one writer     a second tab waits behind a notice until 'Play here'
 //   viewport       the canvas follows the visual viewport, rotation and the notch
 //   first tap      full screen, landscape lock, sound unlocked, storage kept
 //   background     hidden, frozen, left or held upright: pause, silence, write
@@ -85,30 +87,156 @@
   }
 
   // ---- the store in IndexedDB -------------------------------------------------
-  // One write-out at a time: a save asked for while one runs is only safe after
-  // the next one, which has seen its file.
-  let syncing = false, again = false, waiting = [], running = [], soonTimer = 0;
+  // store.js keeps the folder's files as whole, checked generations. One
+  // write-out at a time: a save asked for while one runs is only safe after the
+  // next one, which has seen its file. Every write-out answers (a full quota or
+  // cleared storage included), and its answer reaches the game and the player.
+  let syncing = false, again = false, waiting = [], running = [], soonTimer = 0, retryTimer = 0;
+  let storage = null;     // store.js's store, once this page holds it
+  let released = false;   // the game went to another tab: this page never writes again
   // The program's file system (exported on Module; a global in older builds).
   const files = () => Module.FS || window.FS;
+  // How a write-out ended, as _castaway_store_flushed takes it (browser.cpp reads it).
+  const FLUSH_CODE = { ok: 1, refused: 0, full: 2, slow: 3, elsewhere: 4 };
   function syncNow() {
     if (syncing) { again = true; return; }
-    if (!files() || !files().syncfs) { settle(waiting.splice(0), true); return; }
+    if (released) { settle(waiting.splice(0), 'elsewhere'); return; }
+    if (!storage) { settle(waiting.splice(0), 'ok'); return; }
     syncing = true; again = false;
     running = waiting.splice(0);
-    files().syncfs(false, (err) => {
+    storage.write().then((answer) => {
       syncing = false;
       shell.flushes++;
-      if (err) console.error('[castaway] could not write the game\'s store to the browser storage', err);
-      settle(running.splice(0), !err);
+      shell.lastWrite = answer;
+      settle(running.splice(0), answer.ok ? 'ok' : answer.kind);
+      storageTold(answer);
       if (again || waiting.length) syncNow();
     });
   }
-  function settle(ids, ok) {
-    for (const id of ids) if (Module._castaway_store_flushed) Module._castaway_store_flushed(id, ok ? 1 : 0);
+  function settle(ids, kind) {
+    const code = FLUSH_CODE[kind] === undefined ? 0 : FLUSH_CODE[kind];
+    for (const id of ids) {
+      if (typeof id !== 'number') continue; // the page's own write-outs
+      if (Module._castaway_store_flushed) Module._castaway_store_flushed(id, code);
+    }
   }
   function flushSoon() {
     // Frame commits (the camp as it is built) go out within a second.
     if (!soonTimer) soonTimer = setTimeout(() => { soonTimer = 0; syncNow(); }, 1000);
+  }
+  // Resolves once the folder as it is now was written out (or failed to be).
+  let pageWrites = 0;
+  function writeOutNow() {
+    return new Promise((resolve) => {
+      const id = 'page-' + (++pageWrites);
+      const check = () => (waiting.includes(id) || running.includes(id) ? setTimeout(check, 50) : resolve());
+      waiting.push(id);
+      syncNow();
+      check();
+    });
+  }
+
+  // ---- what the player is told about the storage ------------------------------
+  // A page-side line over the game: a failed write-out (a save's own notice says
+  // it too), the quota running out, a damaged store replaced by its last good copy.
+  let noteTimer = 0;
+  function storageNote(text, seconds = 6) {
+    const note = el('storage-note');
+    if (!note) return;
+    note.textContent = text;
+    note.classList.remove('hidden');
+    clearTimeout(noteTimer);
+    if (seconds) noteTimer = setTimeout(() => note.classList.add('hidden'), seconds * 1000);
+    log('storage: ' + text);
+  }
+  let failingSince = 0, quotaWarned = false;
+  function storageTold(answer) {
+    if (!answer.ok) {
+      if (answer.kind === 'elsewhere') return;
+      if (!failingSince) failingSince = Date.now();
+      const why = answer.why.charAt(0).toUpperCase() + answer.why.slice(1);
+      storageNote(why + '. The game keeps your camp in memory and tries again.', 0);
+      // Retried on the next save or change, and every 15 s while it fails.
+      clearTimeout(retryTimer);
+      retryTimer = setTimeout(syncNow, 15000);
+      return;
+    }
+    if (failingSince) {
+      failingSince = 0;
+      storageNote('The game\'s storage works again: everything is kept.');
+    }
+    watchQuota();
+  }
+  // Said once, before a write-out fails for want of room.
+  function watchQuota() {
+    if (quotaWarned || !storage) return;
+    storage.estimate().then((e) => {
+      shell.storage = e;
+      if (!e.quota) return;
+      if (e.quota - e.usage < Math.max(512 * 1024, e.quota * 0.1)) {
+        quotaWarned = true;
+        storageNote('The browser\'s storage for the game is almost full (' + Math.round(e.usage / 1024) +
+                    ' kB of ' + Math.round(e.quota / 1024) + ' kB). Free some space so the camp can be kept.', 10);
+      }
+    });
+  }
+
+  // ---- one writer ---------------------------------------------------------------
+  // Two tabs, or the installed app and a tab, on one store: only the page holding
+  // the store writes. Another waits behind a notice; its "Play here" asks the
+  // holder to write out and let go, then loads the store and starts.
+  function showElsewhere(text, onPlayHere) {
+    el('elsewhere-note').textContent = text;
+    el('elsewhere').classList.remove('hidden');
+    const button = el('elsewhere-play');
+    button.disabled = false;
+    button.onclick = () => { button.disabled = true; onPlayHere(); };
+  }
+  async function letGo() {
+    // The game commits what it has as it goes to the background; that goes out last.
+    if (Module._castaway_background) Module._castaway_background(1);
+    setSound(false);
+    await writeOutNow();
+    released = true;
+    shell.released = true;
+    showElsewhere('The game is now played in another tab or window. Nothing was lost.', () => {
+      sessionStorage.setItem('castaway-take', storeName);
+      location.reload();
+    });
+  }
+  async function holdStore() {
+    const claim = await window.castawayStore.claim(storeName, letGo);
+    shell.guarded = claim.guarded;
+    if (claim.held) return;
+    shell.waitingForStore = true;
+    await new Promise((resolve) => {
+      const take = () => {
+        el('elsewhere-note').textContent = 'Moving the game here…';
+        claim.take().then(resolve);
+      };
+      showElsewhere('Castaway is open in another tab or window. Play it there, or move it here.', take);
+      if (sessionStorage.getItem('castaway-take') === storeName) {
+        sessionStorage.removeItem('castaway-take');
+        el('elsewhere-play').disabled = true;
+        take();
+      }
+    });
+    shell.waitingForStore = false;
+    el('elsewhere').classList.add('hidden');
+  }
+  // Held, then loaded: the newest good generation, else what an earlier build kept.
+  async function openStorage(fs) {
+    await holdStore();
+    storage = window.castawayStore.open({ name: storeName, dir: '/data', fs, log });
+    shell.store = storage;
+    const loaded = await storage.load();
+    if (!loaded.files && !loaded.notice) {
+      const old = await window.castawayStore.legacyFiles('/data').catch(() => []);
+      for (const f of old) fs.writeFile('/data/' + f.name, f.bytes);
+      if (old.length) log('the store kept by an earlier build was taken over');
+    }
+    if (loaded.notice) storageNote(loaded.notice, 10);
+    shell.storeLoaded = true;
   }
 
   // ---- the module ---------------------------------------------------------
@@ -135,13 +263,10 @@
     const depends = Module.addRunDependency || window.addRunDependency;
     const resolved = Module.removeRunDependency || window.removeRunDependency;
     fs.mkdir('/data');
-    fs.mount((fs.filesystems && fs.filesystems.IDBFS) || window.IDBFS, {}, '/data');
     if (script) fs.writeFile('/tmp/page.qa', script);
     depends('castaway-store');
-    fs.syncfs(true, (err) => {
-      if (err) console.error('[castaway] could not read the game\'s store from the browser storage', err);
-      resolved('castaway-store');
-    });
+    openStorage(fs).catch((e) => console.error('[castaway] could not read the game\'s store from the browser storage', e))
+      .finally(() => resolved('castaway-store'));
   }];
   // The loading bar says what happens; the program's own status lines would only repeat it.
   Module.setStatus = () => {};
@@ -288,6 +413,8 @@
   const away = { hidden: false, upright: false };
   function setAway(reason, on) {
     away[reason] = on;
+    // A page that gave the game to another tab stays paused for good.
+    if (released) return;
     const hidden = away.hidden || away.upright;
     if (shell.background === hidden) return;
     shell.background = hidden;

@@ -45,7 +45,10 @@ TEST_F(AdsTest, ReviveWithNoAdvertStaysPendingAndALaterInterstitialRevives) {
     EXPECT_TRUE(sh::CanvasContoller::dieBool);
 
     ads.setReady(true);
+    // Every vital low first, so each one the reward sets is seen to be set.
     sh::PlayerController::foodCount = 0.2f;
+    sh::PlayerController::waterCount = 0.3f;
+    sh::PlayerController::energyCount = 0.1f;
     Ads::ShowAdsVideo("Interstitial_Android");
     frames(1);
     EXPECT_FLOAT_EQ(sh::PlayerController::healthCount, 1);
@@ -67,11 +70,14 @@ TEST_F(AdsTest, SkippedAdvertLogsOncePerListenerAndPaysNothing) {
 }
 
 TEST_F(AdsTest, BoostPaysTenWoodAndTenStoneOnceAndClosesTheOffer) {
+    // Some wood and stone in the bag already: the boost adds to them.
+    sh::Resources::woodResource = 3;
+    sh::Resources::stoneResource = 5;
     sh::CanvasContoller::boostBool = true;
     AdsBoostRes::ShowAdsVideo("Rewarded_Android");
     frames(1);
-    EXPECT_EQ(sh::Resources::woodResource, 10);
-    EXPECT_EQ(sh::Resources::stoneResource, 10);
+    EXPECT_EQ(sh::Resources::woodResource, 13);
+    EXPECT_EQ(sh::Resources::stoneResource, 15);
     EXPECT_FALSE(sh::CanvasContoller::boostBool);
     frames(1);
     EXPECT_FALSE(sh::BoostCanv::exitBool) << "the offer served the request";
@@ -104,10 +110,16 @@ TEST_F(AdsTest, BoostOfferCycleAndTheExtraCycleOfAReward) {
     EXPECT_FALSE(panel->activeSelf());
     seconds(0.1);
     EXPECT_TRUE(panel->activeSelf());
-    seconds(20);
+    // Shown 0.05 s ago: the exit comes 20 s after the offer shows, and the
+    // offer hides 6 s after its exit, neither a moment sooner.
+    seconds(19.9);
+    EXPECT_EQ(anim->triggerCount("Exit"), 0) << "just before 20 s";
+    seconds(0.1);
     EXPECT_EQ(anim->triggerCount("Exit"), 1);
     EXPECT_TRUE(panel->activeSelf());
-    seconds(6);
+    seconds(5.9);
+    EXPECT_TRUE(panel->activeSelf()) << "still shown just before 6 s after the exit";
+    seconds(0.1);
     EXPECT_FALSE(panel->activeSelf());
 
     // A reward while hidden: clones, and a second cycle runs with the same time.

@@ -210,7 +210,8 @@ TEST_F(DesktopScreensShotTest, NoWorldLabelOverAnOpenScreen) {
             for (size_t i = 0; i < list.ui.size() && label == list.ui.size(); ++i)
                 if (list.ui[i].kind == UiItem::Kind::Label && list.ui[i].label.text == "Tree")
                     label = i;
-            ASSERT_LT(label, list.ui.size()) << screen << ": the tree's label is in the frame";
+            // A label under an open screen gives way altogether: nothing of it to show through.
+            if (label == list.ui.size()) continue;
             const UiLabel& l = list.ui[label].label;
             bool covered = false;
             for (size_t i = label + 1; i < list.ui.size() && !covered; ++i) {
@@ -244,7 +245,8 @@ TEST_F(DesktopScreensShotTest, NoWorldLabelOverAnOpenScreen) {
 TEST_F(DesktopScreensShotTest, SettingsButtonStepsAsideForAnOpenScreen) {
     // The button sits at the top centre, where the build list has its title: over
     // it the button hid the title, and a tap there opened the settings instead of
-    // reaching the screen. The bag's top edge reaches it on a small phone only.
+    // reaching the screen. The Bag, as tall as its tools, materials and food
+    // need, reaches it too.
     struct Case {
         const char* tap; // nullptr: nothing open
         int w, h;
@@ -254,7 +256,7 @@ TEST_F(DesktopScreensShotTest, SettingsButtonStepsAsideForAnOpenScreen) {
                  {"CanvasContoller.BuildCanvasOn", 800, 360, false},
                  {"CanvasContoller.BuildCanvasOn", 1280, 720, false},
                  {"CanvasContoller.InventoryCanvasOn", 800, 360, false},
-                 {"CanvasContoller.InventoryCanvasOn", 1280, 720, true}};
+                 {"CanvasContoller.InventoryCanvasOn", 1280, 720, false}};
     for (const Case& c : cases) {
         const int w = c.w, h = c.h;
         std::string script = "store set-int Done 1\nframes 5\n";
@@ -283,14 +285,18 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
     p.leftHanded = true;
     p.saveOnBackground = true;
     p.soundVolume = 0.4f;
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    p.showMap = false;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}})
+      for (int tab = 0; tab < desktop::SettingsScreen::kTabs; ++tab) {
         AppOptions o = options("store set-int Done 1\nframes 3\n", w, h);
         o.settingsScreen = true;
+        o.settingsTab = tab;
         const std::string prefsPath = prefsPathFor(o.storePath);
         std::ofstream(prefsPath) << formatPrefs(p);
         const desktop::Image img = shoot(o);
         desktop::SettingsScreen screen;
         for (int row = 0; row < desktop::SettingsScreen::kRows; ++row) {
+            if (desktop::SettingsScreen::tabOf(row) != tab) continue;
             const desktop::SettingsScreen::Row r = screen.rowRect(row, w, h);
             EXPECT_GT(brightPixels(img, r.label.x, r.label.y, r.label.w, r.label.h), 20)
                 << "row " << row << " is named";
@@ -298,7 +304,7 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
             // Its switch, away from the On/Off letters: green when on.
             const uint8_t* px =
                 img.at(static_cast<int>(r.plus.x + 6), static_cast<int>(r.plus.y + r.plus.h / 2));
-            const bool on = row == 5 || row == 7;
+            const bool on = row == 5 || row == 7 || row == 12; // vibration is on unless turned off
             EXPECT_EQ(px[1] > px[0] + 40, on) << "row " << row << " at " << w;
         }
         std::ifstream in(prefsPath);
@@ -311,6 +317,7 @@ TEST_F(DesktopScreensShotTest, SettingsScreenShowsEverySettingAsTheFileSays) {
 TEST_F(DesktopScreensShotTest, DamagedSettingsGiveOneMessageTheDefaultsAndKeepTheFile) {
     AppOptions o = options("store set-int Done 1\nframes 3\n", 1280, 720);
     o.settingsScreen = true;
+    o.settingsTab = desktop::SettingsScreen::tabOf(5); // left-handed's
     const std::string prefsPath = prefsPathFor(o.storePath);
     const std::string damaged = std::string("left_handed = 1\n") + std::string(40, '\0');
     std::ofstream(prefsPath, std::ios::binary) << damaged;

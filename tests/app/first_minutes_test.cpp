@@ -131,10 +131,12 @@ TEST_P(FirstMinutesTest, TheShelterGhostIsRedOverTheBoulder) {
 TEST_P(FirstMinutesTest, HungerSwellsTheFoodBarAndSaysWhatHelps) {
     const Shot shot = play("hungry");
     const float s = GetParam().scale();
-    // The first pixel of a fill on its bar's middle row, from the left.
+    // The first pixel of a fill on its bar's middle row, from the left, past the
+    // round letter icons (over a sunlit beach or the sea behind them, their
+    // edges and the view between them can match the fill colours too).
     auto fillStart = [&](int row, const std::function<bool(float, float, float)>& is) {
         const int y = int(row * s);
-        for (int x = 0; x < int(200 * s); ++x)
+        for (int x = int(44 * s); x < int(200 * s); ++x)
             if (is(shot.r(x, y), shot.g(x, y), shot.b(x, y))) return x;
         return -1;
     };

@@ -9,6 +9,7 @@
 #include "hints/action_answers.h"
 #include "hints/death_cause.h"
 #include "hints/swing_target.h"
+#include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "hints/vital_watch.h"
 #include "platform/ui.h"
@@ -60,14 +61,16 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
     std::vector<std::string> needs;
     for (auto [f, w, e, hp] : {std::tuple{0.1f, 1.f, 1.f, 1.f}, {1.f, 0.1f, 1.f, 1.f}, {1.f, 1.f, 0.1f, 1.f}, {1.f, 1.f, 1.f, 0.1f}})
         needs.emplace_back(lowestNeed(hp, f, w, e));
-    fits("HUD/TopPanel/NeedHint/Text", needs);
+    fits("HUD/NoticeStack/NeedHint/Text", needs);
 
     std::vector<std::string> tips;
     for (const Tip& t : tipList()) tips.emplace_back(t.line);
-    fits("HUD/TopPanel/TipPanel/Text", tips);
+    fits("HUD/NoticeStack/TipPanel/Text", tips);
 
     std::vector<std::string> notices(std::begin(kFixedRefusals), std::end(kFixedRefusals));
     notices.emplace_back(kNothingInReach);
+    notices.emplace_back(kNativeStillNear);
+    notices.emplace_back(kCrocodileStillNear);
     notices.push_back(missingLine(0, 0, {{"wood", 15, 0}, {"stone", 10, 0}, {"iron", 4, 0}}));
     notices.push_back(missingLine(0, 0, {{"stone", 10, 9}}));
     notices.push_back(missingLine(12, 0, {}));
@@ -91,7 +94,7 @@ TEST_F(HintTextFit, EveryLineFitsItsBox) {
     fits("SwingLabel/Back/Text", names, 240 * (back->anchorMaxX - back->anchorMinX),
          120 * (back->anchorMaxY - back->anchorMinY));
 
-    fits("HUD/TopPanel/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
+    fits("HUD/ThreatArea/Marker/Text", {"Crocodile!", "Guard!", "Native!"});
 }
 
 } // namespace

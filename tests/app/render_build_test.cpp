@@ -313,10 +313,10 @@ TEST_F(RenderBuildTest, ThePlayersInterfaceSettingsShapeTheScreenNotTheWorld) {
         const char* name;
         UiOptions ui;
     } cases[] = {
-        {"left-handed", {1, 1, true, false, nullptr}},
-        {"smaller interface", {0.8f, 1, false, false, nullptr}},
-        {"bigger joystick", {1, 1.3f, false, false, nullptr}},
-        {"high contrast", {1, 1, false, true, nullptr}},
+        {"left-handed", {1, 1, true, false, nullptr, {}}},
+        {"smaller interface", {0.8f, 1, false, false, nullptr, {}}},
+        {"bigger joystick", {1, 1.3f, false, false, nullptr, {}}},
+        {"high contrast", {1, 1, false, true, nullptr, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -663,6 +663,96 @@ TEST_F(RenderBuildTest, MeshesKeepTheirObjectsOrderAndLeaveWhenDestroyed) {
     build();
     ASSERT_EQ(list.instances.size(), 1u);
     EXPECT_EQ(list.instances[0].color.b, 1);
+}
+
+} // namespace
+} // namespace cw
+
+namespace cw {
+namespace {
+
+class RenderLayersTest : public RenderBuildTest {};
+
+TEST_F(RenderLayersTest, AScreenUnderTheHudIsALayerAtItsOrderAndItsPanelStopsTaps) {
+    // The HUD's offer is created after the screen, as the scene's files load.
+    GameObject* hud = canvas("HUD");
+    GameObject* screen = uiObject("Screen", hud, 0.5f, 0.5f, 0.5f, 0.5f, -300, -200, 300, 200);
+    screen->addComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 0.95f};
+    GameObject* tab = uiObject("Tab", screen, 0, 0, 0, 0, 20, 20, 220, 110);
+    tab->addComponent<Image>();
+    tab->addComponent<Button>();
+    GameObject* offer = uiObject("Watch", hud, 0.5f, 0.5f, 0.5f, 0.5f, -300, -200, -100, -110);
+    offer->addComponent<Image>();
+    offer->addComponent<Button>();
+    const float cx = 640 - 300 + 60, cy = 360 - 200 + 60; // on both the tab and the offer
+    build();
+    EXPECT_EQ(targetAt(state.targets, cx, cy)->object, offer->id()) << "one tree: the later child is on top";
+
+    Canvas* layer = screen->addComponent<Canvas>();
+    layer->sortOrder = 30;
+    layer->blocking = true;
+    build();
+    const UiTarget* hit = targetAt(state.targets, cx, cy);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object, tab->id()) << "the screen's layer is over the rest of the HUD";
+    hit = targetAt(state.targets, 640, 360 + 150);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->kind, UiTarget::Kind::Cover) << "its panel stops a tap that has no button";
+    EXPECT_EQ(targetAt(state.targets, 20, 20), nullptr) << "outside it the world is tapped";
+    // Laid out in its parent as before: the same rect either way.
+    const Rect r = layoutRect(*tab, 1280, 720);
+    for (const UiTarget& t : state.targets)
+        if (t.object == tab->id()) {
+            EXPECT_FLOAT_EQ(t.rect.x, r.x);
+        }
+}
+
+TEST_F(RenderLayersTest, NoticesStackOneUnderAnotherAndOneOverAControlWaits) {
+    GameObject* hud = canvas("HUD");
+    GameObject* button = uiObject("Stick", hud, 0, 0, 0, 0, 0, 200, 300, 400);
+    button->addComponent<Button>();
+    GameObject* stack = uiObject("Notices", hud, 0, 0, 0, 0, 0, 100, 500, 330);
+    stack->addComponent<Stack>()->spacing = 10;
+    Canvas* layer = stack->addComponent<Canvas>();
+    layer->sortOrder = 1;
+    std::vector<GameObject*> notes;
+    for (float h : {40.0f, 60.0f, 80.0f}) {
+        notes.push_back(uiObject("Note", stack, 0, 0, 0, 0, 12, 0, 400, h));
+        notes.back()->addComponent<Image>()->color = {0, 0, 0, 1};
+    }
+    notes[0]->setActive(false);
+    build();
+    ASSERT_EQ(rects().size(), 1u) << "the second shown would lie over the control";
+    EXPECT_FLOAT_EQ(rects()[0]->y, 100) << "a hidden notice takes no place";
+    EXPECT_FLOAT_EQ(rects()[0]->x, 12) << "each keeps its own sides";
+    button->setActive(false);
+    notes[0]->setActive(true);
+    build();
+    ASSERT_EQ(rects().size(), 3u) << "room again";
+    EXPECT_FLOAT_EQ(rects()[1]->y, 100 + 40 + 10);
+    EXPECT_FLOAT_EQ(rects()[2]->y, 100 + 40 + 10 + 60 + 10);
+    notes[0]->getComponent<RectTransform>()->offsetMaxY = 80;
+    build();
+    EXPECT_EQ(rects().size(), 2u) << "the last would reach past the stack's bottom";
+}
+
+TEST_F(RenderLayersTest, APulsingPanelTakesItsButtonAlongAndKeepsItOffItsText) {
+    GameObject* root = canvas();
+    GameObject* panel = uiObject("Offer", root, 0, 0, 0, 0, 330, 96, 730, 196);
+    panel->addComponent<Image>();
+    GameObject* text = uiObject("Text", panel, 0, 0, 0, 0, 12, 36, 262, 94);
+    text->addComponent<Text>()->text = "Watch an advert";
+    GameObject* watch = uiObject("Watch", panel, 1, 0.5f, 1, 0.5f, -130, -46, -8, 46);
+    watch->addComponent<Image>();
+    watch->addComponent<Button>();
+    panel->setLocalScale({0.75f, 0.75f, 1});
+    build();
+    Rect textBox, button;
+    for (const UiItem& it : list.ui)
+        if (it.kind == UiItem::Kind::Label) textBox = {it.label.x, it.label.y, it.label.w, it.label.h};
+    button = state.targets.at(0).rect;
+    EXPECT_LE(textBox.x + textBox.w, button.x) << "the text ends before the button";
+    EXPECT_NEAR(button.w, 122 * 0.75f, 0.01f) << "the button shrinks with its panel";
 }
 
 } // namespace

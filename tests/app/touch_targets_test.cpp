@@ -35,6 +35,7 @@ TEST_P(TouchTargets, EveryTargetOfEveryPanelIsAThumbWide) {
             cw::buildRenderList(*world, list, s.w, s.h, cam);
             ASSERT_GT(cam.targets.size(), 1u);
             for (const cw::UiTarget& t : cam.targets) {
+                if (t.kind == cw::UiTarget::Kind::Cover) continue; // a screen's panel, nothing to press
                 const cw::GameObject* o = world->get(t.object);
                 EXPECT_GE(std::min(t.rect.w, t.rect.h), cw::kThumb)
                     << (o ? o->name : std::string("?")) << " is " << t.rect.w << " x " << t.rect.h

@@ -155,7 +155,7 @@ TEST_F(LightBuildingTest, GhostTurnsRedOnATreeAndOkOverspendsEnergyUntilThePlaye
     cw::Button* ok = object("HUD/BuildPanel/OK")->getComponent<cw::Button>();
     EXPECT_FALSE(ok->interactable) << "no placing on a tree";
 
-    player->setPosition({t.x + 30, t.y + 1, t.z - 4});
+    player->setPosition({t.x - 30, t.y + 1, t.z - 4});
     frames(3);
     EXPECT_FALSE(shared::CanBuild::onTrigger);
     EXPECT_EQ(ghost->material->color, game::CanBuild::kFree);

@@ -1,12 +1,14 @@
-// player_controller_test.cpp — the player's clock (health rules, decay, death,
-// level-up, adverts, keys, requests), the saved place at start, the attack
-// buttons and the contact table with its blood effect.
+// player_controller_test.cpp — the player's clock (health rules, decay and its
+// Relaxed pace, death, level-up, adverts, keys, requests), the saved place at
+// start, the attack buttons and the contact table with its blood effect.
 #include "core/destroy_blood_fx.h"
 #include "core/player_controller.h"
 #include "core/shared_state.h"
 #include "core_scenes.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
+#include "platform/player_prefs.h"
+#include "platform/world.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>
@@ -101,6 +103,42 @@ TEST_F(PlayerControllerTest, VitalsRunDownAtTheirRatesAndStayWithinZeroAndOne) {
     EXPECT_EQ(Vitals::foodCount, 0.0f);
     EXPECT_EQ(Vitals::waterCount, 0.0f);
     EXPECT_EQ(Vitals::energyCount, 0.0f);
+}
+
+TEST_F(PlayerControllerTest, RelaxedHalvesTheRunDownAndOnlyWhenChosen) {
+    // The same 10 s with no settings, the default settings, and Relaxed chosen.
+    struct Case {
+        const char* what;
+        bool givePrefs, relaxed;
+        float pace;
+    } cases[] = {{"no settings", false, false, 1},
+                 {"default settings", true, false, 1},
+                 {"relaxed", true, true, 0.5f}};
+    float plain[3] = {};
+    startPlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cw::PlayerPrefs prefs;
+        prefs.relaxed = c.relaxed;
+        world->setPrefs(c.givePrefs ? &prefs : nullptr);
+        setVitals(1, 1, 1, 1);
+        seconds(10);
+        const float now[3] = {Vitals::foodCount, Vitals::waterCount, Vitals::energyCount};
+        EXPECT_NEAR(now[0], 1 - c.pace * 10.0f / 320, 1e-4f);
+        EXPECT_NEAR(now[1], 1 - c.pace * 10.0f / 340, 1e-4f);
+        EXPECT_NEAR(now[2], 1 - c.pace * 10.0f / 450, 1e-4f);
+        if (!c.givePrefs) {
+            std::copy(now, now + 3, plain);
+        } else if (!c.relaxed) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(now[i], plain[i]) << "the default is the game's own clock, to the bit";
+        }
+        // Health still follows the needs as ever: low food drains it at the full rate.
+        setVitals(1, 0.3f, 1, 1);
+        seconds(1);
+        EXPECT_NEAR(Vitals::healthCount, 1 - 1.0f / 80, 1e-4f);
+    }
+    world->setPrefs(nullptr);
 }
 
 TEST_F(PlayerControllerTest, FromFullFoodTurnsLowAfter192Seconds) {

@@ -4,6 +4,7 @@
 #include "flow/move_camera.h"
 #include "flow/satrt_canv.h"
 #include "flow/tutorial.h"
+#include "platform/render_build.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -225,6 +226,39 @@ TEST_F(FlowTest, TutorialLabelsShowTheSceneValuesWithASlashThenTheBareCounts) {
     frames(1);
     EXPECT_EQ(object("Tut/Wood")->getComponent<cw::Text>()->text, "12");
     EXPECT_EQ(object("Tut/Stone")->getComponent<cw::Text>()->text, "0");
+}
+
+} // namespace
+
+namespace {
+
+class IslandTutorialTest : public test::GameFixture {};
+
+TEST_F(IslandTutorialTest, TheBuildStepKeepsTheTutorialsBuildButtonToTap) {
+    // The first visit: the opening plays, then the tutorial shows.
+    loadScene("Light");
+    cw::GameObject* build = object("TutorialCanvas/TutorialPanel/Hint");
+    ASSERT_NE(build, nullptr);
+    untilActive(object("TutorialCanvas"));
+    frames(2);
+    ASSERT_TRUE(cw::uiVisible(*build));
+    sh::Resources::woodResource = 4;
+    sh::Resources::stoneResource = 2;
+    frames(2);
+    EXPECT_FALSE(object("TutorialCanvas/TutorialPanel/GatherTip")->activeSelf()) << "the gathering is done";
+    EXPECT_TRUE(cw::uiVisible(*build)) << "the step 'Open Build and choose the shelter' needs it";
+    cw::RenderList list;
+    cw::CameraState cam;
+    cw::buildRenderList(*world, list, 915, 412, cam);
+    const cw::Rect* r = nullptr;
+    for (const cw::UiTarget& t : cam.targets)
+        if (t.object == build->id()) r = &t.rect;
+    ASSERT_NE(r, nullptr) << "drawn and tappable";
+    const cw::UiTarget* hit = cw::targetAt(cam.targets, r->x + r->w / 2, r->y + r->h / 2);
+    ASSERT_TRUE(hit && hit->object == build->id()) << "nothing lies over it";
+    ASSERT_TRUE(build->getComponent<cw::Button>()->click());
+    frames(1);
+    EXPECT_TRUE(object("HUD/BuildCanvas")->activeInHierarchy()) << "it opens Build";
 }
 
 } // namespace

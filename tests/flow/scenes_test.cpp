@@ -59,7 +59,9 @@ TEST_F(ShippedFlowScenes, FirstVisitHidesTheIslandForTheOpeningThenShowsTheTutor
 }
 
 TEST_F(ShippedFlowScenes, AfterASaveTheMenuLoadsTheIslandWithoutOpeningOrTutorial) {
+    // A save holds the vitals with its mark; the load brings them back.
     store.setInt("Done", 1);
+    for (const char* vital : {"Healt", "Food", "Water", "Energy"}) store.setFloat(vital, 0.9f);
     openMenu();
     EXPECT_TRUE(menuButton("LoadButton")->interactable);
     ASSERT_TRUE(menuButton("LoadButton")->click());

@@ -22,6 +22,7 @@
 #include "hints/notice_board.h"
 #include "hints/notices.h"
 #include "hints/swing_target.h"
+#include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
@@ -89,12 +90,12 @@ protected:
 };
 
 TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
-    EXPECT_FALSE(shown("HUD/TopPanel/NeedHint"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/NeedHint"));
     EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
     s::PlayerController::waterCount = 0.3f;
     frames(2);
-    EXPECT_TRUE(shown("HUD/TopPanel/NeedHint"));
-    EXPECT_EQ(text("HUD/TopPanel/NeedHint/Text"), "Thirsty: drink at a spring");
+    EXPECT_TRUE(shown("HUD/NoticeStack/NeedHint"));
+    EXPECT_EQ(text("HUD/NoticeStack/NeedHint/Text"), "Thirsty: drink at a spring");
     // The bar's pulse really changes what is drawn: its scale swells and falls.
     float lo = 9, hi = 0;
     for (int i = 0; i < 40; ++i) {
@@ -116,7 +117,7 @@ TEST_F(LightHintsTest, LowVitalsAreSaidSeenAndHeard) {
     const int calm = plays("heartbeat");
     seconds(2);
     EXPECT_FALSE(shown("HUD/TopPanel/HurtEdge"));
-    EXPECT_FALSE(shown("HUD/TopPanel/NeedHint"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/NeedHint"));
     EXPECT_EQ(plays("heartbeat"), calm);
 
     // A blow at full health flashes the edge once, silently, and it passes.
@@ -183,7 +184,7 @@ TEST_F(LightHintsTest, StruckNativeFlashesFlinchesAndShowsItsBar) {
 
 TEST_F(LightHintsTest, ChasingGuardIsMarkedOnItsSideAndHeardOnce) {
     cw::GameObject* guard = object("Guard1");
-    const std::string marker = "HUD/TopPanel/ThreatArea/Marker";
+    const std::string marker = "HUD/ThreatArea/Marker";
     EXPECT_FALSE(shown(marker));
     // The guard 10 m to the castaway's right.
     player->setPosition(guard->position() - cw::Vec3{10, 0, 0});
@@ -201,6 +202,35 @@ TEST_F(LightHintsTest, ChasingGuardIsMarkedOnItsSideAndHeardOnce) {
     frames(2);
     EXPECT_TRUE(shown(marker));
     EXPECT_EQ(plays("alert"), 1);
+}
+
+TEST_F(LightHintsTest, ARevivalBesideTheKillerWarnsThatItIsStillThere) {
+    cw::GameObject* guard = object("Guard1");
+    struct Case {
+        const char* what;
+        float away; // metres from the guard when the castaway falls
+        const char* warning;
+    } cases[] = {
+        {"at the guard's fists", 1.5f, game::hints::kNativeStillNear},
+        {"far from every creature", 60.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::hints::clearNotices();
+        player->setPosition(guard->position() - cw::Vec3{c.away, 0, 0});
+        game::shared::PlayerController::healthCount = 0;
+        frames(3);
+        const std::string before = notice();
+        // What the revive reward does: all four vitals back to 1; nobody moves.
+        game::shared::PlayerController::healthCount = 1;
+        frames(30);
+        if (*c.warning)
+            EXPECT_EQ(notice(), c.warning);
+        else
+            EXPECT_EQ(notice(), before) << "no warning with nothing near";
+        game::shared::PlayerController::healthCount = 1;
+        frames(200); // the notice passes
+    }
 }
 
 TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
@@ -228,11 +258,13 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     EXPECT_LT(tree->HP, 1);
     EXPECT_EQ(swing->misses(), 0);
 
-    // Turned away: nothing in reach, the button's own word, and a swing is heard to miss.
-    player->rotate({0, 1, 0}, 180);
+    // Turned away: nothing in reach, the button's own word, the way back to the
+    // trunk, and a swing is heard to miss.
+    player->rotate({0, 1, 0}, 150);
     frames(2);
     EXPECT_TRUE(swing->target().isNull());
     EXPECT_FALSE(shown("SwingRing"));
+    EXPECT_EQ(text("SwingLabel/Back/Text"), "Tree: turn left");
     EXPECT_EQ(text("HUD/WorkingPanel/AttackButton/AttackLabel"), "Hit");
     EXPECT_EQ(find<cw::Camera>()->focusWeight, 0);
     const int misses = plays("miss");
@@ -242,7 +274,7 @@ TEST_F(LightHintsTest, TreeInReachIsRingedNamedAndTheButtonSaysChop) {
     seconds(1);
     EXPECT_EQ(swing->misses(), 1);
     EXPECT_EQ(plays("miss"), misses + 1);
-    EXPECT_EQ(notice(), game::hints::kNothingInReach);
+    EXPECT_EQ(notice(), "Tree: turn left");
 }
 
 TEST_F(LightHintsTest, RefusedTapsSayWhyAndDoneActionsSayWhat) {
@@ -334,8 +366,8 @@ TEST_F(LightHintsTest, AnswerIsDrawnOverTheOpenScreenAndTheTargetsNameUnderIt) {
     const int name = indexOf("In reach: Tree");
     ASSERT_GE(title, 0);
     ASSERT_GE(answer, 0);
-    ASSERT_GE(name, 0);
     EXPECT_GT(answer, title) << "the answer is on top of the build menu";
+    // Under the open menu the world's label gives way (-1: not drawn at all).
     EXPECT_LT(name, title) << "the world's label is under it";
 }
 
@@ -380,7 +412,7 @@ TEST_F(LightHintsTest, SleepIsANightThatDarkensAndPasses) {
     seconds(6);
     EXPECT_GT(object("NightCanvas/Night")->getComponent<cw::Image>()->color.a, 0.7f) << "deep in the night";
     EXPECT_NE(text("NightCanvas/Night/Clock"), "22:00");
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "no tips over the night";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "no tips over the night";
     seconds(7.5);
     EXPECT_FALSE(shown("NightCanvas/Night"));
     EXPECT_GE(s::PlayerController::energyCount, 0.99f) << "the rule's reward, as before";
@@ -392,33 +424,67 @@ TEST_F(LightHintsTest, ATipShowsWhenItFirstMattersAndOnlyOnce) {
     ASSERT_NE(tips, nullptr);
     ASSERT_NE(cc, nullptr);
     seconds(1);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel"));
     // At the workbench its screen covers the tip's place: the tip waits for it.
     s::OnVerstackEnter::onVerstackEnter = true;
     frames(2);
     ASSERT_TRUE(shown("HUD/CraftCanvas"));
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the workbench's screen";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "not under the workbench's screen";
     EXPECT_FALSE(game::hints::tipsSeen().seen("workbench"));
     cc->CloseICraftCanvas();
     frames(2);
-    ASSERT_TRUE(shown("HUD/TopPanel/TipPanel"));
-    EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
+    ASSERT_TRUE(shown("HUD/NoticeStack/TipPanel"));
+    EXPECT_EQ(text("HUD/NoticeStack/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
     // A screen opened over a showing tip holds it until it closes.
     cc->InventoryCanvasOn();
     seconds(8);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "not under the Bag";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "not under the Bag";
     cc->CloseIventoryCanvas();
     frames(2);
-    EXPECT_TRUE(shown("HUD/TopPanel/TipPanel")) << "held, not lost, behind the Bag";
-    EXPECT_EQ(text("HUD/TopPanel/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
+    EXPECT_TRUE(shown("HUD/NoticeStack/TipPanel")) << "held, not lost, behind the Bag";
+    EXPECT_EQ(text("HUD/NoticeStack/TipPanel/Text").rfind("The workbench makes tools", 0), 0u);
     seconds(8);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel"));
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel"));
     s::OnVerstackEnter::onVerstackEnter = true;
     frames(2);
     cc->CloseICraftCanvas();
     seconds(1);
-    EXPECT_FALSE(shown("HUD/TopPanel/TipPanel")) << "seen once is enough";
+    EXPECT_FALSE(shown("HUD/NoticeStack/TipPanel")) << "seen once is enough";
     EXPECT_TRUE(game::hints::tipsSeen().seen("workbench"));
+}
+
+} // namespace
+
+namespace {
+
+using Felt = std::vector<cw::Haptic>;
+
+class LightHapticsTest : public LightHintsTest {};
+
+TEST_F(LightHapticsTest, ABlowTakenABlowLandedAndARefusedTapAreEachFeltOnce) {
+    cw::GameObject* guard = object("Guard1");
+    ASSERT_NE(guard, nullptr);
+    frames(2);
+    (void)world->haptics().take();
+    seconds(1);
+    EXPECT_EQ(world->haptics().take(), Felt{}) << "hunger's drain is not a blow";
+
+    touch(player->position() + cw::Vec3{0, 0.9f, 0}, "Enemy");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::HitTaken});
+
+    touch(guard->position() + cw::Vec3{0, 0.9f, 0}, "Hand");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::HitLanded});
+    touch(guard->position() + cw::Vec3{0, 0.9f, 0}, "Axe");
+    frames(2);
+    EXPECT_EQ(world->haptics().take(), Felt{}) << "a swing that does nothing is not felt";
+
+    ASSERT_TRUE(buttonFor("CanvasContoller.BuildCanvasOn")->click());
+    frames(2);
+    (void)world->haptics().take();
+    EXPECT_FALSE(buttonFor("Buildings.Shelter1Build")->press());
+    EXPECT_EQ(world->haptics().take(), Felt{cw::Haptic::Refused});
 }
 
 } // namespace

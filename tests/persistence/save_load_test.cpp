@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "platform/registry.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -459,10 +460,8 @@ protected:
     };
     void SetUp() override {
         SaveLoadTest::SetUp();
-        char tmpl[] = "/tmp/castaway-slow-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        auto opened = cw::SqliteStore::open(dir + "/settings.sqlite");
+        ASSERT_TRUE(dir.made());
+        auto opened = cw::SqliteStore::open(dir.file("settings.sqlite"));
         ASSERT_EQ(opened.message, "");
         file = std::move(opened.store);
         file->setFlusher(&flusher);
@@ -473,12 +472,11 @@ protected:
     void TearDown() override {
         world->setStore(&store);
         file.reset();
-        std::filesystem::remove_all(dir);
         SaveLoadTest::TearDown();
     }
     [[nodiscard]] bool noticeOn() const { return object("HUD/SavedCanvas")->activeSelf(); }
 
-    std::string dir;
+    test::TempDir dir;
     HeldFlusher flusher;
     std::unique_ptr<cw::SqliteStore> file;
 };

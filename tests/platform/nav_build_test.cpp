@@ -5,7 +5,8 @@
 //                the next start (memory forgotten) loads it and leaves it
 //                alone; a damaged file is reported in the log by name and
 //                replaced by a sound one; a scene whose obstacles changed
-//                builds its own mesh instead of taking the old one
+//                builds its own mesh instead of taking the old one, and so
+//                does one whose ground changed in any of its parts
 //   ShippedMesh  a mesh baked into the shipped folder: a fresh store loads it
 //                without a build and it is the built one; a shipped file for
 //                other input is passed over quietly, a damaged one named once,
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -102,6 +104,39 @@ TEST_F(KeptMesh, ChangedSceneBuildsItsOwnMesh) {
     ASSERT_TRUE(buildSceneNavMesh(world));
     EXPECT_EQ(pathAcross().size(), 2u) << "a straight line now";
     EXPECT_TRUE(world.logLines().empty()) << "a file for other input is not damage";
+}
+
+TEST_F(KeptMesh, ChangedGroundBuildsItsOwnMesh) {
+    // The key stands for the heights without sampling them all: every part of
+    // the ground they come from must move it.
+    struct Case {
+        const char* what;
+        std::function<void(Terrain&)> change;
+    };
+    const Case cases[] = {
+        {"island radius", [](Terrain& t) { t.radius += 1; }},
+        {"beach width", [](Terrain& t) { t.beachWidth += 1; }},
+        {"plateau", [](Terrain& t) { t.baseHeight += 0.5f; }},
+        {"sea floor", [](Terrain& t) { t.seaFloor -= 1; }},
+        {"sea level", [](Terrain& t) { t.seaLevel += 0.1f; }},
+        {"noise", [](Terrain& t) { t.noise += 0.1f; }},
+        {"a hill", [](Terrain& t) { t.hills.push_back({5, 5, 8, 3}); }},
+        {"a lake", [](Terrain& t) { t.lakes.push_back({-5, 5, 6, 2}); }},
+        {"the island raised", [](Terrain& t) { t.gameObject().setPosition({0, 0.5f, 0}); }},
+    };
+    ASSERT_TRUE(buildSceneNavMesh(world));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*world.findFirst<Terrain>());
+        forgetNavMeshesInMemory();
+        const uint64_t built = navMeshesBuilt();
+        ASSERT_TRUE(buildSceneNavMesh(world));
+        EXPECT_EQ(navMeshesBuilt(), built + 1) << "the kept mesh was taken for other ground";
+    }
+    forgetNavMeshesInMemory();
+    const uint64_t built = navMeshesBuilt();
+    ASSERT_TRUE(buildSceneNavMesh(world));
+    EXPECT_EQ(navMeshesBuilt(), built) << "the same ground again loads its mesh";
 }
 
 std::string slurp(const fs::path& p) {

@@ -260,4 +260,52 @@ TEST(Overlap, ShapesTable) {
     EXPECT_FALSE(overlaps(box({0, 0, 0}, {1, 1, 1}, 0), box({2.3f, 0, 0}, {1, 1, 1}, 0)));
 }
 
+// A shape carried with its parent's move is the shape the collider has once the
+// parent really stands there: what the swing cue relies on to ask the physics'
+// own question without moving anything.
+TEST(Carried, MatchesTheColliderMovedThere) {
+    World world;
+    GameObject* parent = world.create("Arm");
+    GameObject* box = world.create("Box", parent);
+    box->setLocalPosition({0.2f, 0.5f, 0.4f});
+    box->setLocalRotation(Quat::euler(10, 20, 30));
+    box->addComponent<BoxCollider>()->setSize({0.3f, 0.6f, 0.2f});
+    GameObject* ball = world.create("Ball", parent);
+    ball->setLocalPosition({0, 0, 0.5f});
+    ball->addComponent<SphereCollider>()->setRadius(0.25f);
+    GameObject* rod = world.create("Rod", parent);
+    rod->setLocalRotation(Quat::euler(90, 0, 0));
+    rod->addComponent<CapsuleCollider>()->setHeight(1.5f);
+    struct Pose {
+        Vec3 at;
+        Vec3 euler;
+    } poses[] = {{{1, 2, 3}, {0, 0, 0}}, {{-4, 1, 0.5f}, {-60, 0, 0}}, {{0, 0, 0}, {40, 135, 0}}};
+    for (const Pose& from : poses)
+        for (const Pose& to : poses) {
+            parent->setPosition(from.at);
+            parent->setRotation(Quat::euler(from.euler));
+            std::vector<WorldShape> before;
+            for (GameObject* o : {box, ball, rod})
+                before.push_back(o->getComponent<Collider>()->worldShape());
+            const Quat turn = Quat::euler(to.euler) * Quat::euler(from.euler).conjugate();
+            parent->setPosition(to.at);
+            parent->setRotation(Quat::euler(to.euler));
+            int i = 0;
+            for (GameObject* o : {box, ball, rod}) {
+                SCOPED_TRACE(o->name);
+                const WorldShape want = o->getComponent<Collider>()->worldShape();
+                const WorldShape got = carried(before[size_t(i++)], from.at, turn, to.at);
+                for (auto [g, w] : {std::pair{got.lo, want.lo},
+                                    {got.hi, want.hi},
+                                    {got.center, want.center},
+                                    {got.a, want.a},
+                                    {got.b, want.b}}) {
+                    EXPECT_NEAR(g.x, w.x, 1e-4f);
+                    EXPECT_NEAR(g.y, w.y, 1e-4f);
+                    EXPECT_NEAR(g.z, w.z, 1e-4f);
+                }
+            }
+        }
+}
+
 } // namespace

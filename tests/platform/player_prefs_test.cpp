@@ -27,6 +27,8 @@ PlayerPrefs everythingChanged() {
     p.highContrast = true;
     p.saveOnBackground = true;
     p.batterySaver = true;
+    p.aimAssist = true;
+    p.relaxed = true;
     return p;
 }
 
@@ -37,6 +39,13 @@ TEST(PlayerPrefsTextTest, EveryValueSurvivesTheRoundTrip) {
     EXPECT_EQ(back, everythingChanged());
     EXPECT_FALSE(PlayerPrefs{}.saveOnBackground) << "off unless the player turns it on";
     EXPECT_FALSE(PlayerPrefs{}.batterySaver) << "full frame rate unless the player asks";
+    EXPECT_FALSE(PlayerPrefs{}.aimAssist) << "it turns the castaway: only when chosen";
+    EXPECT_FALSE(PlayerPrefs{}.relaxed) << "the game's own pace unless chosen";
+    // A file from before aim assist and Relaxed reads as it did, with both off.
+    PlayerPrefs old = everythingChanged();
+    ASSERT_TRUE(parsePrefs("sound_volume = 0.50\nleft_handed = 1\n", old, &why)) << why;
+    EXPECT_FALSE(old.aimAssist);
+    EXPECT_FALSE(old.relaxed);
 }
 
 TEST(PlayerPrefsTextTest, BadLinesAreNamedAndChangeNothing) {

@@ -10,6 +10,7 @@
 // A raw sqlite3 connection stands in for "what is on disk": it sees exactly
 // what has been committed, independently of the store's memory.
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -35,24 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/castaway-store-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        EXPECT_NE(made, nullptr) << "mkdtemp failed";
-        path = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Tests make files and folders read-only; make them removable again.
-        for (auto& e : fs::recursive_directory_iterator(path, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
+// Store files are "settings.sqlite" unless a test names another.
+struct TempDir : test::TempDir {
+    TempDir() { EXPECT_TRUE(made()) << "no temporary folder"; }
     [[nodiscard]] std::string file(const std::string& name = "settings.sqlite") const {
-        return path + "/" + name;
+        return test::TempDir::file(name);
     }
 };
 

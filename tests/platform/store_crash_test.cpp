@@ -9,6 +9,7 @@
 // frame whole. The child keeps the file from round to round, so each round
 // also starts from whatever the previous kill left behind.
 #include "platform/sqlite_store.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -103,16 +104,9 @@ std::string integrityOf(const std::string& path) {
 }
 
 TEST(StoreCrash, KilledAtRandomMomentsKeepsEveryAcknowledgedSave) {
-    char tmpl[] = "/tmp/castaway-crash-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    struct RemoveAfter {
-        const std::string& dir;
-        ~RemoveAfter() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } removeAfter{dir};
+    const test::TempDir tmp;
+    ASSERT_TRUE(tmp.made());
+    const std::string& dir = tmp.path;
     const std::string path = dir + "/settings.sqlite";
 
     std::mt19937 rng(20261223);

@@ -85,9 +85,14 @@ TEST(LocalAds, HeadlessShowingFinishesBeforeTheNextFrameWithTheChosenOutcome) {
     world.setAds(&ads);
     auto* l = world.create("l")->addComponent<Listener>();
     ads.addListener(l->gameObject().id(), l);
+    ads.addPlacement("Rewarded_Android");
+    ads.addPlacement("Interstitial_Android");
+    ads.addPlacement("Rewarded_Android"); // named twice, announced once
     ads.initialize("1234567", true);
     world.frame(1.0f / 60);
     ASSERT_TRUE(ads.isReady());
+    EXPECT_EQ(l->calls, (std::vector<std::string>{"ready Rewarded_Android", "ready Interstitial_Android"}))
+        << "ready once for each placement the game named, in its order";
     ads.setNextResult(ShowResult::Skipped);
     ads.show("Rewarded_Android");
     EXPECT_FALSE(ads.isReady()) << "not ready while showing";

@@ -1,10 +1,12 @@
-// world_test.cpp — frame phases, start order, destruction, routines, handles.
+// world_test.cpp — frame phases, start order, destruction, routines, handles, world stamps.
 #include "platform/registry.h"
 #include "platform/world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -387,6 +389,52 @@ TEST(WorldDestroy, AnObjectDestroyedWithItsParentInTheSameFrameGoesOnce) {
     world.destroy(parent);
     world.frame(1.0f / 60);
     EXPECT_EQ(world.objectCount(), 0u);
+}
+
+// The world stamp is kept on every write instead of found by walking up: after
+// any mix of moves, new parents and destroyed trees it must still be the
+// newest pose stamp of the object and its parents, as a walk would find it.
+TEST(WorldStamp, IsTheNewestStampUpTheParentsWhateverHappens) {
+    World world;
+    std::mt19937 rng(7);
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(world.create("o" + std::to_string(i))->id());
+    auto pick = [&]() -> GameObject* { return world.get(ids[rng() % ids.size()]); };
+    auto walked = [](const GameObject& o) {
+        uint64_t newest = 0;
+        for (const GameObject* p = &o; p; p = p->parent()) newest = std::max(newest, p->poseStamp());
+        return newest;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        GameObject* a = pick();
+        GameObject* b = pick();
+        if (!a) {
+            continue;
+        }
+        const bool beneath = [&] {
+            for (const GameObject* p = b; p; p = p->parent())
+                if (p == a) return true;
+            return false;
+        }();
+        switch (rng() % 7) {
+        case 0: a->setLocalPosition({float(rng() % 5), 0, 0}); break; // often the same bits
+        case 1: a->setLocalRotation(Quat::angleAxis(float(rng() % 4) * 90, {0, 1, 0})); break;
+        case 2: a->setLocalScale({1, float(rng() % 3 + 1), 1}); break;
+        case 3: if (b && !beneath) a->setParent(b, rng() % 2 == 0); break;
+        case 4: a->setParent(nullptr, rng() % 2 == 0); break;
+        case 5: if (b) b->setPosition({float(rng() % 9), 1, 2}); break;
+        case 6:
+            if (rng() % 8 == 0) {
+                world.destroy(a);
+                world.frame(1.0f / 60);
+                ids.push_back(world.create("again")->id());
+            }
+            break;
+        }
+        world.forEachObject([&](GameObject& o) {
+            ASSERT_EQ(o.worldStamp(), walked(o)) << "step " << step << ", " << o.name;
+        });
+    }
 }
 
 } // namespace

@@ -3,14 +3,21 @@
 // was there before is left byte for byte as it was.
 //
 //   BadInputTest.StoreThatIsNotASettingsFileIsRefused   folders, pipes, devices,
-//       the script itself, a scene file, a link to one: exit 2, untouched
+//       the script itself, a scene file, a link to one, another program's
+//       database: exit 2, untouched
 //   BadInputTest.DamagedSettingsFileNamedByHandIsStillMovedAside   the one file
 //       that may be moved: a settings file (it begins as SQLite) gone bad
 //   BadInputTest.RecordThatWouldWriteOverAFileIsRefused   the store, the script,
 //       the replay (by any name) and any file already there: exit 2
+//   BadInputTest.RecordOntoAFileThatGoesWithTheStoreIsRefused   its log,
+//       journal, shared memory, lock file and the player's settings: exit 2
+//   BadInputTest.ReplayNeverPlaysOnAStoreNamedForIt   --replay with --store: exit 2
+//   BadInputTest.SettingsFileThatIsNoFileIsOneMessageAndTheDefaults   a pipe, a
+//       link to /dev/zero, a folder, a megabyte: one line, defaults, untouched
 //   BadInputTest.OverwriteRecordReplacesOnlyTheRecord
 //   BadInputTest.BrokenAssetsAreOneLineNotACrash   nesting 70,000 deep, names of
-//       260 characters, templates that multiply: exit 1, file and place named
+//       260 characters, templates that multiply, links in a loop: exit 1,
+//       file and place named
 //   BadInputTest.BadScriptsAndFrameTimesAreErrors   a folder or empty script, a
 //       replay without its hashes, --dt 1e-45, `set` of 1e308, binary lines
 //   BadInputTest.DesktopStartErrorsEscapeWhatCameFromOutside   a scene, a folder,
@@ -19,6 +26,8 @@
 //       off the island: the player starts where the scene puts it
 //   BadInputTest.SecondProgramOnOneStoreReadsAndKeepsNothing   another copy of
 //       the game: it is told so, with the process, and plays from memory
+//   BadInputTest.SecondProgramIsToldEvenWhenTheLockFileWasDeleted   the store
+//       file itself is held: told, and nothing written
 //   BadInputTest.TwoProgramsStartingTogetherKeepOneOfThem   never both lost
 //   BadInputTest.FileHeldInExclusiveModeIsNotReadStale   another program's lock
 //   BadInputTest.SaveNoticeTellsWhatHappenedToTheSave   on disk or read-only:
@@ -65,7 +74,8 @@ const std::string kRunnerAssets = std::string(CASTAWAY_TEST_DATA) + "/runner/ass
 std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = fs::relative(e.path(), root).string();
+        // Lexically: a link in a loop has no canonical name.
+        const std::string rel = e.path().lexically_relative(root).string();
         if (e.is_symlink()) out[rel] = "link to " + fs::read_symlink(e.path()).string();
         else if (e.is_directory()) out[rel] = "folder";
         else if (e.is_fifo()) out[rel] = "pipe";
@@ -108,6 +118,16 @@ std::string makeAssets(const TempDir& dir, const std::map<std::string, std::stri
 }
 
 std::string nested(size_t depth) { return repeat('[', depth) + repeat(']', depth); }
+
+// An SQLite file made by some other program with `sql`; kept open when asked.
+sqlite3* database(const std::string& file, const std::string& sql, bool keepOpen = false) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    if (keepOpen) return db;
+    sqlite3_close(db);
+    return nullptr;
+}
 
 // One bad command line or file, and what the program must answer.
 struct Case {
@@ -216,6 +236,31 @@ TEST(BadInputTest, StoreThatIsNotASettingsFileIsRefused) {
              return headless({"--store", d.file("short.sqlite"), "--script", script(d)});
          },
          2, "is not a settings file"},
+        {"another program's database",
+         [](const TempDir& d) {
+             database(d.file("photos.db"), "CREATE TABLE photos(name TEXT, taken INTEGER);"
+                                           "INSERT INTO photos VALUES ('beach', 1)");
+             return headless({"--store", d.file("photos.db"), "--script", script(d)});
+         },
+         2, "photos.db' is another program's database (it has no settings table), not a settings "
+            "file; left it untouched"},
+        {"a database marked as another program's, even with a settings table",
+         [](const TempDir& d) {
+             database(d.file("other.db"), "PRAGMA application_id = 1234;"
+                                          "CREATE TABLE settings(key TEXT, value TEXT)");
+             return headless({"--store", d.file("other.db"), "--script", script(d)});
+         },
+         2, "other.db' is another program's database (it is marked as another program's)"},
+        {"another program's database in WAL mode, open in it",
+         [](const TempDir& d) {
+             // The other program still runs: its log and shared memory are beside it.
+             static sqlite3* open = nullptr;
+             if (open) sqlite3_close(open);
+             open = database(d.file("wal.db"), "PRAGMA journal_mode = WAL;"
+                                               "CREATE TABLE notes(text TEXT)", true);
+             return headless({"--store", d.file("wal.db"), "--script", script(d)});
+         },
+         2, "wal.db' is another program's database"},
     };
     runCases(cases);
     struct stat st;
@@ -226,6 +271,7 @@ TEST(BadInputTest, StoreThatIsNotASettingsFileIsRefused) {
 TEST(BadInputTest, DamagedSettingsFileNamedByHandIsStillMovedAside) {
     TempDir dir, scratch;
     const std::string file = settingsFile(dir);
+    fs::remove(file + ".previous"); // no copy kept at a save: a fresh store
     fs::resize_file(file, 1500);
     const std::string before = readAll(file);
     const Program p = runProgram(
@@ -308,6 +354,92 @@ TEST(BadInputTest, RecordThatWouldWriteOverAFileIsRefused) {
     runCases(cases);
 }
 
+TEST(BadInputTest, RecordOntoAFileThatGoesWithTheStoreIsRefused) {
+    // SQLite replays or deletes the log and the journal, the game deletes a
+    // stale lock, and the player's settings are read from beside the store:
+    // a record at any of them would be lost or would do harm. Refused whether
+    // the file is there or not, and even with --overwrite-record.
+    struct Side {
+        const char* suffix; // after the store's name without ".sqlite"
+        const char* is;
+    };
+    const Side sides[] = {{".sqlite-wal", "is the settings file's log"},
+                          {".sqlite-journal", "is the settings file's journal"},
+                          {".sqlite-shm", "is the settings file's shared memory"},
+                          {".sqlite.lock", "is the settings file's lock"},
+                          {".prefs", "is the player's settings"}};
+    std::vector<Case> cases;
+    for (const Side& side : sides)
+        for (const bool there : {false, true}) {
+            cases.push_back({side.suffix,
+                             [side, there](const TempDir& d) {
+                                 const std::string s = settingsFile(d);
+                                 const std::string record = d.file(std::string("store") + side.suffix);
+                                 if (there) writeAll(record, "what the game keeps there");
+                                 return headless({"--store", s, "--script", script(d), "--record", record,
+                                                  "--overwrite-record"});
+                             },
+                             2, side.is});
+        }
+    runCases(cases);
+}
+
+TEST(BadInputTest, ReplayNeverPlaysOnAStoreNamedForIt) {
+    // A record begins by clearing the store to the one it was made on.
+    const std::vector<Case> cases = {
+        {"the player's settings file",
+         [](const TempDir& d) {
+             const std::string s = settingsFile(d);
+             TempDir scratch;
+             const Program rec = runProgram(headless({"--store", d.file("r.sqlite"), "--script",
+                                                      script(d, "walk.qa", "joystick 0 1\nseconds 2\n"),
+                                                      "--record", d.file("walk.record")}),
+                                            scratch.path);
+             EXPECT_EQ(rec.status, 0) << rec.out << rec.err;
+             return headless({"--replay", d.file("walk.record"), "--store", s});
+         },
+         2, "--replay plays on a store of its own (a record begins by clearing the store); leave out "
+            "--store"},
+        {"a store not made yet",
+         [](const TempDir& d) {
+             writeAll(d.file("run.record"), "#! args: --scene StartScene --seed 1 --dt 0.016666668\n"
+                                            "store clear\nexpect hash == 0\n");
+             return headless({"--replay", d.file("run.record"), "--store", d.file("new.sqlite")});
+         },
+         2, "leave out --store"},
+    };
+    runCases(cases);
+}
+
+TEST(BadInputTest, SettingsFileThatIsNoFileIsOneMessageAndTheDefaults) {
+    // The player's settings beside the store: a pipe or a device would hold the
+    // start for ever, a huge file its memory. One line, the defaults, the file
+    // as it was; the game plays on.
+    auto prefsAs = [](std::function<void(const std::string& prefs)> make) {
+        return [make](const TempDir& d) {
+            make(d.file("s.prefs"));
+            return headless({"--store", d.file("s.sqlite"), "--script", script(d)});
+        };
+    };
+    const char* refused = "s.prefs (it is not a regular file); using the default settings";
+    const std::vector<Case> cases = {
+        {"a named pipe", prefsAs([](const std::string& f) { mkfifo(f.c_str(), 0644); }), 0, refused},
+        {"a link to /dev/zero", prefsAs([](const std::string& f) { fs::create_symlink("/dev/zero", f); }), 0,
+         refused},
+        {"a folder", prefsAs([](const std::string& f) { fs::create_directory(f); }), 0,
+         "s.prefs (it is a folder); using the default settings"},
+        // Good settings, over and over: read whole, they would be taken.
+        {"a megabyte of settings",
+         prefsAs([](const std::string& f) {
+             std::string text;
+             while (text.size() < (1u << 20)) text += "sound_volume = 0.50\n";
+             writeAll(f, text);
+         }),
+         0, "s.prefs (it is larger than 64 KiB); using the default settings"},
+    };
+    runCases(cases);
+}
+
 TEST(BadInputTest, OverwriteRecordReplacesOnlyTheRecord) {
     TempDir dir, scratch;
     writeAll(dir.file("old.record"), "an old record");
@@ -382,6 +514,21 @@ TEST(BadInputTest, BrokenAssetsAreOneLineNotACrash) {
              return std::vector<std::string>{"--headless", "--assets", root, "--store", d.file("s.sqlite")};
          },
          1, "more than 50000 objects in one scene or template"},
+        {"a scene that is a link to itself",
+         [](const TempDir& d) {
+             const std::string root = makeAssets(d, {});
+             fs::create_symlink("Loop.json", root + "/scenes/Loop.json");
+             return std::vector<std::string>{"--headless", "--assets", root, "--store", d.file("s.sqlite")};
+         },
+         1, "assets/scenes/Loop.json"},
+        {"two templates that are links to each other",
+         [](const TempDir& d) {
+             const std::string root = makeAssets(d, {});
+             fs::create_symlink("B.json", root + "/templates/A.json");
+             fs::create_symlink("A.json", root + "/templates/B.json");
+             return std::vector<std::string>{"--headless", "--assets", root, "--store", d.file("s.sqlite")};
+         },
+         1, "assets/templates/A.json"},
     };
     runCases(cases);
 }
@@ -604,6 +751,33 @@ TEST(BadInputTest, SecondProgramOnOneStoreReadsAndKeepsNothing) {
     EXPECT_EQ(after.store->getInt("Keep"), 7) << "the second program wrote into the first one's file";
     EXPECT_EQ(after.store->getInt("Second"), 0);
     EXPECT_EQ(after.store->getInt("First"), 1);
+}
+
+TEST(BadInputTest, SecondProgramIsToldEvenWhenTheLockFileWasDeleted) {
+    TempDir dir, scratch, scratch2;
+    const std::string file = settingsFile(dir);
+    Background first({"--headless", "--assets", kRunnerAssets, "--store", file, "--script", "-"}, scratch);
+    ASSERT_GT(first.pid, 0);
+    first.send("frames 1\nprint store int Keep\n");
+    ASSERT_TRUE(first.waitFor("store int Keep = 7"));
+    // Someone tidies the folder while the game runs.
+    ASSERT_TRUE(fs::remove(file + ".lock"));
+    const std::string s = script(dir, "second.qa", "store set-int Keep 99\nframes 3\n");
+    const auto before = snapshot(dir.path);
+
+    const Program second = runProgram(headless({"--store", file, "--script", s}), scratch2.path);
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    const auto err = lines(second.err);
+    ASSERT_EQ(err.size(), 1u) << second.err;
+    EXPECT_THAT(err[0], HasSubstr(file + " is in use by another program (process " + std::to_string(first.pid) + ")"));
+    EXPECT_THAT(err[0], HasSubstr("changes this session will not be kept"));
+    // The second program may make a lock file of its own; nothing that was there changes.
+    expectUnchanged(before, dir.path, "a second program");
+
+    first.send("frames 1\n");
+    EXPECT_EQ(first.finish(), 0) << readAll(first.outFile);
+    auto after = cw::SqliteStore::open(file);
+    EXPECT_EQ(after.store->getInt("Keep"), 7) << "the second program wrote into the first one's file";
 }
 
 TEST(BadInputTest, TwoProgramsStartingTogetherKeepOneOfThem) {

@@ -4,6 +4,9 @@
 //       file truncated, zeroed, random bytes, a directory in its place: one line
 //       on standard error naming the file and where it went, the old bytes kept
 //       there, a fresh store used
+//   DamagedStoreTest.FallsBackToTheCopyKeptAtTheLastSave      the same with the copy
+//       kept beside the file at the last save: that copy is what the game goes on
+//       from, unless it does not check out either
 //   DamagedStoreTest.ReadOnlyFileIsReadAndLeftAlone          its settings load, it
 //       is not changed, one line says changes are not kept
 //   DamagedStoreTest.FullDiskAtStart / FullDiskDuringPlay    a small tmpfs (root),
@@ -109,6 +112,9 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
         const std::string file = dir.file("castaway/settings.sqlite");
         const reliability::RunAs here{-1, -1, -1, {{"XDG_DATA_HOME", dir.path}}};
         makeGoodStore(dir, file);
+        // Without the copy kept at the last save: the path that starts afresh
+        // (FallsBackToTheCopyKeptAtTheLastSave has the copy).
+        fs::remove(file + ".previous");
         c.damage(file);
         const bool wasDir = fs::is_directory(file);
         const std::string before = wasDir ? readAll(file + "/marker") : readAll(file);
@@ -135,10 +141,60 @@ TEST(DamagedStoreTest, UnusableFileIsKeptAsideWithOneMessage) {
         }
 
         // Damaged again within the same second: the first kept file stays.
+        fs::remove(file + ".previous");
         c.damage(file);
         Program again = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
         expectCleanRun(again, c.name);
         EXPECT_EQ(asideOf(file).size(), 2u) << c.name << ": a second damaged file overwrote the first";
+    }
+}
+
+TEST(DamagedStoreTest, FallsBackToTheCopyKeptAtTheLastSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> damage;
+        int keep; // what the next start reads: 7 from the copy, 0 when none checks out
+    };
+    const auto truncate = [](const std::string& f) { fs::resize_file(f, 1500); };
+    const Case cases[] = {
+        {"the file cut off half way", truncate, 7},
+        {"the file zeroed", [](const std::string& f) { writeAll(f, std::string(size_t(fs::file_size(f)), '\0')); }, 7},
+        {"the file and its copy cut off", [&](const std::string& f) { truncate(f); truncate(f + ".previous"); }, 0},
+        {"a copy of another program's", [&](const std::string& f) {
+             truncate(f);
+             sqlite3* db = nullptr;
+             sqlite3_open((f + ".previous").c_str(), &db);
+             sqlite3_exec(db, "PRAGMA application_id=1", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = dir.file("castaway/settings.sqlite");
+        const reliability::RunAs here{-1, -1, -1, {{"XDG_DATA_HOME", dir.path}}};
+        makeGoodStore(dir, file);
+        ASSERT_TRUE(fs::exists(file + ".previous")) << c.name << ": a copy kept at the close";
+        c.damage(file);
+        const std::string damaged = readAll(file);
+
+        Program p = runProgram({"--headless", "--script", checkScript(dir)}, dir.path, "", here);
+        expectCleanRun(p, c.name);
+        const auto err = lines(p.err);
+        ASSERT_EQ(err.size(), 1u) << c.name << ": " << p.err;
+        EXPECT_THAT(err[0], HasSubstr("is damaged")) << c.name;
+        EXPECT_THAT(p.out, HasSubstr("store int Keep = " + std::to_string(c.keep))) << c.name;
+        if (c.keep) {
+            EXPECT_THAT(err[0], HasSubstr("went back to the copy kept at the last save")) << c.name;
+        } else {
+            EXPECT_THAT(err[0], ::testing::Not(HasSubstr("went back"))) << c.name;
+        }
+        const auto aside = asideOf(file);
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(readAll(aside[0]), damaged) << c.name << ": the damaged file is kept as it was";
+        // The run's own close kept a new copy of what it ended with.
+        auto reopened = cw::SqliteStore::open(file + ".previous");
+        EXPECT_EQ(reopened.store->getInt("New"), 1) << c.name;
+        EXPECT_EQ(reopened.store->getInt("Keep"), c.keep) << c.name;
     }
 }
 

@@ -5,9 +5,12 @@
 //   DeterminismTest.ProgramRecordsWhatItReplays       --record on the command line
 //   DeterminismTest.FrontendInputWithUnevenFramesReplays  a frontend's own input
 //                                                     and real frame times
+//   DeterminismTest.SettingsThatChangeThePlayReplayWithTheRecord  Relaxed and
+//                                                     aim assist go with the record
 //   DeterminismTest.AChangedHashIsCaught              a record altered in one
 //                                                     second fails on that line
 #include "platform/ads.h"
+#include "platform/player_prefs.h"
 #include "runner/record.h"
 #include "runner/scene_query.h"
 #include "runner/script.h"
@@ -181,6 +184,57 @@ TEST(DeterminismTest, FrontendInputWithUnevenFramesReplays) {
     Replay r = replayInProcess(dir, record);
     EXPECT_EQ(r.passed, hashes) << r.out;
     EXPECT_EQ(r.failed + r.errors, 0) << r.out;
+}
+
+// The settings that change how the game plays go with the record: a session
+// played Relaxed, with aim assist chosen halfway, replays on a store whose
+// settings file says otherwise (none beside it: the defaults).
+TEST(DeterminismTest, SettingsThatChangeThePlayReplayWithTheRecord) {
+    TempDir dir;
+    const std::string record = dir.file("relaxed.qa");
+    {
+        cw::AppOptions o;
+        o.headless = true;
+        o.scene = "Light";
+        o.seed = 6;
+        o.storePath = dir.file("relaxed.sqlite");
+        std::ostringstream diag, out;
+        cw::GameSession s(&diag);
+        std::string err;
+        ASSERT_TRUE(s.open(o, &err)) << err;
+        cw::PlayerPrefs p = s.prefs().get();
+        p.relaxed = true;
+        ASSERT_TRUE(s.prefs().set(p, &err)) << err;
+        auto rec = cw::InputRecorder::open(record, &err);
+        ASSERT_TRUE(rec) << err;
+        rec->begin(s, o);
+        s.setRecorder(rec.get());
+        cw::ScriptRunner runner(s, out);
+        runner.runLine("monkey 6 3", 1);
+        p.aimAssist = true;
+        p.soundVolume = 0.5f; // not how the game plays: not in the record
+        ASSERT_TRUE(s.changePrefs(p, &err)) << err;
+        runner.runLine("monkey 6 4", 2);
+        rec->finish(s);
+        s.setRecorder(nullptr);
+        ASSERT_FALSE(rec->failed());
+    }
+    const std::string text = readAll(record);
+    EXPECT_THAT(text, HasSubstr("\nsetting relaxed on\n"));
+    EXPECT_THAT(text, HasSubstr("\nsetting aim_assist off\n"));
+    EXPECT_THAT(text, HasSubstr("\nsetting aim_assist on\n"));
+    EXPECT_EQ(countOf(text, "setting "), 3) << text;
+    const int hashes = countOf(text, "expect hash == ");
+    ASSERT_GE(hashes, 10);
+    Replay r = replayInProcess(dir, record);
+    EXPECT_EQ(r.passed, hashes) << r.out;
+    EXPECT_EQ(r.failed + r.errors, 0) << r.out;
+    // Without them the replay is another game: the needs fall faster.
+    std::string plain = text;
+    for (size_t at; (at = plain.find("setting relaxed on")) != std::string::npos;)
+        plain.replace(at, std::string("setting relaxed on").size(), "# relaxed left out");
+    reliability::writeAll(record, plain);
+    EXPECT_GT(replayInProcess(dir, record).failed, 0);
 }
 
 TEST(DeterminismTest, AChangedHashIsCaught) {

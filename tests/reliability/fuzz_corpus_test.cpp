@@ -1,18 +1,20 @@
-// fuzz_corpus_test.cpp — every kept fuzz input played again: the seed corpora and
-// the inputs that once crashed a target (fuzz/corpus/<target>/crash-*).
+// fuzz_corpus_test.cpp — every fuzz seed played again: the project's own scenes,
+// templates and runner scripts, and the inputs that once crashed a target
+// (fuzz/corpus/<target>/crash-*).
 //
-//   FuzzCorpusTest.EveryKeptInputLoadsOrFailsCleanly   scene, template and script
-//                                                      inputs through the fuzz
-//                                                      targets' own code (fuzz_inputs.h)
+//   FuzzCorpusTest.EveryKeptInputLoadsOrFailsCleanly   scene, template, script and
+//                                                      settings inputs through the
+//                                                      fuzz targets' own code
+//                                                      (fuzz_inputs.h, fuzz_seeds.h)
 //
 // A finding shows here as a crash or, in the sanitizer build, a sanitizer report.
 #include "../../fuzz/fuzz_inputs.h"
+#include "../../fuzz/fuzz_seeds.h"
 
 #include "reliability/reliability_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 
 TEST(FuzzCorpusTest, EveryKeptInputLoadsOrFailsCleanly) {
     struct Target {
-        const char* dir;
+        const char* name;
         std::function<void(std::string_view)> play;
     };
     int scriptsPlayed = 0;
@@ -33,14 +35,11 @@ TEST(FuzzCorpusTest, EveryKeptInputLoadsOrFailsCleanly) {
                               {"script", [&](std::string_view text) {
                                    // The closing line shows the session opened and played.
                                    scriptsPlayed += fuzzing::script(text).find(" passed, ") != std::string::npos;
-                               }}};
-    const fs::path corpus = fs::path(CASTAWAY_TEST_DATA).parent_path().parent_path() / "fuzz" / "corpus";
+                               }},
+                              {"prefs", fuzzing::prefs}};
     for (const Target& t : targets) {
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(corpus / t.dir))
-            if (e.is_regular_file()) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        ASSERT_FALSE(files.empty()) << "no inputs in " << (corpus / t.dir);
+        const std::vector<fs::path> files = fuzzing::seedFiles(t.name);
+        ASSERT_FALSE(files.empty()) << "no seed inputs for " << t.name;
         for (const fs::path& f : files) {
             SCOPED_TRACE(f.string());
             t.play(reliability::readAll(f.string()));

@@ -13,6 +13,8 @@
 //                for a run as another user wherever the checkout lies
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,27 +35,7 @@
 
 namespace reliability {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/castaway-rel-XXXXXX";
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        std::error_code ec;
-        // A test may have left a folder read-only; give it back first.
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        for (auto& e : std::filesystem::recursive_directory_iterator(path, ec))
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] std::string file(const std::string& name) const { return path + "/" + name; }
-};
+using TempDir = test::TempDir;
 
 inline std::string readAll(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,13 +1,17 @@
 // nav_bake_test.cpp — `castaway --bake-nav DIR` through the real program.
 //
 //   BakesWhatAStartWouldBuild   every scene's mesh lands in DIR, byte for byte
-//                               the one the build shipped beside the program;
+//                               the one the build shipped beside the program,
+//                               the baked scenes and templates with them;
 //                               a mesh left by an earlier bake of a scene that
 //                               is gone is removed, other files stay, no scratch
 //                               folder is left
 //   AStartUsesTheFolderItIsGiven  a fresh store with the baked folder keeps no
 //                               mesh of its own; with an empty folder it builds
 //                               the mesh and keeps it beside the store
+//   ADamagedSceneBakeIsOneLineAndTheJsonServes  a flipped byte in the baked
+//                               scenes: the start goes on from the JSON, one line
+//                               naming the file
 //   AFileInTheWayIsOneLine      DIR naming a regular file: exit 1, one line
 //                               naming it, the file as it was
 #include "reliability/reliability_support.h"
@@ -50,6 +54,7 @@ TEST(NavBake, BakesWhatAStartWouldBuild) {
         EXPECT_EQ(readAll((out / e.path().filename()).string()), shipped) << "the same bake twice";
     }
     EXPECT_TRUE(fs::exists(out / "castaway-nav-Light.bin"));
+    EXPECT_TRUE(fs::exists(out / "castaway-scenes.bin")) << "the scenes and templates baked beside them";
     EXPECT_GE(meshes, 1);
 }
 
@@ -76,6 +81,25 @@ TEST(NavBake, AStartUsesTheFolderItIsGiven) {
         EXPECT_EQ(fs::exists(store.parent_path() / "castaway-nav-Light.bin"), c.keptBesideTheStore);
         EXPECT_EQ(p.err.find("navigation mesh"), std::string::npos) << p.err;
     }
+}
+
+TEST(NavBake, ADamagedSceneBakeIsOneLineAndTheJsonServes) {
+    TempDir tmp;
+    const fs::path shipped = tmp.file("shipped");
+    fs::copy(kShipped, shipped);
+    const fs::path baked = shipped / "castaway-scenes.bin";
+    std::string bytes = readAll(baked.string());
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+    std::ofstream(baked, std::ios::binary | std::ios::trunc) << bytes;
+    const auto p = runProgram({"--headless", "--scene", "Light", "--frames", "1", "--store",
+                               tmp.file("castaway.sqlite"), "--shipped-nav", shipped.string()},
+                              tmp.path);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const auto errs = lines(p.err);
+    ASSERT_EQ(errs.size(), 1u) << p.err;
+    EXPECT_NE(errs[0].find(baked.string()), std::string::npos) << errs[0];
+    EXPECT_NE(errs[0].find("damaged"), std::string::npos) << errs[0];
 }
 
 TEST(NavBake, AFileInTheWayIsOneLine) {

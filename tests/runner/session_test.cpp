@@ -7,6 +7,7 @@
 #include "platform/sqlite_store.h"
 #include "runner/script.h"
 #include "runner/session.h"
+#include "support/play_run.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +37,7 @@ class SessionBackgroundTest : public ::testing::Test {
     }
     /// Plays `script` on `scene`; returns the runner's output.
     std::string play(const std::string& scene, const std::string& script) {
-        GameSession s(&diag);
-        AppOptions o;
-        o.headless = true;
-        o.scene = scene;
-        o.storePath = store;
-        std::string err;
-        EXPECT_TRUE(s.open(o, &err)) << err;
-        std::ostringstream out;
-        ScriptRunner r(s, out);
-        std::istringstream in(script);
-        r.run(in);
-        r.finish();
-        return out.str();
+        return testing::playRun(diag, scene, store, script);
     }
 
     fs::path dir;

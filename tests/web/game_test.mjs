@@ -6,13 +6,15 @@
 // other holds Hit, checks the picture (sky, ground, the bars), saves, reloads
 // and loads the save back, goes back to the menu with the back gesture; then,
 // offline, a reload still starts the game.
-// Prints the time to the first interactive frame. And the QA address: a runner
-// script in ?script= prints its lines, on a named store that a reload keeps.
+// Prints the time to the first interactive frame. After a reload the start
+// menu's Load brings back the whole save, not only the place and the camp.
+// And the QA address: a runner script in ?script= prints its lines, on a named
+// store that a reload keeps.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { consoleLines, launchPhone, repo, serve, waitForConsole } from './harness.mjs';
+import { consoleLines, game, launchPhone, repo, serve, sleep, startPage, waitForConsole } from './harness.mjs';
 
 const site = process.env.CASTAWAY_SITE || join(repo, 'build/web/site');
 let server, url;
@@ -21,43 +23,6 @@ before(async () => {
   ({ server, url } = await serve(site));
 });
 after(() => server && server.close());
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// What the page's QA calls see of the running game.
-function game(page) {
-  const api = {
-    targets: () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._castaway_ui_targets()))),
-    qa: (expr) => page.evaluate((e) => Module.ccall('castaway_qa', 'string', ['string'], [e]), expr),
-    num: async (expr) => {
-      const v = await api.qa(expr);
-      assert.ok(!v.startsWith('error'), `${expr}: ${v}`);
-      return Number(v);
-    },
-    target: async (name, timeoutMs = 150000) => {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        const t = (await api.targets()).find((x) => x.name === name);
-        if (t) return { ...t, cx: t.x + t.w / 2, cy: t.y + t.h / 2 };
-        if (Date.now() > end) throw new Error(`${name} never came up; on screen: ${(await api.targets()).map((x) => x.name)}`);
-        await sleep(250);
-      }
-    },
-    tap: async (name) => {
-      const t = await api.target(name);
-      await page.touchscreen.tap(t.cx, t.cy);
-      return t;
-    },
-    until: async (what, check, timeoutMs = 20000) => {
-      const end = Date.now() + timeoutMs;
-      while (!(await check())) {
-        if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-        await sleep(100);
-      }
-    },
-  };
-  return api;
-}
 
 // The screen's pixels as the player sees them, and the share of a region that
 // matches a colour test. Regions are fractions of the screen.
@@ -82,18 +47,12 @@ function share(px, [x0, y0, x1, y1], test) {
   return hit / all;
 }
 
-async function startPage(page, address = url) {
-  await page.goto(address);
-  await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
-  return page.evaluate(() => window.castawayShell.readyAt);
-}
-
 test('a whole visit on a phone: new game, walk and hit at once, save, reload, load, back, offline', { timeout: 900000 }, async () => {
   const phone = await launchPhone();
   const { page, context } = phone;
   const lines = consoleLines(page);
   try {
-    const firstFrame = await startPage(page);
+    const firstFrame = await startPage(page, url);
     console.log(`first interactive frame after ${Math.round(firstFrame)} ms (headless Chromium, SwiftShader, first visit)`);
     const g = game(page);
     assert.equal(await g.qa('scene'), 'StartScene');
@@ -151,7 +110,7 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     assert.ok(await page.evaluate(() => window.castawayShell.flushes) > 0, 'written out to the browser storage');
 
     // A reload finds the save: Load is usable and puts the player back.
-    await startPage(page);
+    await startPage(page, url);
     await g.tap('StartButton');
     await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
     await g.tap('LoadButton');
@@ -170,10 +129,56 @@ test('a whole visit on a phone: new game, walk and hit at once, save, reload, lo
     // already serve it, so wait until it does.
     await page.waitForFunction(() => !!navigator.serviceWorker.controller);
     await context.setOffline(true);
-    await startPage(page);
+    await startPage(page, url);
     assert.equal(await g.qa('scene'), 'StartScene');
     await context.setOffline(false);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.filter((l) => l.startsWith('pageerror')).join('\n'));
+  } finally {
+    await phone.close();
+  }
+});
+
+test('after a reload the start menu\'s Load brings back the vitals, the level, the bag and the tools', { timeout: 400000 }, async () => {
+  const phone = await launchPhone();
+  const { page } = phone;
+  const lines = consoleLines(page);
+  const store = 'qa-start-menu-load';
+  try {
+    // A game saved with all of it away from a new game's: set through a
+    // runner script in the page, saved with the Save button's action.
+    const save = [
+      'seconds 0.5', 'tap SatrtCanv.StartGame', 'seconds 0.2', 'tap SatrtCanv.NewGame', 'seconds 22.5',
+      'expect scene == Light',
+      'set PlayerController.healthCount 0.85', 'set PlayerController.foodCount 0.55',
+      'set PlayerController.waterCount 0.65', 'set PlayerController.energyCount 0.75',
+      'set PlayerController.playerLVL 2', 'set Resources.woodResource 10', 'set Resources.stoneResource 10',
+      'set Resources.bobsResource 3', 'store set-int Axes 1', 'store set-int Kirkes 2',
+      'tap SaveLoad.SaveGame', 'seconds 0.5', 'expect store int Done == 1',
+    ].join('\n');
+    await page.goto(url + `?store=${store}&script=` + encodeURIComponent(save));
+    assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/, 300000), '2 passed, 0 failed', lines.join('\n'));
+    await page.waitForFunction(() => window.castawayShell.flushes > 0);
+
+    // A new visit on that store, by touch: Start, then Load.
+    await startPage(page, url + `?store=${store}`);
+    const g = game(page);
+    await g.tap('StartButton');
+    await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
+    await g.tap('LoadButton');
+    await g.target('Joystick');
+    assert.equal(await g.qa('scene'), 'Light');
+    const vitals = { healthCount: 0.85, foodCount: 0.55, waterCount: 0.65, energyCount: 0.75 };
+    for (const [field, saved] of Object.entries(vitals)) {
+      const now = await g.num('PlayerController.' + field);
+      // A few seconds of the game's own fall (or rise) since the load.
+      assert.ok(Math.abs(now - saved) < 0.05, `${field}: ${now}, saved ${saved}`);
+    }
+    const kept = {
+      'PlayerController.playerLVL': 2, 'Resources.woodResource': 10, 'Resources.stoneResource': 10,
+      'Resources.bobsResource': 3, 'ToolsChoys.axe': 1, 'ToolsChoys.axes': 1, 'ToolsChoys.kirka2': 1,
+      'ToolsChoys.kirkes': 2,
+    };
+    for (const [expr, saved] of Object.entries(kept)) assert.equal(await g.num(expr), saved, expr);
   } finally {
     await phone.close();
   }

@@ -6,6 +6,8 @@
 //                           pixel ratio 2.625, touch only, a fresh profile
 //   consoleLines(page)      every console line the page printed, as it comes
 //   waitForConsole(...)     until a console line matches
+//   startPage(page, url)    the game's page opened, until its first frame
+//   game(page)              what the page's QA calls see of the running game
 //
 // Chromium is Debian's, found on PATH; WebGL2 runs on SwiftShader.
 import { execFileSync } from 'node:child_process';
@@ -13,6 +15,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../src/web/serve.mjs';
 
@@ -75,4 +78,52 @@ export async function waitForConsole(lines, pattern, timeoutMs = 60000) {
     if (Date.now() > end) throw new Error(`no console line matched ${pattern} in ${timeoutMs} ms; got:\n` + lines.slice(-40).join('\n'));
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What the page's QA calls see of the running game.
+export function game(page) {
+  const api = {
+    targets: () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._castaway_ui_targets()))),
+    qa: (expr) => page.evaluate((e) => Module.ccall('castaway_qa', 'string', ['string'], [e]), expr),
+    // A runner command (`goto BobbiesZone`): a QA shortcut, not a player's act.
+    do: async (line) => {
+      const why = await page.evaluate((l) => Module.ccall('castaway_qa_do', 'string', ['string'], [l]), line);
+      assert.equal(why, '', `${line}: ${why}`);
+    },
+    num: async (expr) => {
+      const v = await api.qa(expr);
+      assert.ok(!v.startsWith('error'), `${expr}: ${v}`);
+      return Number(v);
+    },
+    target: async (name, timeoutMs = 150000) => {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const t = (await api.targets()).find((x) => x.name === name);
+        if (t) return { ...t, cx: t.x + t.w / 2, cy: t.y + t.h / 2 };
+        if (Date.now() > end) throw new Error(`${name} never came up; on screen: ${(await api.targets()).map((x) => x.name)}`);
+        await sleep(250);
+      }
+    },
+    tap: async (name) => {
+      const t = await api.target(name);
+      await page.touchscreen.tap(t.cx, t.cy);
+      return t;
+    },
+    until: async (what, check, timeoutMs = 20000) => {
+      const end = Date.now() + timeoutMs;
+      while (!(await check())) {
+        if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+        await sleep(100);
+      }
+    },
+  };
+  return api;
+}
+
+export async function startPage(page, address) {
+  await page.goto(address);
+  await page.waitForFunction(() => window.castawayShell && window.castawayShell.readyAt > 0, null, { timeout: 90000 });
+  return page.evaluate(() => window.castawayShell.readyAt);
 }

@@ -154,7 +154,7 @@ describe('life on a phone', () => {
         await leave();
         await page.waitForFunction(() => window.stub.audio.state === 'suspended');
         const log = (await stubLog(page)).slice(before);
-        assert.deepEqual(log, ['background 1', 'syncfs out'], way + ': the store goes out after the game committed it');
+        assert.deepEqual(log, ['background 1', 'write out'], way + ': the store goes out after the game committed it');
         await page.evaluate(() => window.stub.finishSync());
         await back();
         await page.waitForFunction(() => window.stub.audio.state === 'running');
@@ -199,7 +199,7 @@ describe('life on a phone', () => {
       assert.deepEqual(await flushed(), ['flushed 1 1']);
       assert.equal(await page.evaluate(() => window.stub.syncs.length), 1, 'the second save gets its own');
       await page.evaluate(() => window.stub.finishSync(false));
-      assert.deepEqual(await flushed(), ['flushed 1 1', 'flushed 2 0'], 'a failed write-out is told as one');
+      assert.deepEqual(await flushed(), ['flushed 1 1', 'flushed 2 2'], 'a failed write-out is told as one, with why');
     });
   });
 

@@ -7,6 +7,10 @@
 //       scripts/back_to_camp.qa on the same store (start menu load, game menu
 //       load); the shelter, the axe, the inventory and the castaway's place
 //       printed by the second run are those the first one left.
+//   FirstCampTest.TheStartMenusLoadBringsBackTheWholeSave
+//       scripts/save_progress.qa saves vitals, level, inventory and tools all
+//       away from a new game's; scripts/load_progress.qa, a new run on that
+//       store, loads from the start menu alone and finds every one of them.
 //
 // The scripts use only what a player has: buttons, the joystick and walking up
 // to things; the expects inside them check each step as it happens.
@@ -21,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +102,32 @@ TEST_F(FirstCampTest, AFirstGameIsSavedAndTheNextRunLoadsItBack) {
     EXPECT_EQ(second.number("Resources.bobsResource"), first.number("Resources.bobsResource"))
         << "the berries left after eating one";
     EXPECT_GT(second.number("PlayerController.waterCount"), 0.95) << "the drink was saved";
+}
+
+TEST_F(FirstCampTest, TheStartMenusLoadBringsBackTheWholeSave) {
+    const fs::path store = dir / "store.sqlite";
+    const ProgramRun saved = play(store, script("save_progress.qa"));
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    const ProgramRun loaded = play(store, script("load_progress.qa"));
+    ASSERT_EQ(loaded.status, 0) << loaded.output;
+
+    // The vitals go on falling for the few frames after each, hence the margin.
+    for (const char* vital : {"PlayerController.healthCount", "PlayerController.foodCount",
+                              "PlayerController.waterCount", "PlayerController.energyCount"})
+        EXPECT_NEAR(loaded.number(vital), saved.number(vital), 0.01) << vital;
+    for (const char* kept :
+         {"PlayerController.playerLVL", "Resources.woodResource", "Resources.stoneResource",
+          "Resources.ironResource", "Resources.meatResource", "Resources.fishResource",
+          "Resources.bobsResource", "Resources.cocosResource"})
+        EXPECT_EQ(loaded.number(kept), saved.number(kept)) << kept;
+
+    // Each tool as the store had it: the tier's flag alone, and its counter.
+    const std::pair<const char*, double> tools[] = {
+        {"ToolsChoys.weapons", 2}, {"ToolsChoys.dubina", 0}, {"ToolsChoys.dubina2", 1},
+        {"ToolsChoys.axes", 1},    {"ToolsChoys.axe", 1},    {"ToolsChoys.kirkes", 2},
+        {"ToolsChoys.kirka2", 1},
+    };
+    for (const auto& [expr, want] : tools) EXPECT_EQ(loaded.number(expr), want) << expr;
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 //   IslandLayoutTest.EnoughOfEverythingToLiveOn        counts of nodes, forage and creatures
 //   IslandLayoutTest.TheWorldFileStandsOnTheGround     every entry of light/world.json
 //   IslandLayoutTest.IronLiesFarOutWhereNativesGuardIt  guard posts and patrol routes
-//   IslandLayoutTest.TheLandingIsABeachByTheWreck       the start, the wreck, the first shelter's spot
-//   IslandLayoutTest.NothingSolidStandsOnAWaypoint      patrollers reach every marker
+//   IslandLayoutTest.TheLandingIsABeachByTheWreck       the start, the wreck, the first shelter's
+//   spot IslandLayoutTest.NothingSolidStandsOnAWaypoint      patrollers reach every marker
+//   IslandLayoutTest.TheFirstMinutesGroundIsOutOfEveryWatch  landing, wreck, bench, bed,
+//                                                       first trees, stones and spring
+//   IslandLayoutTest.FoodAndWaterWithinAShortWalk       bushes, palms, springs near the start
+//   IslandLayoutTest.EachCampIsRingedWhereItsGuardCares stakes at the chase radius
 #include "creatures/croco_idle.h"
 #include "creatures/oboreg_idle.h"
 #include "creatures/oboreg_walk.h"
@@ -139,9 +143,11 @@ TEST_F(IslandLayoutTest, TheLandingIsABeachByTheWreck) {
     ASSERT_NE(terrain, nullptr);
     cw::Color c = terrain->colorAt(start.x, start.z, ground(start));
     EXPECT_GT(c.r, c.g * 1.0f) << "sand under the castaway's feet, not grass";
-    // Walking out to sea from the landing: the shore is a short walk south.
+    // The castaway lands facing inland: the sea is a short walk behind them.
+    const cw::Vec3 back = player->transformPoint({0, 0, -1}) - start;
     float shore = 0;
-    while (shore < 100 && ground(start + cw::Vec3{0, 0, -shore}) > 0) shore += 1;
+    while (shore < 100 && ground(start + back * shore) > 0)
+        shore += 1;
     EXPECT_LT(shore, 60.0f) << "the sea is close";
     // Nothing solid within the first shelter's reach in front of the castaway.
     cw::Vec3 front = player->transformPoint({0, 0, 4});
@@ -160,6 +166,109 @@ TEST_F(IslandLayoutTest, NothingSolidStandsOnAWaypoint) {
                 EXPECT_GT(flat(o.position(), w), 4.0f)
                     << o.name << " stands on the waypoint (" << w.x << ", " << w.z << ")";
             });
+}
+
+} // namespace
+
+namespace {
+
+// The nearest `n` objects carrying T to `from`, nearest first.
+template <class T> std::vector<cw::GameObject*> nearestTo(cw::World& w, cw::Vec3 from, size_t n) {
+    std::vector<cw::GameObject*> all;
+    for (auto* c : w.findAll<T>())
+        all.push_back(&c->gameObject());
+    std::sort(all.begin(), all.end(), [&](auto* a, auto* b) {
+        return flat(a->position(), from) < flat(b->position(), from);
+    });
+    if (all.size() > n) all.resize(n);
+    return all;
+}
+
+TEST_F(IslandLayoutTest, TheFirstMinutesGroundIsOutOfEveryWatch) {
+    // Where a creature starts to care: its post (a guard wanders back within 3 m
+    // of it) or any leg of a patrol route, widened by its chase radius.
+    struct Watch {
+        std::string who;
+        cw::Vec3 at;
+        float radius;
+    };
+    std::vector<Watch> posts;
+    for (auto* g : world->findAll<game::OboregIdle>())
+        posts.push_back({g->gameObject().name, g->pointIdle.get()->position(),
+                         g->radius + game::Aborigine::kPostStop});
+    for (auto* c : world->findAll<game::Croco_Idle>())
+        posts.push_back({c->gameObject().name, c->pointIdle.get()->position(), c->radius + 3.0f});
+    float patrolRadius = 0;
+    for (auto* p : world->findAll<game::OboregWalk>())
+        patrolRadius = std::max(patrolRadius, p->radius);
+    ASSERT_GE(posts.size(), 5u);
+    ASSERT_GT(patrolRadius, 0.0f);
+
+    // The margin: half a minute's stroll past the edge of any watch, and room for
+    // a route that bends round a hill or a hut on the way.
+    const float margin = 30;
+    std::vector<cw::GameObject*> first = {player, object("Wreck"), object("Workbench"),
+                                          object("SleepingPlace")};
+    for (auto* o : nearestTo<game::TreeRes>(*world, start, 3))
+        first.push_back(o);
+    for (auto* o : nearestTo<game::TreeResource>(*world, start, 2))
+        first.push_back(o);
+    for (auto* o : nearestTo<game::StoneRes>(*world, start, 3))
+        first.push_back(o);
+    for (auto* o : nearestTo<game::WaterZone>(*world, start, 2))
+        first.push_back(o);
+    for (auto* o : nearestTo<game::BobbiesZone>(*world, start, 4))
+        first.push_back(o);
+    for (cw::GameObject* o : first) {
+        ASSERT_NE(o, nullptr);
+        SCOPED_TRACE(o->name);
+        cw::Vec3 p = o->position();
+        for (const Watch& w : posts)
+            EXPECT_GT(flat(p, w.at), w.radius + margin) << w.who;
+        for (auto route : routes())
+            for (size_t i = 0; i < route.size(); ++i)
+                EXPECT_GT(toSegment(p, route[i], route[(i + 1) % route.size()]),
+                          patrolRadius + margin)
+                    << "patrol leg from (" << route[i].x << ", " << route[i].z << ")";
+    }
+}
+
+TEST_F(IslandLayoutTest, FoodAndWaterWithinAShortWalk) {
+    // A minute's walk, turning and going round things included, is well over
+    // 60 m at the castaway's 5 m/s; the first meals lie within that.
+    const float walk = 60;
+    auto within = [&](auto found) {
+        return size_t(std::count_if(found.begin(), found.end(), [&](auto* c) {
+            return flat(c->gameObject().position(), start) < walk;
+        }));
+    };
+    struct Want {
+        const char* what;
+        size_t got, least;
+    } wants[] = {
+        // Eight bushes give 12 berries on average, 1.8 of food: with the fish of the
+        // landing's spot, enough for the ten minutes before the first trip inland.
+        {"berry bushes", within(world->findAll<game::BobbiesZone>()), 8},
+        {"coconut palms", within(world->findAll<game::CocosEnabl>()), 3},
+        {"springs", within(world->findAll<game::WaterZone>()), 3},
+        {"fishing spots", within(world->findAll<game::FishZone>()), 1},
+    };
+    for (const Want& w : wants)
+        EXPECT_GE(w.got, w.least) << w.what;
+}
+
+TEST_F(IslandLayoutTest, EachCampIsRingedWhereItsGuardCares) {
+    for (auto* g : world->findAll<game::OboregIdle>()) {
+        cw::Vec3 post = g->pointIdle.get()->position();
+        size_t stakes = 0;
+        world->forEachObject([&](cw::GameObject& o) {
+            if (o.parent() || o.name.find("Stake") == std::string::npos) return;
+            float d = flat(o.position(), post);
+            stakes += d > g->radius && d < g->radius + 2;
+        });
+        EXPECT_GE(stakes, 10u) << g->gameObject().name
+                               << ": a ring a player can follow round the camp";
+    }
 }
 
 } // namespace

@@ -172,3 +172,22 @@ TEST_F(ShippedAssetsTest, EveryTemplateClonedIntoTheIslandIsBoundToo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShippedAssetsTest, SpaceWorksEveryAttackButtonAndNothingElse) {
+    // The desktop's Space key presses the button the scene gives "space"; the
+    // three attack buttons (one shows at a time) must each carry it.
+    loadScene("Light");
+    std::vector<std::string> spaced;
+    world->forEachObject([&](cw::GameObject& o) {
+        if (const cw::Button* b = o.getComponent<cw::Button>(); b && b->key == "space")
+            spaced.push_back(b->onPress.text);
+    });
+    std::sort(spaced.begin(), spaced.end());
+    EXPECT_EQ(spaced, (std::vector<std::string>{"PlayerController.OnAttackDown",
+                                                "PlayerController.OnIronStoneAttackDown",
+                                                "PlayerController.OnWoodAttackDown"}));
+}
+
+} // namespace

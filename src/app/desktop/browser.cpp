@@ -5,6 +5,7 @@
 //   castaway_back              Android's back gesture: the game's Escape key
 //   castaway_store_flushed     a write-out asked for by Flusher::flush finished
 //   castaway_qa                a runner expression's value (QA, tests)
+//   castaway_qa_do             a runner command carried out (QA, tests: `goto`)
 //   castaway_ui_targets        the touch targets of the last frame, as JSON
 //   setPlaying, setRenderScale the governor's word to the page (wake lock, canvas size)
 //   castaway_allocations       the game's heap allocations so far (the page benchmark
@@ -16,6 +17,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/object.h"
 #include "runner/expressions.h"
+#include "runner/script.h"
 #include "runner/script_text.h"
 #include "runner/session.h"
 
@@ -26,7 +28,9 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <utility>
 #endif
@@ -59,15 +63,28 @@ public:
         if (!EM_ASM_INT(if (!Module.castawayFlush) return 0; Module.castawayFlush($0); return 1;, id))
             finished(id, true);
     }
-    void finished(int id, bool ok) {
+    /// `how` as the page tells it: 1 written out, else why not (see shell.js).
+    void finished(int id, int how) {
+        if (how != 1) why_ = whyOf(how);
         auto it = waiting_.find(id);
         if (it == waiting_.end()) return;
         auto done = std::move(it->second);
         waiting_.erase(it);
-        done(ok);
+        done(how == 1);
     }
+    [[nodiscard]] std::string failureWhy() const override { return why_; }
 
 private:
+    static std::string whyOf(int how) {
+        switch (how) {
+        case 2: return "the browser's storage for the game is full";
+        case 3: return "the browser's storage did not answer";
+        case 4: return "the game is open in another tab";
+        default: return "the browser did not keep the game's storage";
+        }
+    }
+
+    std::string why_;
     int next_ = 1;
     std::map<int, std::function<void(bool)>> waiting_;
 };
@@ -152,8 +169,8 @@ EMSCRIPTEN_KEEPALIVE void castaway_back() {
     gEscapeFrames = 2;
 }
 
-EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int ok) {
-    cw::desktop::browser::flusher().finished(id, ok != 0);
+EMSCRIPTEN_KEEPALIVE void castaway_store_flushed(int id, int how) {
+    cw::desktop::browser::flusher().finished(id, how);
 }
 
 // The answer lives until the next call, as the page reads it at once.
@@ -169,6 +186,23 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_qa(const char* expr) {
     return answer.c_str();
 }
 
+// Empty when done, else "error: " and why; the answer lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* castaway_qa_do(const char* line) {
+    static std::string answer;
+    static std::ostringstream out;
+    static std::unique_ptr<cw::ScriptRunner> runner;
+    static cw::GameSession* runnerOf = nullptr;
+    using namespace cw::desktop::browser;
+    if (!gSession) return (answer = "error: no game is running").c_str();
+    if (runnerOf != gSession) {
+        runner = std::make_unique<cw::ScriptRunner>(*gSession, out);
+        runnerOf = gSession;
+    }
+    std::string why;
+    answer = runner->perform(line ? line : "", &why) ? std::string() : "error: " + why;
+    return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
     static std::string answer;
     using namespace cw::desktop::browser;
@@ -177,7 +211,9 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
         for (const cw::UiTarget& t : *gTargets) {
             const cw::GameObject* o = gSession->world().get(t.object);
             out.push_back({{"name", o ? o->name : ""},
-                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick" : "button"},
+                           {"kind", t.kind == cw::UiTarget::Kind::Joystick ? "joystick"
+                                    : t.kind == cw::UiTarget::Kind::Cover  ? "cover"
+                                                                           : "button"},
                            {"x", t.rect.x}, {"y", t.rect.y}, {"w", t.rect.w}, {"h", t.rect.h}});
         }
     answer = out.dump();

@@ -15,9 +15,10 @@
 //                             started with, as the frame governor steps it
 //
 // The page calls in through _castaway_background(hidden), _castaway_back() and
-// _castaway_store_flushed(id, ok); shell.js documents its side. For QA and
+// _castaway_store_flushed(id, how); shell.js documents its side. For QA and
 // tests, _castaway_qa(EXPR) answers a runner expression ("x PlayerController")
-// and _castaway_ui_targets() lists what a finger can touch, as JSON.
+// _castaway_qa_do(LINE) carries out a runner command ("goto BobbiesZone") and
+// _castaway_ui_targets() lists what a finger can touch, as JSON.
 #pragma once
 
 #include "platform/render_build.h"

@@ -21,6 +21,7 @@
 #include "app/desktop/renderer.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/settings_screen.h"
+#include "app/desktop/vibration.h"
 #include "app/desktop/window.h"
 #include "platform/render_build.h"
 #include "runner/script.h"
@@ -128,6 +129,8 @@ public:
         const int viewW = viewW_, viewH = viewH_;
         // Captures one pointer: the std::function then holds it without a heap block each frame.
         const bool running = fe_.window.pollEvents([this](const SDL_Event& e) { handle(e); });
+        // Closed by the player: where the castaway stands is kept for the next start.
+        if (!running) (void)session_.keepResumePoint();
         const uint64_t now = SDL_GetPerformanceCounter();
         const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
@@ -143,6 +146,7 @@ public:
             // An advert pauses the world through the service; frame() then only delivers its callbacks.
             session_.frame(std::max(dt, 1e-4f));
         }
+        (void)desktop::playHaptics(world.haptics(), session_.prefs().get().vibration);
 
         fe_.build(session_, viewW, viewH);
         // Not over an advert: the advert is the one thing on screen while it plays.
@@ -204,7 +208,7 @@ private:
         const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
         if (changed) {
             std::string error;
-            if (!session_.prefs().set(*changed, &error)) errorLine(error);
+            if (!session_.changePrefs(*changed, &error)) errorLine(error);
             applyPrefs();
         }
         if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
@@ -342,6 +346,7 @@ int runDesktop(const AppOptions& options) {
 
     session.world().audio().setBackend(&app->audio);
     fe.settings.setOpen(options.settingsScreen);
+    fe.settings.setTab(options.settingsTab);
     desktop::applyPrefs(session.prefs().get(), fe.camera, &app->audio, nullptr);
 
     if (!options.scriptPath.empty()) {

@@ -29,10 +29,6 @@ void stickValue(const Rect& r, float x, float y, float& h, float& v) {
     if (len > 1) h /= len, v /= len;
 }
 
-bool endsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 } // namespace
 
 void applyDeadZone(float& h, float& v, float share) {
@@ -50,16 +46,13 @@ InputMap::~InputMap() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
-Button* InputMap::findAttackButton(World& world) {
+Button* InputMap::findKeyButton(World& world, std::string_view key) {
     Button* found = nullptr;
     world.forEachObject([&](GameObject& o) {
         if (found) return;
         Button* b = o.getComponent<Button>();
         if (!b || !b->interactable || !uiVisible(o)) return;
-        const std::string_view action = b->onPress.text;
-        if (endsWith(action, ".OnAttackDown") || endsWith(action, ".OnWoodAttackDown") ||
-            endsWith(action, ".OnIronStoneAttackDown"))
-            found = b;
+        if (b->key == key) found = b;
     });
     return found;
 }
@@ -67,7 +60,7 @@ Button* InputMap::findAttackButton(World& world) {
 void InputMap::attackButton(World& world, bool down, ObjectId& held) {
     if (down) {
         if (!held.isNull()) return;
-        if (Button* b = findAttackButton(world); b && b->press()) held = b->gameObject().id();
+        if (Button* b = findKeyButton(world, "space"); b && b->press()) held = b->gameObject().id();
     } else {
         if (Button* b = buttonOf(held)) b->release();
         held = {};
@@ -77,20 +70,20 @@ void InputMap::attackButton(World& world, bool down, ObjectId& held) {
 void InputMap::pointerDown(World& world, int64_t id, float x, float y, const std::vector<UiTarget>& targets) {
     (void)world;
     pointerUp(world, id, x, y); // a lost lift never leaves a button stuck
-    for (const UiTarget& t : targets) {
-        if (!t.rect.contains(x, y)) continue;
-        if (t.kind == UiTarget::Kind::Joystick) {
-            // One finger steers at a time.
-            if (std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.grab == Grab::Joystick; }))
-                return;
-            pointers_.push_back({id, Grab::Joystick, t.object, t.rect, x, y});
+    const UiTarget* t = targetAt(targets, x, y);
+    // Nothing there, or an open screen's panel: the tap goes no further.
+    if (!t || t->kind == UiTarget::Kind::Cover) return;
+    if (t->kind == UiTarget::Kind::Joystick) {
+        // One finger steers at a time.
+        if (std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.grab == Grab::Joystick; }))
             return;
-        }
-        Button* b = buttonOf(t.object);
-        if (!b || !b->interactable) return; // a disabled button swallows the touch
-        if (b->press()) pointers_.push_back({id, Grab::Button, t.object, t.rect, x, y});
+        pointers_.push_back({id, Grab::Joystick, t->object, t->rect, x, y});
         return;
     }
+    Button* b = buttonOf(t->object);
+    if (!b) return;
+    // A disabled button swallows the touch; press() counts it as refused.
+    if (b->press()) pointers_.push_back({id, Grab::Button, t->object, t->rect, x, y});
 }
 
 void InputMap::pointerMove(int64_t id, float x, float y) {

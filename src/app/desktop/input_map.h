@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace cw {
@@ -64,7 +65,8 @@ private:
     void pointerUp(World& world, int64_t id, float x, float y);
     void key(World& world, SDL_Keycode sym, bool down);
     void attackButton(World& world, bool down, ObjectId& held);
-    static Button* findAttackButton(World& world);
+    /// The visible, interactable button the scene gave this key to.
+    static Button* findKeyButton(World& world, std::string_view key);
 
     std::vector<Pointer> pointers_;
     bool up_ = false, down_ = false, left_ = false, right_ = false;

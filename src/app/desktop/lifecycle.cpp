@@ -18,6 +18,8 @@ void Lifecycle::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = false;
         letGo();
+        // A window out of focus may be killed next (a logout, a task manager).
+        (void)session_.keepResumePoint(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
     case SDL_WINDOWEVENT_HIDDEN:

@@ -5,7 +5,8 @@
 //                            frozen or left, which cannot wait for the next frame)
 //   runsFrames / draws       what the frame loop does now
 //
-// Out of focus the game holds still (no frames, every finger and key let go).
+// Out of focus the game holds still (no frames, every finger and key let go)
+// and keeps its resume point.
 // In the background it also falls silent, saves the game when the player chose
 // so, and its store is committed and flushed at once: a phone may kill an app it
 // has sent away without a word.

@@ -15,14 +15,16 @@ namespace {
 // Reference pixels of a 1280x720 screen. Every control is 90 tall, and never
 // under a thumb (thumbSized): on a 360 px tall phone half of 90 would be too
 // small, and there a row's name shrinks with the screen while its controls do
-// not. Eight rows of that height do not fit one column, so the settings stand
-// in two columns of four; switches past those stand beside Done, their name to
-// the left of the button.
-constexpr float kWinW = 1240, kWinH = 704, kTop = 62, kRowH = 134, kColW = 610, kLabelH = 34,
-                kControlH = 90;
-constexpr int kRowsPerColumn = 4;
-constexpr float kBesideW = 452, kBesideButtonW = 220; // a switch beside Done: name and button
-static_assert(SettingsScreen::kRows <= 2 * kRowsPerColumn + 2, "two switches at most stand beside Done");
+// not. The settings stand on three tabs, each two columns of up to three rows,
+// so a name has a column's width on a phone and a new setting never squeezes
+// the others: the tab it belongs on takes it.
+constexpr float kWinW = 1240, kWinH = 704, kTitleH = 58, kTabY = 62, kTabH = 90, kTop = 164,
+                kRowH = 134, kLabelH = 34, kControlH = 90;
+constexpr int kRowsPerColumn = 3, kColumns = 2;
+constexpr float kColW = (kWinW - 20) / kColumns;
+// A stepper's − and + and the value between them, across the column.
+constexpr float kStepW = 120, kValueW = 160;
+static_assert(kTop + kRowsPerColumn * kRowH <= kWinH - kControlH - 8, "the rows reach Done");
 
 float scaleOf(int w, int h) {
     return std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -48,22 +50,52 @@ struct Step {
     float PlayerPrefs::*member; // null for a switch
     bool PlayerPrefs::*flag;
     float lo, hi, step;
+    int tab; // SettingsScreen::Tab
 };
 
-// In the order a player looks for them: sound, then size, then controls.
-const Step kSteps[SettingsScreen::kRows] = {
-    {"Sound", &PlayerPrefs::soundVolume, nullptr, 0, 1, 0.1f},
-    {"Music and sea", &PlayerPrefs::musicVolume, nullptr, 0, 1, 0.1f},
+constexpr int kSound = 0, kControls = 1, kGame = 2;
+
+// Rows keep their numbers (the screen's callers and tests name them); the tab
+// and the order within it are what a player sees.
+constexpr Step kSteps[SettingsScreen::kRows] = {
+    {"Sound", &PlayerPrefs::soundVolume, nullptr, 0, 1, 0.1f, kSound},
+    {"Music and sea", &PlayerPrefs::musicVolume, nullptr, 0, 1, 0.1f, kSound},
     {"Interface size", &PlayerPrefs::hudScale, nullptr, PlayerPrefs::kMinHudScale,
-     PlayerPrefs::kMaxHudScale, 0.1f},
+     PlayerPrefs::kMaxHudScale, 0.1f, kSound},
     {"Joystick size", &PlayerPrefs::joystickSize, nullptr, PlayerPrefs::kMinJoystick,
-     PlayerPrefs::kMaxJoystick, 0.1f},
-    {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f},
-    {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0},
-    {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0},
-    {"Save when the game goes to the background", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0},
-    {"Battery saver", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0},
+     PlayerPrefs::kMaxJoystick, 0.1f, kControls},
+    {"Joystick dead zone", &PlayerPrefs::deadZone, nullptr, 0, PlayerPrefs::kMaxDeadZone, 0.05f,
+     kControls},
+    {"Left-handed (controls mirrored)", nullptr, &PlayerPrefs::leftHanded, 0, 0, 0, kControls},
+    {"High-contrast bars with numbers", nullptr, &PlayerPrefs::highContrast, 0, 0, 0, kSound},
+    {"Save when the game is hidden", nullptr, &PlayerPrefs::saveOnBackground, 0, 0, 0, kGame},
+    {"Compass and map of places nearby", nullptr, &PlayerPrefs::showMap, 0, 0, 0, kSound},
+    {"Battery saver (30 frames a second)", nullptr, &PlayerPrefs::batterySaver, 0, 0, 0, kSound},
+    {"Aim assist: turns you to your target", nullptr, &PlayerPrefs::aimAssist, 0, 0, 0, kControls},
+    {"Relaxed: needs drop half as fast", nullptr, &PlayerPrefs::relaxed, 0, 0, 0, kGame},
+    {"Vibration (phones)", nullptr, &PlayerPrefs::vibration, 0, 0, 0, kControls},
 };
+
+constexpr const char* kTabNames[SettingsScreen::kTabs] = {"Sound and screen", "Controls", "Game"};
+
+/// Where row `row` stands on its tab: 0, 1, ... in the order of kSteps.
+int placeOnTab(int row) {
+    int place = 0;
+    for (int i = 0; i < row; ++i)
+        place += kSteps[i].tab == kSteps[row].tab;
+    return place;
+}
+
+constexpr bool everyTabFits() {
+    for (int t = 0; t < SettingsScreen::kTabs; ++t) {
+        int n = 0;
+        for (const Step& st : kSteps)
+            n += st.tab == t;
+        if (n > kRowsPerColumn * kColumns) return false;
+    }
+    return true;
+}
+static_assert(everyTabFits(), "a tab has more settings than its two columns hold");
 
 std::string valueText(const PlayerPrefs& p, const Step& s) {
     if (s.flag) return p.*s.flag ? "On" : "Off";
@@ -98,33 +130,33 @@ Rect SettingsScreen::doneRect(int w, int h) const {
             thumbSized(kControlH, s)};
 }
 
+int SettingsScreen::tabOf(int row) { return kSteps[row].tab; }
+
+Rect SettingsScreen::tabRect(int tab, int w, int h) const {
+    const float s = scaleOf(w, h);
+    const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
+                y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
+    const float tabW = (kWinW - 48) / kTabs;
+    return {x0 + (24 + tabW * static_cast<float>(tab)) * s + 4 * s, y0 + kTabY * s, (tabW - 8) * s,
+            thumbSized(kTabH, s)};
+}
+
 SettingsScreen::Row SettingsScreen::rowRect(int row, int w, int h) const {
     const float s = scaleOf(w, h);
     const float x0 = (static_cast<float>(w) - kWinW * s) * 0.5f,
                 y0 = (static_cast<float>(h) - kWinH * s) * 0.5f;
-    if (row >= 2 * kRowsPerColumn) return besideDone(row - 2 * kRowsPerColumn, x0, y0, s);
-    const float cx = x0 + (10 + kColW * static_cast<float>(row / kRowsPerColumn)) * s;
-    const float y = y0 + (kTop + kRowH * static_cast<float>(row % kRowsPerColumn)) * s;
+    const int place = placeOnTab(row);
+    const float cx = x0 + (10 + kColW * static_cast<float>(place / kRowsPerColumn)) * s;
+    const float y = y0 + (kTop + kRowH * static_cast<float>(place % kRowsPerColumn)) * s;
     const float cy = y + kLabelH * s, ch = thumbSized(kControlH, s);
     Row r;
     r.toggle = kSteps[row].flag != nullptr;
     // The name on its own line, the controls under it, so long names need no shrinking.
     r.label = {cx + 14 * s, y, (kColW - 28) * s, kLabelH * s};
-    r.minus = {cx + 14 * s, cy, 120 * s, ch};
-    r.value = {cx + 138 * s, cy, 160 * s, ch};
-    r.plus = r.toggle ? Rect{cx + 14 * s, cy, 284 * s, ch} : Rect{cx + 302 * s, cy, 120 * s, ch};
-    return r;
-}
-
-SettingsScreen::Row SettingsScreen::besideDone(int extra, float x0, float y0, float s) const {
-    // Left of Done for the first, right of it for the second.
-    const float left = extra == 0 ? 24 : kWinW - 24 - kBesideW;
-    const float y = y0 + (kWinH - kControlH - 8) * s, ch = thumbSized(kControlH, s);
-    Row r;
-    r.toggle = true;
-    r.label = {x0 + left * s, y, (kBesideW - kBesideButtonW - 14) * s, ch};
-    r.plus = {x0 + (left + kBesideW - kBesideButtonW) * s, y, kBesideButtonW * s, ch};
-    r.minus = r.plus;
+    r.minus = {cx + 14 * s, cy, kStepW * s, ch};
+    r.value = {cx + (18 + kStepW) * s, cy, kValueW * s, ch};
+    r.plus = r.toggle ? Rect{cx + 14 * s, cy, (kStepW + kValueW + 4) * s, ch}
+                      : Rect{cx + (22 + kStepW + kValueW) * s, cy, kStepW * s, ch};
     return r;
 }
 
@@ -173,8 +205,15 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) {
     const Rect win{(fw - kWinW * s) * 0.5f, (fh - kWinH * s) * 0.5f, kWinW * s, kWinH * s};
     list.ui.push_back(rectItem(win, {0.09f, 0.12f, 0.16f, 0.98f}));
     list.ui.push_back(
-        labelItem({win.x, win.y + 6 * s, win.w, 52 * s}, "Settings", 40 * s, white, 0, true));
+        labelItem({win.x, win.y + 6 * s, win.w, kTitleH * s - 6 * s}, "Settings", 40 * s, white, 0, true));
+    for (int t = 0; t < kTabs; ++t) {
+        const Rect r = tabRect(t, w, h);
+        // The open tab joins the page below it; the others stand back.
+        list.ui.push_back(rectItem(r, t == tab_ ? Color{0.2f, 0.55f, 0.8f, 1} : face));
+        list.ui.push_back(labelItem(r, kTabNames[t], 26 * s, white, 0, t == tab_));
+    }
     for (int i = 0; i < kRows; ++i) {
+        if (kSteps[i].tab != tab_) continue;
         const Row r = rowRect(i, w, h);
         list.ui.push_back(labelItem(r.label, kSteps[i].name, 24 * s, {0.9f, 0.93f, 1, 1}, -1));
         if (r.toggle) {
@@ -219,7 +258,10 @@ bool SettingsScreen::handle(const SDL_Event& e, const PlayerPrefs& prefs, int w,
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) open_ = false;
     if (lift) {
         if (doneRect(w, h).contains(x, y)) open_ = false;
+        for (int t = 0; t < kTabs; ++t)
+            if (tabRect(t, w, h).contains(x, y)) tab_ = t;
         for (int i = 0; i < kRows; ++i) {
+            if (kSteps[i].tab != tab_) continue;
             const Row r = rowRect(i, w, h);
             if (r.plus.contains(x, y))
                 changed = stepped(prefs, i, true);
@@ -235,6 +277,8 @@ void applyPrefs(const PlayerPrefs& p, CameraState& camera, Audio* audio, InputMa
     camera.ui.joystickScale = p.joystickSize;
     camera.ui.mirror = p.leftHanded;
     camera.ui.highContrast = p.highContrast;
+    camera.ui.hidden.clear();
+    if (!p.showMap) camera.ui.hidden.push_back("map");
     if (audio) audio->setVolumes(p.soundVolume, p.musicVolume);
     if (input) input->setDeadZone(p.deadZone);
 }

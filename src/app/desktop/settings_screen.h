@@ -1,11 +1,11 @@
 // settings_screen.h — the player's settings screen, drawn over the game.
 //
 //   SettingsScreen::gearRect  the "Settings" button at the top centre
-//   SettingsScreen::rowRect   one row per setting in two columns: its name, and under
-//                             it its − and + (or On/Off) controls; the last switches
-//                             beside Done, the name left of the button
+//   SettingsScreen::tabRect   the three tabs: sound and screen, controls, game
+//   SettingsScreen::rowRect   one row per setting, in two columns on its tab: its
+//                             name, and under it its − and + (or On/Off) controls
 //   SettingsScreen::append    the button (unless a game screen covers its place), or
-//                             the open screen with every setting
+//                             the open screen with the settings of the tab shown
 //   SettingsScreen::handle    taps on the button and the controls, Escape closes;
 //                             a change comes back as new settings to store and apply
 //   applyPrefs                the settings into the renderer's layout, the audio and input
@@ -31,10 +31,17 @@ class InputMap;
 
 class SettingsScreen {
   public:
-    static constexpr int kRows = 9;
+    static constexpr int kRows = 13;
+    static constexpr int kTabs = 3;
 
     [[nodiscard]] bool open() const { return open_; }
     void setOpen(bool on) { open_ = on; }
+    /// The tab shown: 0 sound and screen, 1 controls, 2 game. Kept while closed,
+    /// so the screen opens where the player left it.
+    [[nodiscard]] int tab() const { return tab_; }
+    void setTab(int t) { tab_ = t >= 0 && t < kTabs ? t : 0; }
+    [[nodiscard]] static int tabOf(int row);
+    [[nodiscard]] Rect tabRect(int tab, int viewW, int viewH) const;
 
     [[nodiscard]] Rect gearRect(int viewW, int viewH) const;
     [[nodiscard]] Rect doneRect(int viewW, int viewH) const;
@@ -42,6 +49,8 @@ class SettingsScreen {
         Rect label, value, minus, plus; // a switch uses `plus` as its On/Off control
         bool toggle = false;
     };
+    /// Where row `row` stands on its own tab (drawn and tappable only while that
+    /// tab is shown).
     [[nodiscard]] Row rowRect(int row, int viewW, int viewH) const;
 
     /// Appends the button, or the open screen. The button steps aside (not drawn,
@@ -57,10 +66,8 @@ class SettingsScreen {
     [[nodiscard]] static PlayerPrefs stepped(const PlayerPrefs& p, int row, bool up);
 
   private:
-    /// The `extra`-th switch past the two columns, beside Done (at most two).
-    [[nodiscard]] Row besideDone(int extra, float x0, float y0, float s) const;
-
     bool open_ = false;
+    int tab_ = 0;
     bool gearShown_ = true; // as the last append() found it
 };
 

@@ -24,8 +24,11 @@ TEST(DesktopIconScenesTest, EveryIconOfTheIslandHasAModelFramedWhole) {
     std::string err;
     ASSERT_TRUE(s.open(o, &err)) << err;
     const std::vector<std::string> names = iconNames(s.world());
-    // Eight tools (workbench and Bag share them) and fifteen buildings.
-    EXPECT_EQ(names.size(), 23u);
+    // Eight tools (workbench and Bag share them), fifteen buildings, seven
+    // materials and foods (counters and Bag), four vitals, and the compass's
+    // castaway, workbench and natives' hut (its camp, spring and berries share
+    // the campfire's, water's and berries' pictures).
+    EXPECT_EQ(names.size(), 37u);
     for (const std::string& name : names) {
         std::vector<DrawInstance> meshes;
         Quat facing;

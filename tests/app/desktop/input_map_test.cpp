@@ -20,6 +20,7 @@ protected:
         b->addComponent<Image>();
         button = b->addComponent<Button>();
         button->onPress.text = "PlayerController.OnAttackDown";
+        button->key = "space"; // the scene gives Space to the attack buttons
         GameObject* s = world.create("Stick", canvas);
         s->addComponent<Joystick>();
         targets = {{UiTarget::Kind::Button, b->id(), {1000, 500, 200, 100}},

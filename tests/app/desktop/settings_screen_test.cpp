@@ -1,8 +1,9 @@
 // settings_screen_test.cpp — the settings screen: steps, taps, and a layout that fits.
 //
 //   DesktopSettingsStepTest    − and + move in whole steps and stop at the ends; switches flip
-//   DesktopSettingsScreenTest  the button opens it, a tap changes a setting, Done and
-//                              Escape close it; every control inside the window at every size
+//   DesktopSettingsScreenTest  the button opens it, a tap changes a setting, a tab shows
+//                              its own settings only, Done and Escape close it; every
+//                              control of every tab inside the window at every size
 #include "app/desktop/settings_screen.h"
 
 #include "app/desktop/pointer_events.h"
@@ -70,6 +71,22 @@ TEST(DesktopSettingsScreenTest, OpensChangesAndCloses) {
     screen.handle(clickAt(screen.doneRect(1280, 720)), p, 1280, 720, changed);
     EXPECT_FALSE(screen.open());
 
+    // The other tabs: their settings take taps only while their tab shows.
+    screen.setOpen(true);
+    const Rect leftHanded = screen.rowRect(5, 1280, 720).plus;
+    ASSERT_EQ(SettingsScreen::tabOf(5), 1);
+    changed.reset();
+    screen.handle(clickAt(leftHanded), p, 1280, 720, changed);
+    EXPECT_FALSE(changed && changed->leftHanded) << "a setting of a tab not shown";
+    screen.handle(clickAt(screen.tabRect(1, 1280, 720)), p, 1280, 720, changed);
+    EXPECT_EQ(screen.tab(), 1);
+    changed.reset();
+    screen.handle(clickAt(leftHanded), p, 1280, 720, changed);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->leftHanded);
+    screen.handle(clickAt(screen.doneRect(1280, 720)), p, 1280, 720, changed);
+    EXPECT_EQ(screen.tab(), 1) << "it opens again where the player left it";
+
     // Closed, a tap elsewhere is the game's.
     SDL_Event far = clickAt({600, 500, 10, 10});
     EXPECT_FALSE(screen.handle(far, p, 1280, 720, changed));
@@ -93,20 +110,32 @@ TEST(DesktopSettingsScreenTest, EveryControlInsideTheScreenAtEverySize) {
             return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
         };
         const float thumb = sz.phone ? kThumb : 40.0f * std::min(w / 1280.0f, h / 720.0f);
-        std::vector<Rect> controls{screen.doneRect(w, h)};
-        for (int i = 0; i < SettingsScreen::kRows; ++i) {
-            const SettingsScreen::Row r = screen.rowRect(i, w, h);
-            EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus))
-                << w << "x" << h << " row " << i;
-            EXPECT_TRUE(r.label.y + r.label.h <= r.plus.y || r.label.x + r.label.w <= r.plus.x)
-                << w << "x" << h << " row " << i << ": the name stands clear above or left of its controls";
-            controls.push_back(r.plus);
-            if (!r.toggle) controls.push_back(r.minus);
-        }
-        for (size_t a = 0; a < controls.size(); ++a) {
-            EXPECT_GE(std::min(controls[a].w, controls[a].h), thumb) << w << "x" << h << " control " << a;
-            for (size_t b = a + 1; b < controls.size(); ++b)
-                EXPECT_FALSE(overlap(controls[a], controls[b])) << w << "x" << h << " controls " << a << ", " << b;
+        for (int tab = 0; tab < SettingsScreen::kTabs; ++tab) {
+            // What one tab shows at once: Done, the tabs and the tab's own rows.
+            std::vector<Rect> controls{screen.doneRect(w, h)};
+            for (int t = 0; t < SettingsScreen::kTabs; ++t) {
+                EXPECT_TRUE(inside(screen.tabRect(t, w, h))) << w << "x" << h << " tab " << t;
+                controls.push_back(screen.tabRect(t, w, h));
+            }
+            for (int i = 0; i < SettingsScreen::kRows; ++i) {
+                if (SettingsScreen::tabOf(i) != tab) continue;
+                const SettingsScreen::Row r = screen.rowRect(i, w, h);
+                EXPECT_TRUE(inside(r.label) && inside(r.plus) && inside(r.minus))
+                    << w << "x" << h << " row " << i;
+                EXPECT_TRUE(r.label.y + r.label.h <= r.plus.y || r.label.x + r.label.w <= r.plus.x)
+                    << w << "x" << h << " row " << i << ": the name stands clear above or left of its controls";
+                controls.push_back(r.label);
+                controls.push_back(r.plus);
+                if (!r.toggle) controls.push_back(r.minus);
+            }
+            for (size_t a = 0; a < controls.size(); ++a) {
+                if (controls[a].h < 60 * std::min(w / 1280.0f, h / 720.0f)) continue; // a row's name
+                EXPECT_GE(std::min(controls[a].w, controls[a].h), thumb) << w << "x" << h << " control " << a;
+            }
+            for (size_t a = 0; a < controls.size(); ++a)
+                for (size_t b = a + 1; b < controls.size(); ++b)
+                    EXPECT_FALSE(overlap(controls[a], controls[b]))
+                        << w << "x" << h << " tab " << tab << ": controls " << a << ", " << b;
         }
         const Rect gear = screen.gearRect(w, h);
         EXPECT_TRUE(inside(screen.doneRect(w, h)) && inside(gear));

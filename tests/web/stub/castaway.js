@@ -1,6 +1,7 @@
 // castaway.js (stand-in) — plays the compiled game's part towards the page, so the
 // page's own behaviour is tested without a WebAssembly build:
-//   FS / IDBFS      a file system whose write-outs finish when the test says
+//   FS, store       a file system, and a browser store (store.js's part) whose
+//                   write-outs finish when the test says
 //   main            notes its arguments and the pixel ratio it sees, draws a frame
 //   exports         _castaway_background, _castaway_back, _castaway_store_flushed
 // Everything it is asked is noted in window.stub.log.
@@ -9,18 +10,17 @@
   const stub = (window.stub = { log: [], syncs: [], files: {}, version: 'STUB_VERSION' });
   const note = (line) => stub.log.push(line);
   let deps = 0, started = false;
-  window.IDBFS = {};
   window.FS = {
     mkdir: (p) => note('mkdir ' + p),
-    mount: (type, opts, p) => note('mount ' + p),
     writeFile: (p, text) => { stub.files[p] = String(text); },
-    syncfs: (populate, done) => {
-      note('syncfs ' + (populate ? 'in' : 'out'));
-      if (populate) setTimeout(() => done(null), 0);
-      else stub.syncs.push(done);
-    },
   };
-  stub.finishSync = (ok = true) => stub.syncs.shift()(ok ? null : new Error('quota'));
+  window.castawayStore.open = () => ({
+    load: async () => ({ files: 0, notice: '' }),
+    write: () => { note('write out'); return new Promise((done) => stub.syncs.push(done)); },
+    estimate: async () => ({ usage: 0, quota: 0, persisted: false }),
+  });
+  stub.finishSync = (ok = true) => stub.syncs.shift()(ok ? { ok: true, why: '' }
+    : { ok: false, kind: 'full', why: 'the browser\'s storage for the game is full' });
   window.addRunDependency = () => { deps++; };
   window.removeRunDependency = () => { if (--deps === 0) main(); };
   Module._castaway_background = (hidden) => note('background ' + hidden);

@@ -1,0 +1,30 @@
+// vibration.cpp — navigator.vibrate in the browser, nothing on the desktop.
+#include "app/desktop/vibration.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A browser without a motor, or one that refuses (no tap yet on the page),
+// says no or has no vibrate at all: the game goes on either way.
+EM_JS(void, castaway_vibrate, (int ms), {
+    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+});
+#endif
+
+namespace cw::desktop {
+
+int playHaptics(Haptics& haptics, bool enabled) {
+    const std::vector<Haptic> pending = haptics.take();
+    if (!enabled || pending.empty()) return 0;
+#ifdef __EMSCRIPTEN__
+    // A frame's requests as one buzz, the longest: two in a row would blur anyway.
+    int ms = 0;
+    for (Haptic h : pending) ms = ms > pulseMs(h) ? ms : pulseMs(h);
+    castaway_vibrate(ms);
+    return 1;
+#else
+    return 0;
+#endif
+}
+
+} // namespace cw::desktop
