@@ -24,6 +24,9 @@ namespace {
 std::atomic<uint64_t> gAllocations{0};
 }
 
+/// Every benchmark's count of heap allocations so far (render_bench splits a frame's by phase).
+uint64_t heapAllocationsSoFar() { return gAllocations.load(std::memory_order_relaxed); }
+
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

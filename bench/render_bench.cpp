@@ -5,6 +5,8 @@
 //                    terrainMs: the terrain pass alone, finished before and after,
 //                    the median of frames drawn after the timed ones; terrainCpuMs: its
 //                    CPU time, every thread (less moved by other jobs on the machine)
+//                    allocWorld, allocList, allocDraw: heap allocations per played
+//                    frame in the world, its render list and the draw
 //   BM_RenderLightSceneWindow  the same into a visible window, presented every frame
 //   BM_RenderStartScene, BM_RenderShipScene  the start menu and the storm at sea, the same way
 //   BM_RenderIsland  a synthetic island: terrain (400 m square), ~600 instances of
@@ -28,6 +30,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+uint64_t heapAllocationsSoFar(); // frame_bench.cpp
 
 namespace {
 
@@ -180,6 +184,23 @@ void renderScene(benchmark::State& state, const char* scene, int warmup, bool wi
         terrainCpuMs.push_back(renderer.stats().terrainCpuMs);
     }
     renderer.timeTerrainPass(false);
+    // Heap allocations of a played frame, by phase: the world, its render list, the draw.
+    uint64_t inWorld = 0, inList = 0, inDraw = 0;
+    constexpr int kPlayed = 120;
+    for (int i = 0; i < kPlayed; ++i) {
+        const uint64_t a = heapAllocationsSoFar();
+        session.frame();
+        const uint64_t b = heapAllocationsSoFar();
+        buildRenderList(session.world(), list, w, h, camera);
+        const uint64_t c = heapAllocationsSoFar();
+        window.bindTarget();
+        renderer.draw(list, w, h);
+        const uint64_t d = heapAllocationsSoFar();
+        inWorld += b - a, inList += c - b, inDraw += d - c;
+    }
+    state.counters["allocWorld"] = static_cast<double>(inWorld) / kPlayed;
+    state.counters["allocList"] = static_cast<double>(inList) / kPlayed;
+    state.counters["allocDraw"] = static_cast<double>(inDraw) / kPlayed;
     for (auto* v : {&terrainMs, &terrainCpuMs})
         std::nth_element(v->begin(), v->begin() + 45, v->end());
     state.counters["terrainMs"] = terrainMs[45];

@@ -245,7 +245,8 @@ GLint countedGetUniformLocation(GLuint p, const GLchar* name) {
     ++gCounts.uniformLookups;
     return gRealGetUniformLocation(p, name);
 }
-void countedVertexAttribPointer(GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride, const void* at) {
+void countedVertexAttribPointer(GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride,
+                                const void* at) {
     ++gCounts.attribPointers;
     gRealVertexAttribPointer(i, n, t, norm, stride, at);
 }
@@ -255,11 +256,12 @@ void countedBufferSubData(GLenum target, GLintptr at, GLsizeiptr bytes, const vo
 }
 
 class GlCounting {
-public:
+  public:
     GlCounting() {
         gCounts = {};
         gRealGetUniformLocation = std::exchange(gl::GetUniformLocation, countedGetUniformLocation);
-        gRealVertexAttribPointer = std::exchange(gl::VertexAttribPointer, countedVertexAttribPointer);
+        gRealVertexAttribPointer =
+            std::exchange(gl::VertexAttribPointer, countedVertexAttribPointer);
         gRealBufferSubData = std::exchange(gl::BufferSubData, countedBufferSubData);
     }
     ~GlCounting() {
@@ -277,8 +279,9 @@ public:
 TEST_F(RenderTest, SteadyFrameSendsOnlyWhatChanged) {
     RenderList l = baseScene();
     for (int i = 0; i < 30; ++i)
-        l.instances.push_back(box({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)}, 0.5f,
-                                  {0.5f, 0.5f, 0.5f, i % 3 == 0 ? 0.5f : 1.0f}, static_cast<Shape>(i % 6)));
+        l.instances.push_back(box({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)},
+                                  0.5f, {0.5f, 0.5f, 0.5f, i % 3 == 0 ? 0.5f : 1.0f},
+                                  static_cast<Shape>(i % 6)));
     l.ui.push_back(rectItem(10, 10, 100, 20, kBar, 0.5f, true));
     l.ui.push_back(labelItem(10, 40, 100, 20, "Wood 3", 14));
     render(l);
@@ -319,7 +322,9 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
     l.fogStart = 2000, l.fogEnd = 4000;
     l.fovYDeg = 20;
     l.terrain.colorAt = [](float x, float z, float) {
-        return (static_cast<int>(std::floor(x / 4) + std::floor(z / 4)) & 1) ? kGround : Color{0.5f, 0.4f, 0.1f, 1};
+        return (static_cast<int>(std::floor(x / 4) + std::floor(z / 4)) & 1)
+                   ? kGround
+                   : Color{0.5f, 0.4f, 0.1f, 1};
     };
     struct Case {
         const char* what;
@@ -337,8 +342,9 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
         moved.cameraEye = l.cameraEye + c.eyeMove;
         const float a = c.turnDegrees * 3.14159265f / 180.0f;
         const Vec3 look = l.cameraTarget - l.cameraEye;
-        moved.cameraTarget = moved.cameraEye + Vec3{look.x * std::cos(a) - look.z * std::sin(a), look.y,
-                                                     look.x * std::sin(a) + look.z * std::cos(a)};
+        moved.cameraTarget =
+            moved.cameraEye + Vec3{look.x * std::cos(a) - look.z * std::sin(a), look.y,
+                                   look.x * std::sin(a) + look.z * std::cos(a)};
         render(l);
         const Image kept = render(moved);
         RenderList far = moved;
@@ -353,6 +359,36 @@ TEST_F(RenderTest, KeptGroundListLeavesNoHoleAtTheEdges) {
             }
         EXPECT_EQ(differ, 0) << c.what;
     }
+}
+
+// When one bucket outgrows its region the regions after it move: every
+// bucket must still draw its own instances, not another's or stale ones.
+TEST_F(RenderTest, InstanceRegionsSurviveABucketGrowing) {
+    auto scene = [](int boxes) {
+        RenderList l = baseScene();
+        l.instances.clear();
+        for (int i = 0; i < boxes; ++i)
+            l.instances.push_back(
+                box({static_cast<float>(i % 12) - 6, 2, static_cast<float>(i / 12)}, 0.4f,
+                    {1, 0, 0, 1}));
+        for (int i = 0; i < 6; ++i) {
+            l.instances.push_back(
+                box({static_cast<float>(i) - 3, 5, 0}, 0.8f, {0, 0, 1, 1}, Shape::Sphere));
+            l.instances.push_back(
+                box({static_cast<float>(i) - 3, 6.5f, 0}, 0.8f, {1, 1, 0, 0.6f}, Shape::Cylinder));
+        }
+        return l;
+    };
+    const Image before = render(scene(3));
+    render(scene(400)); // the boxes' region grows; the spheres' and cylinders' move
+    const Image after = render(scene(3));
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = pixel(before, x, y), q = pixel(after, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RenderTest, InstancesOutOfViewAreCulled) {
@@ -433,6 +469,23 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
 // The start makes the ground's mesh while the window opens. The first draw of
 // the same terrain (an icon bake without ground in between) must show what
 // was made then; a draw of another terrain must make its own.
+// The frame loop asks before drawing whether the ground must be made first.
+TEST_F(RenderTest, NeedsGroundOnlyForGroundNotYetMade) {
+    RenderList l = baseScene();
+    l.terrain.revision = 300;
+    EXPECT_TRUE(renderer_->needsGround(l)) << "a new revision";
+    render(l);
+    EXPECT_FALSE(renderer_->needsGround(l)) << "made by the draw";
+    RenderList moved = l;
+    moved.cameraEye.x += 20;
+    EXPECT_FALSE(renderer_->needsGround(moved)) << "the camera is no new ground";
+    l.terrain.revision = 301;
+    EXPECT_TRUE(renderer_->needsGround(l));
+    RenderList bare = l;
+    bare.terrain.present = false;
+    EXPECT_FALSE(renderer_->needsGround(bare)) << "no ground at all";
+}
+
 TEST_F(RenderTest, PreparedTerrainServesOnlyTheSameTerrain) {
     struct Case {
         int drawnRevision;

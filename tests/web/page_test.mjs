@@ -8,6 +8,7 @@
 //   background    hidden and frozen pause the game and write the store out;
 //                 visible again resumes it
 //   store         one write-out at a time: a save asked for during one waits for the next
+//   screen on     kept on while the game is played, let go when paused or hidden
 //   back          Android's back gesture is the game's Escape, and the page stays
 //   QA            ?script= and ?store= reach the program as its arguments
 //   no WebGL2     a clear message instead of a black screen
@@ -159,6 +160,31 @@ describe('life on a phone', () => {
         await page.waitForFunction(() => window.stub.audio.state === 'running');
         assert.equal((await stubLog(page)).at(-1), 'background 0', way);
       }
+    });
+  });
+
+  test('the screen stays on while the game is played, and is let go when it pauses or the page hides', async () => {
+    await withPhone(url, async ({ page }) => {
+      await ready(page);
+      const lock = async (expected, why) => {
+        await page.waitForFunction((e) => window.castawayShell.wakeLock === e, expected, { timeout: 5000 })
+          .catch(() => assert.fail(why));
+      };
+      const visibility = (state) => page.evaluate((s) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, state);
+      await lock(false, 'not before the game says it is played');
+      await page.evaluate(() => Module.castawayPlaying(true));
+      await lock(true, 'played: the screen stays on');
+      await page.evaluate(() => Module.castawayPlaying(false));
+      await lock(false, 'paused: let go');
+      await page.evaluate(() => Module.castawayPlaying(true));
+      await lock(true, 'played again');
+      await visibility('hidden');
+      await lock(false, 'hidden: let go');
+      await visibility('visible');
+      await lock(true, 'back while played: taken again');
     });
   });
 

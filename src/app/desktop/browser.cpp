@@ -10,6 +10,8 @@
 //   castaway_qa_do             a runner command carried out (QA, tests: `goto`)
 //   castaway_ui_targets        the touch targets of the last frame, as JSON
 //   setPlaying, setRenderScale the governor's word to the page (wake lock, canvas size)
+//   castaway_allocations       the game's heap allocations so far (the page benchmark
+//                              counts them per frame): every operator new is counted
 #include "app/desktop/browser.h"
 
 #include "app/desktop/lifecycle.h"
@@ -28,8 +30,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -143,12 +147,34 @@ void setRenderScale(float scale) {
     static float told = 1;
     if (told == scale) return;
     told = scale;
-    EM_ASM(if (Module.castawayRenderScale) Module.castawayRenderScale($0);, static_cast<double>(scale));
+    EM_ASM(if (Module.castawayRenderScale) Module.castawayRenderScale($0);
+           , static_cast<double>(scale));
 }
 
 } // namespace cw::desktop::browser
 
+namespace {
+double gAllocations = 0; // a double: the page reads it as a plain number
+void* counted(size_t bytes) {
+    ++gAllocations;
+    if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+// One counter in front of the allocator; delete stays the library's (free).
+void* operator new(size_t bytes) {
+    return counted(bytes);
+}
+void* operator new[](size_t bytes) {
+    return counted(bytes);
+}
+
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double castaway_allocations() {
+    return gAllocations;
+}
 
 EMSCRIPTEN_KEEPALIVE void castaway_background(int hidden) {
     if (cw::desktop::browser::gLifecycle) cw::desktop::browser::gLifecycle->toBackground(hidden != 0);

@@ -125,23 +125,10 @@ public:
             return true;
         }
         World& world = session_.world();
-        const int viewW = fe_.window.width(), viewH = fe_.window.height();
-        const bool running = fe_.window.pollEvents([&](const SDL_Event& e) {
-            life_.handle(e);
-            if (dev_.handle(e, viewW, viewH)) return;
-            if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
-            std::optional<PlayerPrefs> changed;
-            const bool wasOpen = fe_.settings.open();
-            const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
-            if (changed) {
-                std::string error;
-                if (!session_.changePrefs(*changed, &error)) errorLine(error);
-                applyPrefs();
-            }
-            if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
-            if (mine) return;
-            input_.handle(e, world, fe_.camera.targets, viewW, viewH);
-        });
+        viewW_ = fe_.window.width(), viewH_ = fe_.window.height();
+        const int viewW = viewW_, viewH = viewH_;
+        // Captures one pointer: the std::function then holds it without a heap block each frame.
+        const bool running = fe_.window.pollEvents([this](const SDL_Event& e) { handle(e); });
         // Closed by the player: where the castaway stands is kept for the next start.
         if (!running) (void)session_.keepResumePoint();
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -167,13 +154,21 @@ public:
         advert_.append(fe_.list);
         dev_.update(world, &session_.store());
         dev_.append(fe_.list);
-        if (GameObject* p = session_.player()) {
+        if (GameObject* p = player()) {
             audio_.setListener(p->position());
         } else {
             audio_.setListener(fe_.list.cameraEye);
         }
         ambience(audio_, fe_.list);
 
+        // A new scene's ground is made in the next frame, not in the one that loaded
+        // the scene: the last picture stays up one frame longer instead of a long one.
+        if (drewOnce_ && !groundWaited_ && fe_.renderer.needsGround(fe_.list)) {
+            groundWaited_ = true;
+            governor_.skipped(static_cast<double>(start) / freq_);
+            return running;
+        }
+        groundWaited_ = false;
         // A screen that holds still is not drawn again: the last picture stays up.
         const bool still = !plays || world.paused;
         if (still && shown_ && desktop::samePicture(fe_.list, shownList_)) {
@@ -188,6 +183,7 @@ public:
         fe_.renderer.draw(fe_.list, fe_.window.pixelWidth(), fe_.window.pixelHeight());
         fe_.window.present();
         desktop::browser::frameShown();
+        drewOnce_ = true;
         const uint64_t end = SDL_GetPerformanceCounter();
         // The wait the window adds for its own cap is not the frame's work.
         governor_.drawn(static_cast<double>(start) / freq_, static_cast<double>(end - start) / freq_);
@@ -200,6 +196,40 @@ public:
     [[nodiscard]] bool holdsStill() const { return !life_.runsFrames(); }
 
 private:
+    /// One event: the overlays and the settings screen first, then the game's input.
+    void handle(const SDL_Event& e) {
+        World& world = session_.world();
+        const int viewW = viewW_, viewH = viewH_;
+        life_.handle(e);
+        if (dev_.handle(e, viewW, viewH)) return;
+        if (advert_.handle(e, session_.ads(), viewW, viewH)) return;
+        std::optional<PlayerPrefs> changed;
+        const bool wasOpen = fe_.settings.open();
+        const bool mine = fe_.settings.handle(e, session_.prefs().get(), viewW, viewH, changed);
+        if (changed) {
+            std::string error;
+            if (!session_.changePrefs(*changed, &error)) errorLine(error);
+            applyPrefs();
+        }
+        if (!wasOpen && fe_.settings.open()) input_.releaseAll(world);
+        if (mine) return;
+        input_.handle(e, world, fe_.camera.targets, viewW, viewH);
+    }
+
+    /// The castaway the sound is heard from. Looking it up walks every object
+    /// (and allocates), so the one found is kept while it lives in the same
+    /// scene; while there is none it is looked for twice a second.
+    GameObject* player() {
+        GameObject* p = session_.world().get(playerId_);
+        const bool sameScene = playerScene_ == session_.sceneLoads();
+        if (p && sameScene && p->tag == "Player") return p;
+        if (!p && sameScene && ++playerLooks_ % 30 != 0) return nullptr;
+        p = session_.player();
+        playerId_ = p ? p->id() : ObjectId{};
+        playerScene_ = session_.sceneLoads();
+        return p;
+    }
+
     void applyPrefs() {
         const PlayerPrefs& p = session_.prefs().get();
         desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
@@ -219,6 +249,10 @@ private:
     int64_t frameLimit_;
     int64_t drawn_ = 0;
     desktop::FrameGovernor governor_;
+    int viewW_ = 0, viewH_ = 0; // the window in screen coordinates, this frame
+    bool drewOnce_ = false, groundWaited_ = false;
+    ObjectId playerId_{};
+    int playerScene_ = -1, playerLooks_ = 0;
     bool shown_ = false;    // shownList_ is what the screen shows
     RenderList shownList_;  // kept only while the screen holds still
 };

@@ -15,7 +15,9 @@ constexpr double kRoomShare = 0.5;
 constexpr int kMaxRoomyWindows = 48; // a step up at least every minute and a half
 } // namespace
 
-void FrameGovernor::setCap(int framesPerSecond) { cap_ = std::clamp(framesPerSecond, 1, 1000); }
+void FrameGovernor::setCap(int framesPerSecond) {
+    cap_ = std::clamp(framesPerSecond, 1, 1000);
+}
 
 void FrameGovernor::setFloor(float floor) {
     floor_ = std::clamp(floor, 0.1f, 1.0f);
@@ -80,22 +82,25 @@ void FrameGovernor::judgeWindow() {
 
 namespace {
 bool sameInstance(const DrawInstance& a, const DrawInstance& b) {
-    return a.shape == b.shape && a.color == b.color && std::memcmp(a.model, b.model, sizeof a.model) == 0;
+    return a.shape == b.shape && a.color == b.color &&
+           std::memcmp(a.model, b.model, sizeof a.model) == 0;
 }
 } // namespace
 
 bool samePicture(const RenderList& a, const RenderList& b) {
-    const bool scene = a.cameraEye == b.cameraEye && a.cameraTarget == b.cameraTarget && a.fovYDeg == b.fovYDeg &&
-                       a.sunDir == b.sunDir && a.skyTop == b.skyTop && a.skyHorizon == b.skyHorizon &&
-                       a.fogColor == b.fogColor && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd &&
-                       a.ambient == b.ambient && a.sea == b.sea && a.seaLevel == b.seaLevel &&
-                       a.seaColor == b.seaColor && a.waveScale == b.waveScale && a.flash == b.flash &&
-                       a.rain == b.rain && a.time == b.time && a.viewportW == b.viewportW &&
-                       a.viewportH == b.viewportH && a.terrain.present == b.terrain.present &&
-                       a.terrain.revision == b.terrain.revision && a.terrain.originX == b.terrain.originX &&
-                       a.terrain.originZ == b.terrain.originZ && a.terrain.size == b.terrain.size;
+    const bool scene =
+        a.cameraEye == b.cameraEye && a.cameraTarget == b.cameraTarget && a.fovYDeg == b.fovYDeg &&
+        a.sunDir == b.sunDir && a.skyTop == b.skyTop && a.skyHorizon == b.skyHorizon &&
+        a.fogColor == b.fogColor && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd &&
+        a.ambient == b.ambient && a.sea == b.sea && a.seaLevel == b.seaLevel &&
+        a.seaColor == b.seaColor && a.waveScale == b.waveScale && a.flash == b.flash &&
+        a.rain == b.rain && a.time == b.time && a.viewportW == b.viewportW &&
+        a.viewportH == b.viewportH && a.terrain.present == b.terrain.present &&
+        a.terrain.revision == b.terrain.revision && a.terrain.originX == b.terrain.originX &&
+        a.terrain.originZ == b.terrain.originZ && a.terrain.size == b.terrain.size;
     return scene && a.ui == b.ui &&
-           std::equal(a.instances.begin(), a.instances.end(), b.instances.begin(), b.instances.end(), sameInstance);
+           std::equal(a.instances.begin(), a.instances.end(), b.instances.begin(),
+                      b.instances.end(), sameInstance);
 }
 
 } // namespace cw::desktop

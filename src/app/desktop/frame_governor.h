@@ -23,7 +23,7 @@
 namespace cw::desktop {
 
 class FrameGovernor {
-public:
+  public:
     static constexpr int kCap = 60, kBatterySaverCap = 30;
     static constexpr float kStep = 0.85f;       // each step keeps this share of the pixels' side
     static constexpr double kWindowSeconds = 2; // frames judged together
@@ -44,18 +44,18 @@ public:
     /// due a period later, and the scale is not judged by it.
     void skipped(double now);
 
-private:
+  private:
     void judgeWindow();
 
     int cap_ = kCap;
     float floor_ = 1, scale_ = 1;
-    double last_ = -1;           // when the last frame was drawn
-    double skippedAt_ = -1;      // when the last due frame was left undrawn
+    double last_ = -1;      // when the last frame was drawn
+    double skippedAt_ = -1; // when the last due frame was left undrawn
     double windowStart_ = -1;
     int frames_ = 0, late_ = 0;
     double work_ = 0;
-    int roomyWindows_ = 0;       // windows in a row with room to spare
-    int roomyNeeded_ = 3;        // before the next step up
+    int roomyWindows_ = 0; // windows in a row with room to spare
+    int roomyNeeded_ = 3;  // before the next step up
     bool justRaised_ = false;
 };
 

@@ -80,14 +80,15 @@ struct FrameBlock {
     float centre[4];
     float screenSun[4];
 };
-static_assert(sizeof(FrameBlock) == 16 * 4 + 10 * 16, "the frame block's layout must match the shaders'");
+static_assert(sizeof(FrameBlock) == 16 * 4 + 10 * 16,
+              "the frame block's layout must match the shaders'");
 constexpr GLuint kFrameBinding = 0;
 
 /// The GL state a frame sets, with what was last set: a pass asks for what it
 /// needs and only changes reach the driver. Forgotten at each frame's start,
 /// as anything else drawn between frames may have changed it.
 class GlState {
-public:
+  public:
     void forget() { *this = GlState{}; }
     void enable(GLenum cap, bool on) {
         int& known = cap == GL_BLEND ? blend_ : cap == GL_DEPTH_TEST ? depthTest_ : cullFace_;
@@ -116,7 +117,7 @@ public:
         vao_ = v;
     }
 
-private:
+  private:
     int blend_ = -1, depthTest_ = -1, cullFace_ = -1, depthMask_ = -1; // -1 unknown
     GLenum depthFunc_ = 0;
     GLuint program_ = ~0u, vao_ = ~0u;
@@ -169,8 +170,10 @@ bool link(Program& p, const std::string& vs, const std::string& fs, std::string&
     p.sentColor = Color{-1, -1, -1, -1};
     // Samplers name their texture unit for good: the atlas on 0, the icons on 1.
     gl::UseProgram(p.id);
-    if (const GLint atlas = gl::GetUniformLocation(p.id, "u_atlas"); atlas >= 0) gl::Uniform1i(atlas, 0);
-    if (const GLint icons = gl::GetUniformLocation(p.id, "u_icons"); icons >= 0) gl::Uniform1i(icons, 1);
+    if (const GLint atlas = gl::GetUniformLocation(p.id, "u_atlas"); atlas >= 0)
+        gl::Uniform1i(atlas, 0);
+    if (const GLint icons = gl::GetUniformLocation(p.id, "u_icons"); icons >= 0)
+        gl::Uniform1i(icons, 1);
     gl::UseProgram(0);
     return true;
 }
@@ -314,8 +317,9 @@ struct Renderer::Impl {
     struct BucketSlot {
         GLuint vao = 0;
         size_t base = 0, capacity = 0; // instances
+        bool moved = false;            // its pointers need setting (layOutInstanceSlots)
     } slots[2][kShapeCount][kShapeDetails];
-    size_t instanceSlots = 0; // instances the buffer has room for
+    size_t instanceSlots = 0;              // instances the buffer has room for
     std::vector<GpuInstance> instanceData; // laid out as the buffer is, region by region
     size_t instanceEnd = 0;                // past the last region in use this frame
     GLuint frameUbo = 0;
@@ -450,20 +454,26 @@ void Renderer::Impl::layOutInstanceSlots() {
             for (int d = 0; d < kShapeDetails; ++d) {
                 BucketSlot& slot = slots[pass][s][d];
                 const size_t n = buckets[pass][s][d].size();
-                if (n > slot.capacity) slot.capacity = n + n / 2 + 8;
+                if (n > slot.capacity) slot.capacity = n + n / 2 + 16;
+                slot.moved = slot.base != base || !slot.vao;
                 slot.base = base;
                 base += slot.capacity;
             }
-    instanceSlots = base;
     gl::BindVertexArray(0);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceSlots * sizeof(GpuInstance)), nullptr,
-                   GL_DYNAMIC_DRAW);
-    instanceVboCapacity = instanceSlots * sizeof(GpuInstance);
+    // The buffer's storage grows with room to spare; the regions that stayed
+    // where they were keep their vertex arrays' pointers.
+    if (base > instanceSlots) {
+        instanceSlots = base + base / 2;
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(instanceSlots * sizeof(GpuInstance)), nullptr,
+                       GL_DYNAMIC_DRAW);
+        instanceVboCapacity = instanceSlots * sizeof(GpuInstance);
+    }
     for (auto& pass : slots)
         for (auto& shape : pass)
             for (BucketSlot& slot : shape) {
-                if (slot.capacity == 0) continue;
+                if (slot.capacity == 0 || !slot.moved) continue;
                 if (!slot.vao) gl::GenVertexArrays(1, &slot.vao);
                 pointInstances(slot.vao, slot.base);
             }
@@ -610,7 +620,8 @@ void Renderer::Impl::shutdown() {
                 slot = BucketSlot{};
             }
     instanceSlots = instanceEnd = 0;
-    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &skyVbo, &skyIbo, &seaVbo, &seaIbo, &uiVbo, &frameUbo}) {
+    for (GLuint* b : {&terrainVbo, &terrainIbo, &shapeVbo, &shapeIbo, &instanceVbo, &skyVbo,
+                      &skyIbo, &seaVbo, &seaIbo, &uiVbo, &frameUbo}) {
         if (*b) gl::DeleteBuffers(1, b);
         *b = 0;
     }
@@ -702,11 +713,13 @@ void Renderer::Impl::beginFrame(const RenderList& list, int w, int h, FrameView&
     v.aspect = static_cast<float>(w) / static_cast<float>(h);
     v.fov = std::clamp(list.fovYDeg, 5.0f, 170.0f);
     v.farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
-    v.viewProj = perspective(v.fov, v.aspect, 0.15f, v.farPlane) * lookAt(list.cameraEye, list.cameraTarget);
+    v.viewProj =
+        perspective(v.fov, v.aspect, 0.15f, v.farPlane) * lookAt(list.cameraEye, list.cameraTarget);
     v.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(v.fov * 3.14159265f / 360.0f));
     v.basis = cameraBasis(list.cameraEye, list.cameraTarget);
     // The colour of deep water: what the sea shows where no ground is near below it.
-    v.deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} * (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
+    v.deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} *
+             (0.35f + 0.3f * std::clamp(list.ambient, 0.0f, 1.0f));
     v.toSun = (-list.sunDir).normalized();
     if (v.toSun.lengthSq() == 0) v.toSun = {0, 1, 0};
     v.sunUp = std::clamp(v.toSun.y * 4.0f, 0.0f, 1.0f);
@@ -723,14 +736,17 @@ void Renderer::Impl::writeFrameBlock(const RenderList& list, const FrameView& v)
     const Vec3 eye = list.cameraEye;
     put(b.eyeAmbient, eye.x, eye.y, eye.z, std::clamp(list.ambient, 0.0f, 1.0f));
     put(b.toSunTime, v.toSun.x, v.toSun.y, v.toSun.z, std::fmod(list.time, 3600.0f));
-    put(b.fogColorSeaLevel, list.fogColor.r, list.fogColor.g, list.fogColor.b, list.sea ? list.seaLevel : -1e30f);
-    put(b.fogWaveAspect, list.fogStart, list.fogEnd, std::clamp(list.waveScale, 0.0f, 5.0f), v.aspect);
+    put(b.fogColorSeaLevel, list.fogColor.r, list.fogColor.g, list.fogColor.b,
+        list.sea ? list.seaLevel : -1e30f);
+    put(b.fogWaveAspect, list.fogStart, list.fogEnd, std::clamp(list.waveScale, 0.0f, 5.0f),
+        v.aspect);
     put(b.deepRadius, v.deep.x, v.deep.y, v.deep.z, v.seaRadius);
     put(b.skyTop, list.skyTop.r, list.skyTop.g, list.skyTop.b, 1);
     put(b.skyHorizon, list.skyHorizon.r, list.skyHorizon.g, list.skyHorizon.b, 1);
     put(b.seaColor, list.seaColor.r, list.seaColor.g, list.seaColor.b, list.seaColor.a);
     put(b.centre, eye.x, list.seaLevel, eye.z, 1);
-    put(b.screenSun, static_cast<float>(v.w), static_cast<float>(v.h), v.sunUp, std::tan(4.5f * 3.14159265f / 180.0f));
+    put(b.screenSun, static_cast<float>(v.w), static_cast<float>(v.h), v.sunUp,
+        std::tan(4.5f * 3.14159265f / 180.0f));
     gl::BindBuffer(GL_UNIFORM_BUFFER, frameUbo);
     gl::BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
 }
@@ -742,9 +758,10 @@ void Renderer::Impl::writeFrameBlock(const RenderList& list, const FrameView& v)
 bool Renderer::Impl::terrainGatherHolds(const RenderList& list, const FrameView& v) const {
     const TerrainGather& g = terrainGather;
     return g.valid && g.builds == stats.terrainBuilds && g.fov == v.fov && g.aspect == v.aspect &&
-           g.pixelsPerRadian == v.pixelsPerRadian && g.fogStart == list.fogStart && g.fogEnd == list.fogEnd &&
-           distance(g.eye, list.cameraEye) < kTerrainRegatherMetres &&
-           dot(g.forward, v.basis.forward) > std::cos(kTerrainRegatherDegrees * 3.14159265f / 180.0f);
+           g.pixelsPerRadian == v.pixelsPerRadian && g.fogStart == list.fogStart &&
+           g.fogEnd == list.fogEnd && distance(g.eye, list.cameraEye) < kTerrainRegatherMetres &&
+           dot(g.forward, v.basis.forward) >
+               std::cos(kTerrainRegatherDegrees * 3.14159265f / 180.0f);
 }
 
 void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
@@ -775,16 +792,20 @@ void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
         lod.fogStart = list.fogStart;
         lod.fogEnd = list.fogEnd;
         lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
-        const float wideFov = 2 * std::atan(std::tan(v.fov * 3.14159265f / 360.0f) * kTerrainGatherWiden) * 180.0f / 3.14159265f;
+        const float wideFov =
+            2 * std::atan(std::tan(v.fov * 3.14159265f / 360.0f) * kTerrainGatherWiden) * 180.0f /
+            3.14159265f;
         const Vec3 back = v.basis.forward * kTerrainGatherBack;
-        const Mat4 wide = perspective(std::min(wideFov, 175.0f), v.aspect, 0.15f, v.farPlane + kTerrainGatherBack) *
+        const Mat4 wide = perspective(std::min(wideFov, 175.0f), v.aspect, 0.15f,
+                                      v.farPlane + kTerrainGatherBack) *
                           lookAt(list.cameraEye - back, list.cameraTarget - back);
         gatherTerrain(terrainMesh, Frustum(wide), lod, terrainDraw);
-        terrainGather = {true, stats.terrainBuilds, list.cameraEye, v.basis.forward, v.fov, v.aspect,
-                         v.pixelsPerRadian, list.fogStart, list.fogEnd};
+        terrainGather = {true,     stats.terrainBuilds, list.cameraEye, v.basis.forward, v.fov,
+                         v.aspect, v.pixelsPerRadian,   list.fogStart,  list.fogEnd};
         const size_t count = std::min(terrainDraw.indices.size(), terrainIboCapacity);
         if (count > 0)
-            gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
+            gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                              static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
                               terrainDraw.indices.data());
     }
     stats.terrainTriangles = terrainDraw.triangles;
@@ -824,7 +845,8 @@ void Renderer::Impl::bucketInstances(const RenderList& list, const FrameView& v)
             ++stats.culled;
             continue;
         }
-        const float pixels = 0.5f * scale * v.pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
+        const float pixels =
+            0.5f * scale * v.pixelsPerRadian / std::max(distance(centre, list.cameraEye), 0.01f);
         // Far pebbles and twigs under a pixel across would cover a pixel now
         // and then and flicker as the camera moves; they are left out.
         if (pixels < kTinyPixels) {
@@ -869,12 +891,14 @@ bool Renderer::Impl::uploadInstances() {
                 if (b.empty()) continue;
                 const BucketSlot& slot = slots[pass][s][d];
                 GpuInstance* out = instanceData.data() + slot.base;
-                for (const DrawInstance* inst : b) *out++ = gpuInstance(*inst);
+                for (const DrawInstance* inst : b)
+                    *out++ = gpuInstance(*inst);
                 instanceEnd = slot.base + b.size();
             }
     // One write up to the last region in use; the unused room between regions goes along.
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceEnd * sizeof(GpuInstance)),
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(instanceEnd * sizeof(GpuInstance)),
                       instanceData.data());
     return true;
 }
@@ -923,8 +947,10 @@ void Renderer::Impl::drawSea(const RenderList& list, const FrameView& v) {
         runCount = 0;
     };
     for (const SeaChunk& c : seaChunks) {
-        const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight, list.cameraEye.z + c.minZ * seaRadius};
-        const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight, list.cameraEye.z + c.maxZ * seaRadius};
+        const Vec3 lo{list.cameraEye.x + c.minX * seaRadius, list.seaLevel - waveHeight,
+                      list.cameraEye.z + c.minZ * seaRadius};
+        const Vec3 hi{list.cameraEye.x + c.maxX * seaRadius, list.seaLevel + waveHeight,
+                      list.cameraEye.z + c.maxZ * seaRadius};
         // Out of view, or wholly under the island where the ground hides it.
         if (!frustum.intersects((lo + hi) * 0.5f, (hi - lo).length() * 0.5f) ||
             (list.terrain.present && land.allLand(lo.x, lo.z, hi.x, hi.z))) {
@@ -1019,7 +1045,8 @@ void Renderer::Impl::drawInterface(const RenderList& list, int w, int h) {
             textures = true;
         }
         state.use(run.kind == UiKind::Text ? uiText : run.kind == UiKind::Icon ? uiIcon : uiRect);
-        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                       static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
     }
 }
@@ -1149,6 +1176,12 @@ void Renderer::prepareTerrain(const RenderList& list) {
         // No thread to be had: the first draw makes the mesh as it always did.
     }
 }
+bool Renderer::needsGround(const RenderList& list) const {
+    if (!list.terrain.present || !impl_->initialised) return false;
+    const bool prepared = impl_->prepared && impl_->prepared->key == terrainKeyOf(list);
+    return !prepared && !(impl_->terrainBuilt && impl_->terrainKey == terrainKeyOf(list));
+}
+
 void Renderer::finishPreparing() {
     if (impl_->preparing.valid()) impl_->prepared = impl_->preparing.get();
 }

@@ -66,6 +66,10 @@ public:
     /// the world. Without threads it does nothing (the draw makes the mesh).
     void prepareTerrain(const RenderList& list);
     void finishPreparing();
+    /// True when drawing `list` would first make its ground's mesh (a new
+    /// scene's): a frame loop can leave that to the next frame, so loading a
+    /// scene and making its ground are not one long frame.
+    [[nodiscard]] bool needsGround(const RenderList& list) const;
 
     /// Draws `list` into the bound framebuffer of `pixelW` x `pixelH` pixels.
     /// Interface coordinates are in list.viewportW x list.viewportH and are

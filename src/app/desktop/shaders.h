@@ -16,8 +16,8 @@
 //   kUiTextFs      distance-field text
 //
 // The bodies keep to GLSL ES 3.00: gl::shaderHeader() prepends the version
-// line and the renderer kFrameBlock, and every stage states its float precision (the lit ones through
-// the header the renderer puts in front of kLitCommon).
+// line and the renderer kFrameBlock, and every stage states its float precision (the lit ones
+// through the header the renderer puts in front of kLitCommon).
 #pragma once
 
 namespace cw::desktop::shaders {

@@ -29,6 +29,33 @@ void UiBatch::quad(float x0, float y0, float x1, float y1, float u0, float v0, f
     out_->insert(out_->end(), {tl, bl, br, tl, br, tr});
 }
 
+bool UiBatch::memoHolds(const LabelMemo& m, const UiLabel& l, const Font* font, float sx,
+                        float sy) const {
+    const UiLabel& k = m.label;
+    return m.valid && m.font == font && m.sx == sx && m.sy == sy &&
+           m.atlasHeight == font->atlasHeight() && k.x == l.x && k.y == l.y && k.w == l.w &&
+           k.h == l.h && k.size == l.size && k.align == l.align && k.bold == l.bold &&
+           k.text == l.text;
+}
+
+void UiBatch::layOutLabel(const UiLabel& l, const Font* font, float sx, float sy, LabelMemo& m) {
+    m.vertices.clear();
+    std::vector<UiVertex>* const back = out_;
+    out_ = &m.vertices;
+    const FittedText fitted = font->fit(l.text, l.w * sx, l.h * sy, l.size * sy, l.bold);
+    font->layout(fitted.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, fitted.size, l.align, l.bold,
+                 [&](const GlyphQuad& q) {
+                     quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, 0, 0, 0, 1, l.color);
+                 });
+    out_ = back;
+    m.label = l; // into the kept string's room: no allocation once it has grown
+    m.sx = sx, m.sy = sy, m.font = font;
+    // Laying out may have baked glyphs and grown the atlas: the memo holds for the atlas as it is
+    // now.
+    m.atlasHeight = font->atlasHeight();
+    m.valid = true;
+}
+
 void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx, float sy, IconGrid icons) {
     vertices_.clear();
     runs_.clear();
@@ -38,6 +65,7 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx
     layerKinds_.assign({UiKind::Rect, UiKind::Text});
     out_ = &scratch_;
     const bool text = font && font->ok();
+    if (memos_.size() < items.size()) memos_.resize(items.size());
     for (const UiItem& item : items) {
         const size_t first = scratch_.size();
         UiKind kind = item.kind == UiItem::Kind::Label ? UiKind::Text : UiKind::Rect;
@@ -73,11 +101,14 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* font, float sx
         } else if (text) {
             const UiLabel& l = item.label;
             if (l.text.empty() || toByte(l.color.a) == 0) continue;
-            const FittedText fitted = font->fit(l.text, l.w * sx, l.h * sy, l.size * sy, l.bold);
-            font->layout(fitted.text, l.x * sx, l.y * sy, l.w * sx, l.h * sy, fitted.size, l.align, l.bold,
-                         [&](const GlyphQuad& q) {
-                             quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, 0, 0, 0, 1, l.color);
-                         });
+            LabelMemo& m = memos_[static_cast<size_t>(&item - items.data())];
+            if (!memoHolds(m, l, font, sx, sy)) layOutLabel(l, font, sx, sy, m);
+            const uint8_t r = toByte(l.color.r), g = toByte(l.color.g), b = toByte(l.color.b),
+                          a = toByte(l.color.a);
+            for (UiVertex v : m.vertices) {
+                v.r = r, v.g = g, v.b = b, v.a = a;
+                scratch_.push_back(v);
+            }
         }
         if (scratch_.size() == first) continue;
         Piece p{kind, 0, first, scratch_.size() - first, 1e30f, 1e30f, -1e30f, -1e30f};

@@ -11,6 +11,10 @@
 // are moved into the earliest run of their kind that keeps every overlapping
 // pair in list order; items that overlap nothing of the other kind share a
 // run, so a screen of buttons with labels is two or three draw calls.
+// A label laid out last time at the same place in the list, with the same
+// text, box and size, reuses its glyph quads (recoloured): fitting and laying
+// out text is most of the batch's work and allocates, and most labels stay
+// the same from frame to frame while a bar beside them fills.
 #pragma once
 
 #include "app/desktop/font.h"
@@ -61,6 +65,19 @@ private:
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               float halfW, float halfH, float radius, float mode, const Color& c);
 
+    /// The quads of the label at one place in the list, as last laid out.
+    struct LabelMemo {
+        bool valid = false;
+        UiLabel label; // its colour aside
+        float sx = 0, sy = 0;
+        const Font* font = nullptr;
+        int atlasHeight = 0; // a taller atlas moves every glyph's coordinates
+        std::vector<UiVertex> vertices;
+    };
+    [[nodiscard]] bool memoHolds(const LabelMemo& m, const UiLabel& l, const Font* font, float sx,
+                                 float sy) const;
+    void layOutLabel(const UiLabel& l, const Font* font, float sx, float sy, LabelMemo& m);
+
     struct Piece {
         UiKind kind;
         int layer;              // each layer holds one kind
@@ -72,6 +89,7 @@ private:
     std::vector<UiVertex> scratch_; // vertices in list order
     std::vector<Piece> pieces_;
     std::vector<UiKind> layerKinds_;
+    std::vector<LabelMemo> memos_; // by place in the item list
     std::vector<UiVertex>* out_ = nullptr;
 };
 

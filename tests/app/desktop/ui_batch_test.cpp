@@ -1,4 +1,5 @@
-// ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling, runs.
+// ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling, runs, kept
+// labels.
 #include "app/desktop/ui_batch.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,63 @@ TEST(DesktopUiBatchTest, ItemsTooFaintToShowAreSkipped) {
     UiBatch b;
     b.build({clear, faint, seen}, nullptr, 1, 1);
     EXPECT_EQ(b.vertices().size(), 6u);
+}
+
+} // namespace
+} // namespace cw::desktop
+
+namespace cw::desktop {
+namespace {
+
+bool sameVertices(const std::vector<UiVertex>& a, const std::vector<UiVertex>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const UiVertex& p, const UiVertex& q) {
+               return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.r == q.r &&
+                      p.g == q.g && p.b == q.b && p.a == q.a && p.mode == q.mode;
+           });
+}
+
+// One batch kept over frames reuses the quads of labels that stayed the same;
+// whatever changed, it must build what a fresh batch builds.
+TEST(DesktopUiBatchTest, KeptLabelsMatchAFreshLayout) {
+    Font font;
+    if (!font.load()) GTEST_SKIP() << font.error();
+    const std::vector<UiItem> first{rect(0, 0, 50, 10, 0.5f), label(10, 10, "Wood 3"),
+                                    label(10, 40, "Stone 1")};
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<UiItem>&);
+    } cases[] = {
+        {"nothing", [](std::vector<UiItem>&) {}},
+        {"a bar fills", [](std::vector<UiItem>& l) { l[0].rect.fill = 0.75f; }},
+        {"a text", [](std::vector<UiItem>& l) { l[1].label.text = "Wood 4"; }},
+        {"a colour",
+         [](std::vector<UiItem>& l) {
+             l[2].label.color = {1, 0, 0, 0.5f};
+         }},
+        {"a place", [](std::vector<UiItem>& l) { l[2].label.x = 30; }},
+        {"a size", [](std::vector<UiItem>& l) { l[1].label.size = 14; }},
+        {"the labels swap places",
+         [](std::vector<UiItem>& l) { std::swap(l[1].label.text, l[2].label.text); }},
+        {"a label more in front",
+         [](std::vector<UiItem>& l) { l.insert(l.begin(), label(200, 10, "New glyphs: qxzj")); }},
+    };
+    UiBatch kept;
+    kept.build(first, &font, 2, 2);
+    for (const Case& c : cases) {
+        std::vector<UiItem> items = first;
+        c.change(items);
+        kept.build(items, &font, 2, 2);
+        UiBatch fresh;
+        fresh.build(items, &font, 2, 2);
+        EXPECT_TRUE(sameVertices(kept.vertices(), fresh.vertices())) << c.what;
+        kept.build(first, &font, 2, 2);
+    }
+    // Another scale lays every label out again.
+    kept.build(first, &font, 1, 1);
+    UiBatch fresh;
+    fresh.build(first, &font, 1, 1);
+    EXPECT_TRUE(sameVertices(kept.vertices(), fresh.vertices())) << "a new scale";
 }
 
 } // namespace
