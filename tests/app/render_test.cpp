@@ -473,17 +473,17 @@ TEST_F(RenderTest, TerrainIsRebuiltOnlyWhenItsRevisionChanges) {
 TEST_F(RenderTest, NeedsGroundOnlyForGroundNotYetMade) {
     RenderList l = baseScene();
     l.terrain.revision = 300;
-    EXPECT_TRUE(renderer_->needsGround(l)) << "a new revision";
+    EXPECT_TRUE(renderer().needsGround(l)) << "a new revision";
     render(l);
-    EXPECT_FALSE(renderer_->needsGround(l)) << "made by the draw";
+    EXPECT_FALSE(renderer().needsGround(l)) << "made by the draw";
     RenderList moved = l;
     moved.cameraEye.x += 20;
-    EXPECT_FALSE(renderer_->needsGround(moved)) << "the camera is no new ground";
+    EXPECT_FALSE(renderer().needsGround(moved)) << "the camera is no new ground";
     l.terrain.revision = 301;
-    EXPECT_TRUE(renderer_->needsGround(l));
+    EXPECT_TRUE(renderer().needsGround(l));
     RenderList bare = l;
     bare.terrain.present = false;
-    EXPECT_FALSE(renderer_->needsGround(bare)) << "no ground at all";
+    EXPECT_FALSE(renderer().needsGround(bare)) << "no ground at all";
 }
 
 TEST_F(RenderTest, PreparedTerrainServesOnlyTheSameTerrain) {
