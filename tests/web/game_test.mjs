@@ -147,12 +147,12 @@ test('after a reload the start menu\'s Load brings back the vitals, the level, t
       'set Resources.bobsResource 3', 'store set-int Axes 1', 'store set-int Kirkes 2',
       'tap SaveLoad.SaveGame', 'seconds 0.5', 'expect store int Done == 1',
     ].join('\n');
-    await page.goto(url + `?store=${store}&script=` + encodeURIComponent(save));
+    await page.goto(served.url + `?store=${store}&script=` + encodeURIComponent(save));
     assert.equal(await waitForConsole(lines, /^\d+ passed, \d+ failed$/, 300000), '2 passed, 0 failed', lines.join('\n'));
     await page.waitForFunction(() => window.castawayShell.flushes > 0);
 
     // A new visit on that store, by touch: Start, then Load.
-    await startPage(page, url + `?store=${store}`);
+    await startPage(page, served.url + `?store=${store}`);
     const g = game(page);
     await g.tap('StartButton');
     await g.until('Load usable', async () => (await g.qa('ui SatrtCanv.LoadGame interactable')) === '1');
