@@ -13,9 +13,9 @@
 //                       counters: bullet_us, ratio (ours / Bullet), contacts
 //
 // The two sides are checked to find the same touching pairs before timing.
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 #include <benchmark/benchmark.h>
 

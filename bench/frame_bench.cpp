@@ -5,10 +5,10 @@
 // Allocations are counted with a replaced global operator new, so this file
 // also owns that replacement for the whole benchmark program.
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 
 #include "core/game_registry.h"
 #include "persistence/building_kinds.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 //                   the player's start, as a long-playing player's camp stands
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 #include "platform/store.h"
 
 namespace bench {

@@ -15,12 +15,12 @@
 #include "full_camp.h"
 
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
-#include "platform/render_build.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+#include "engine/render_build.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <benchmark/benchmark.h>
 

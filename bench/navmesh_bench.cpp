@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/navmesh.h"
+#include "engine/navmesh.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #ifdef CASTAWAY_DESKTOP
-#include "app/desktop/gl.h"
-#include "app/desktop/renderer.h"
-#include "app/desktop/window.h"
-#include "platform/render_build.h"
+#include "app/frontend/gl.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/window.h"
+#include "engine/render_build.h"
 #include "runner/session.h"
 
 #include <algorithm>

@@ -16,12 +16,12 @@
 #include "full_camp.h"
 
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/nav_build.h"
-#include "platform/registry.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
+#include "engine/nav_build.h"
+#include "engine/registry.h"
 #include "platform/sqlite_store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "runner/session.h"
 
 #include <benchmark/benchmark.h>

@@ -71,8 +71,8 @@ endforeach()
 set(CASTAWAY_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=${CASTAWAY_WEB_ONE_CALLER_INLINE})
 
-# memcmp and memcpy a word at a time, not a byte (see src/wasm/memory.cpp).
-set(CASTAWAY_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/wasm/memory.cpp)
+# memcmp and memcpy a word at a time, not a byte (see src/platform/browser/memory.cpp).
+set(CASTAWAY_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/browser/memory.cpp)
 
 function(web_link_node target)
   target_sources(${target} PRIVATE ${CASTAWAY_WEB_SOURCES})

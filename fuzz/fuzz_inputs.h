@@ -18,13 +18,13 @@
 #pragma once
 
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
 #include "platform/player_prefs.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "platform/store.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 #include "runner/script.h"
 #include "runner/script_text.h"
 #include "runner/session.h"

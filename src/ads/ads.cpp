@@ -3,7 +3,7 @@
 
 #include "core/advert_request.h"
 #include "core/shared_state.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

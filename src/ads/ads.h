@@ -11,8 +11,8 @@
 #pragma once
 
 #include "core/advert_request.h"
-#include "platform/ads.h"
-#include "platform/component.h"
+#include "engine/ads.h"
+#include "engine/component.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "ads/boost_canv.h"
 
 #include "core/shared_state.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 //               the reward object and starts one more cycle
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

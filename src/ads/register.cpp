@@ -2,7 +2,7 @@
 #include "ads/ads.h"
 #include "ads/boost_canv.h"
 #include "core/game_registry.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "persistence/building_kinds.h"
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include <array>
 #include <cstdint>

@@ -8,9 +8,9 @@
 // level (and in the very first frame lvlBool holds its scene value).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 
 #include "core/shared_state.h"
 #include "core/stored_key_names.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "building/build_catalogue.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 #include <array>
 #include <cstdint>

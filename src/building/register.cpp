@@ -10,7 +10,7 @@
 #include "building/walls.h"
 #include "core/game_registry.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 #include <cassert>
 #include <string>

@@ -1,8 +1,8 @@
 // walls.cpp — the gate's trigger handlers.
 #include "building/walls.h"
 
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 
 namespace game {
 

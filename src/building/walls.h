@@ -8,9 +8,9 @@
 // keeps no count: every player entry opens it, every exit closes it.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // advert_request.cpp — show-if-ready.
 #include "core/advert_request.h"
 
-#include "platform/ads.h"
-#include "platform/world.h"
+#include "engine/ads.h"
+#include "engine/world.h"
 
 namespace game {
 

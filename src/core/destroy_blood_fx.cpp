@@ -1,8 +1,8 @@
 // destroy_blood_fx.cpp — asks for the effect's own removal at start.
 #include "core/destroy_blood_fx.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 //   DestroyBloodFX   removes the effect shortly after it appears
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/handle.h"
-#include "platform/world.h"
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/handle.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 // need reads the same on both screens.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 #include "core/food_buttons.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 //   ButtonMeat / ButtonFish / ButtonBobbies / ButtonCocos   eat one item
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 #include "core/game_registry.h"
 
 #include "core/shared_state.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

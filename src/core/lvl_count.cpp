@@ -2,7 +2,7 @@
 #include "core/lvl_count.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <string>
 

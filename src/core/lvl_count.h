@@ -1,10 +1,10 @@
 // lvl_count.h — the level bar and number, and the one-frame level-up pulse.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace game {
 

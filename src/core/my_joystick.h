@@ -6,9 +6,9 @@
 //   MyJoystick::turnFactor   the share of the turn speed for a horizontal value
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <optional>

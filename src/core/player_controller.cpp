@@ -5,13 +5,13 @@
 #include "core/destroy_blood_fx.h"
 #include "core/shared_state.h"
 #include "core/stored_key_names.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <array>
 #include <cmath>

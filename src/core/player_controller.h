@@ -10,8 +10,8 @@
 // component is only their clock and the player's body in the scene.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 #include <string_view>
 

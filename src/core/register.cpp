@@ -11,7 +11,7 @@
 #include "core/player_controller.h"
 #include "core/resources.h"
 #include "core/water_count.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

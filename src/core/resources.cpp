@@ -2,7 +2,7 @@
 #include "core/resources.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // reset to them, and their registration for the registry.
 #include "core/shared_state.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game::shared {
 

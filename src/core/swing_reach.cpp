@@ -1,9 +1,9 @@
 // swing_reach.cpp — one swing played in thought, with the physics' own shapes.
 #include "core/swing_reach.h"
 
-#include "platform/animator.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

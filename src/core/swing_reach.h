@@ -15,9 +15,9 @@
 // so whatever says "in reach" says so exactly where a swing lands.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/physics.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/physics.h"
 
 #include <cstddef>
 #include <cstdint>

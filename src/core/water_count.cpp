@@ -3,7 +3,7 @@
 
 #include "core/shared_state.h"
 #include "core/status_thresholds.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace game {
 

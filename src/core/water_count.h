@@ -1,10 +1,10 @@
 // water_count.h — the water bar: fill and the low-water pulse.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace game {
 

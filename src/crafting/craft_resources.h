@@ -7,9 +7,9 @@
 // result of the previous frame.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // inventory_row.cpp — selection pass, highlight, tier pass.
 #include "crafting/inventory_row.h"
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 // In play this leaves only the slot of the last crafted tier.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <span>

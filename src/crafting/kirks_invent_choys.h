@@ -5,9 +5,9 @@
 // inventory_row.h.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 #include "crafting/on_verstack_enter.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 
 namespace game {
 

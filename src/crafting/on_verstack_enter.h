@@ -5,7 +5,7 @@
 // handler: the screen stays open until the player crafts or closes it.
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "crafting/player_tools_controller.h"
 
 #include "crafting/tool_table.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <array>
 

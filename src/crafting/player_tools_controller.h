@@ -6,8 +6,8 @@
 // creatures tell what hit them.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "crafting/player_tools_controller.h"
 #include "crafting/tools_choys.h"
 #include "crafting/weap_invent_choys.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

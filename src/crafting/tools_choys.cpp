@@ -2,7 +2,7 @@
 #include "crafting/tools_choys.h"
 
 #include "crafting/tool_table.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 
 #include "core/destroy_blood_fx.h"
 #include "creatures/creature_damage.h"
-#include "platform/audio.h"
-#include "platform/nav_agent.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/audio.h"
+#include "engine/nav_agent.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 #include <optional>
 

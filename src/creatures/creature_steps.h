@@ -12,8 +12,8 @@
 // steps they share, in the order each creature's own code calls them.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 namespace cw {
 class AudioSource;

@@ -5,8 +5,8 @@
 #include "creatures/creature_steps.h"
 #include "creatures/facing.h"
 #include "creatures/movement_table.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

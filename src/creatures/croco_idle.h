@@ -12,12 +12,12 @@
 // It has no rigid body and no death cry, and its body does not move when hit.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/nav_agent.h"
+#include "engine/physics.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // facing.cpp — yaw-only turning at a bounded rate.
 #include "creatures/facing.h"
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // club and the jaws strike forward.
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace cw {
 class GameObject;

@@ -7,7 +7,7 @@
 #include "creatures/point_wolk.h"
 #include "creatures/point_wolk2.h"
 #include "creatures/point_wolk3.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // route_marker.cpp — stepping along the waypoint table.
 #include "creatures/route_marker.h"
 
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 
 namespace game {
 

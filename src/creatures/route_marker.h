@@ -11,8 +11,8 @@
 // to the next waypoint.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/math.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 // ads.cpp — the local advert service.
-#include "platform/ads.h"
+#include "engine/ads.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstdlib>

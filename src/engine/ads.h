@@ -13,7 +13,7 @@
 // test advert and calls finishShowing() with the player's outcome.
 #pragma once
 
-#include "platform/handle.h"
+#include "engine/handle.h"
 
 #include <deque>
 #include <functional>

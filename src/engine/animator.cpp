@@ -1,8 +1,8 @@
 // animator.cpp — parameters and the procedural clips.
-#include "platform/animator.h"
+#include "engine/animator.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,9 +18,9 @@
 // swing really enters a tree's trigger volume once per swing.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 #include <cstdint>
 #include <string>

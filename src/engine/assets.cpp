@@ -3,11 +3,11 @@
 //   RawObject        the JSON of one object, kept until references are resolved
 //   Parser           turns raw trees into prepared trees (resolves every reference)
 //   AssetLibrary     caches, file access, building into a World
-#include "platform/assets.h"
+#include "engine/assets.h"
 
-#include "platform/animator.h"
-#include "platform/nav_build.h"
-#include "platform/terrain.h"
+#include "engine/animator.h"
+#include "engine/nav_build.h"
+#include "engine/terrain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -37,8 +37,8 @@
 #pragma once
 
 #include "platform/asset_source.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // audio.cpp — play counting and forwarding to the backend.
-#include "platform/audio.h"
+#include "engine/audio.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace cw {
 

@@ -5,9 +5,9 @@
 //   AudioSystem        counts every play by clip name, forwards to the backend
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 #include <string>
 #include <unordered_map>

@@ -13,7 +13,7 @@
 // a checksum of everything before it. Classes, fields and actions are kept as
 // their places in the registry: the key holds every name in order, so a program
 // whose classes differ never reads them.
-#include "platform/assets.h"
+#include "engine/assets.h"
 
 #include <algorithm>
 #include <cstring>

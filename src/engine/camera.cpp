@@ -1,7 +1,7 @@
 // camera.cpp — where the camera wants to be this frame.
-#include "platform/camera.h"
+#include "engine/camera.h"
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace cw {
 

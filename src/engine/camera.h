@@ -12,9 +12,9 @@
 // state (CameraState in render_build.h), so the game plays the same headless.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 namespace cw {
 

@@ -1,8 +1,8 @@
 // component.cpp — routines owned by a component.
-#include "platform/component.h"
+#include "engine/component.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace cw {
 

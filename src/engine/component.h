@@ -12,7 +12,7 @@
 // flush (destroys, scene load). Inactive objects get no hooks.
 #pragma once
 
-#include "platform/routine.h"
+#include "engine/routine.h"
 
 #include <cstdint>
 
@@ -80,4 +80,4 @@ private:
 } // namespace cw
 
 // Components reach their object everywhere; keep GameObject complete for them.
-#include "platform/object.h"
+#include "engine/object.h"

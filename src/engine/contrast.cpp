@@ -1,5 +1,5 @@
 // contrast.cpp — relative luminance, contrast ratio, and lifting a text's colour.
-#include "platform/contrast.h"
+#include "engine/contrast.h"
 
 #include <algorithm>
 #include <cmath>

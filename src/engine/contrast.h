@@ -11,7 +11,7 @@
 // Small text wants 4.5 : 1 to be read at arm's length in daylight.
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace cw {
 

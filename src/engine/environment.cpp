@@ -1,5 +1,5 @@
 // environment.cpp — lightning timing.
-#include "platform/environment.h"
+#include "engine/environment.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,8 +8,8 @@
 // Without an Environment in the scene the renderer's defaults apply (a clear day).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/math.h"
 
 namespace cw {
 

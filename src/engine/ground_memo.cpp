@@ -1,7 +1,7 @@
 // ground_memo.cpp — remembered terrain heights, checked against the terrain they came from.
-#include "platform/ground_memo.h"
+#include "engine/ground_memo.h"
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <cstring>
 

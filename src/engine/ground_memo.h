@@ -13,7 +13,7 @@
 // older one.
 #pragma once
 
-#include "platform/terrain.h"
+#include "engine/terrain.h"
 
 #include <array>
 #include <cstdint>

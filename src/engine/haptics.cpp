@@ -1,5 +1,5 @@
 // haptics.cpp — the pending vibration requests.
-#include "platform/haptics.h"
+#include "engine/haptics.h"
 
 #include <utility>
 

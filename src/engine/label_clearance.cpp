@@ -4,7 +4,7 @@
 //   boundsOf                          a label's drawn extent (its backs and letters)
 //   decide                            screens first, then labels by rank
 //   compact                           the kept items and targets moved forward
-#include "platform/label_clearance.h"
+#include "engine/label_clearance.h"
 
 #include <algorithm>
 #include <utility>

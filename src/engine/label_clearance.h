@@ -13,9 +13,9 @@
 // higher sort order wins, then the one nearer the eye.
 #pragma once
 
-#include "platform/render_list.h"
-#include "platform/ui.h"
-#include "platform/ui_target.h"
+#include "engine/render_list.h"
+#include "engine/ui.h"
+#include "engine/ui_target.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,5 +1,5 @@
 // math.cpp — rotation conversions (z, then x, then y) and float formatting.
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include "platform/port.h"
 

@@ -1,9 +1,9 @@
 // nav_agent.cpp — following a path on the navigation mesh (or a straight line).
-#include "platform/nav_agent.h"
+#include "engine/nav_agent.h"
 
-#include "platform/navmesh.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/navmesh.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,8 +20,8 @@
 //     angularSpeed; standing still it does not turn.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/math.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 // nav_build.cpp — terrain and obstacles of a scene into a navigation mesh.
-#include "platform/nav_build.h"
+#include "engine/nav_build.h"
 
-#include "platform/navmesh.h"
-#include "platform/physics.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/navmesh.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <filesystem>
 #include <fstream>

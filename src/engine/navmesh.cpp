@@ -16,7 +16,7 @@
 // The island is cut into square tiles so every tile stays far inside Detour's
 // 16-bit vertex indices however big the island gets, and so the watershed
 // partition works on small grids.
-#include "platform/navmesh.h"
+#include "engine/navmesh.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>

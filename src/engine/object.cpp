@@ -1,7 +1,7 @@
 // object.cpp — transforms through the parents, hierarchy, activity, components.
-#include "platform/object.h"
+#include "engine/object.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cassert>

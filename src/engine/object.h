@@ -18,9 +18,9 @@
 // GameObject* is only valid during the current hook.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 #include <memory>
 #include <string>

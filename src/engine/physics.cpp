@@ -4,11 +4,11 @@
 //   overlap     sphere, capsule (segment + radius) and oriented-box tests
 //   step        integrate -> gather -> pairs (grid) -> push-out -> events -> dispatch;
 //               the gather keeps the static colliders whole while none of them changed
-#include "platform/physics.h"
+#include "engine/physics.h"
 
-#include "platform/object.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstddef>

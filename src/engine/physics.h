@@ -27,11 +27,11 @@
 //     a collider, one stay a step, one exit when the last one stops.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ground_memo.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "engine/component.h"
+#include "engine/ground_memo.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/object.h"
 
 #include <algorithm>
 #include <cmath>

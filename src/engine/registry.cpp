@@ -1,13 +1,13 @@
 // registry.cpp — type and class-wide field tables; the engine's own types.
-#include "platform/registry.h"
+#include "engine/registry.h"
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/environment.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
-#include "platform/terrain.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/environment.h"
+#include "engine/nav_agent.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
 
 #include <cassert>
 #include <cmath>

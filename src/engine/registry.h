@@ -22,13 +22,13 @@
 //   reg.statics("PlayerController", "healthCount", &PlayerController::healthCount);
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/object.h"
-#include "platform/terrain.h"
-#include "platform/math.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/terrain.h"
+#include "engine/math.h"
+#include "engine/ui.h"
 
 #include <functional>
 #include <memory>

@@ -8,14 +8,14 @@
 //   interface    world-space canvases, then screens by sort order then creation;
 //                each tree depth-first, a canvas under another as its own layer;
 //                the pinned labels then give way to the screens
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 
-#include "platform/camera.h"
-#include "platform/contrast.h"
-#include "platform/environment.h"
-#include "platform/object.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/camera.h"
+#include "engine/contrast.h"
+#include "engine/environment.h"
+#include "engine/object.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

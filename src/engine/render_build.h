@@ -21,11 +21,11 @@
 // nothing new.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/label_clearance.h"
-#include "platform/render_list.h"
-#include "platform/ui.h"
-#include "platform/ui_target.h"
+#include "engine/handle.h"
+#include "engine/label_clearance.h"
+#include "engine/render_list.h"
+#include "engine/ui.h"
+#include "engine/ui_target.h"
 
 #include <cstdint>
 #include <string>

@@ -11,7 +11,7 @@
 // graphics API, so a browser frontend can draw the same list.
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // routine.cpp — the routine scheduler.
-#include "platform/routine.h"
+#include "engine/routine.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 //                  hill out at sea grows a headland that carries it
 //   heightAt       sea floor, beach slope, plateau, noise, hills and lakes
 //   colorAt        wet sand, beach (wider on some shores), grass, upland, rock
-#include "platform/terrain.h"
+#include "engine/terrain.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

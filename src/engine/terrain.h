@@ -8,8 +8,8 @@
 // and a little smooth noise so the ground is not flat.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/math.h"
 
 #include <vector>
 

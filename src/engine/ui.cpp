@@ -1,9 +1,9 @@
 // ui.cpp — anchored layout, button clicks and action bindings, the joystick.
-#include "platform/ui.h"
+#include "engine/ui.h"
 
-#include "platform/object.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstring>

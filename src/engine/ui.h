@@ -24,10 +24,10 @@
 // landscape screen and a desktop window get the same anchored layout.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/render_list.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/render_list.h"
 
 #include <algorithm>
 #include <string>

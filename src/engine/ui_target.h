@@ -5,8 +5,8 @@
 //   targetAt   the topmost target under a point: where a tap goes
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,15 +1,15 @@
 // world.cpp — object slots, the frame phases, destruction and scene changes.
-#include "platform/world.h"
+#include "engine/world.h"
 
-#include "platform/ads.h"
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/environment.h"
-#include "platform/nav_agent.h"
-#include "platform/navmesh.h"
-#include "platform/registry.h"
-#include "platform/terrain.h"
-#include "platform/ui.h"
+#include "engine/ads.h"
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/environment.h"
+#include "engine/nav_agent.h"
+#include "engine/navmesh.h"
+#include "engine/registry.h"
+#include "engine/terrain.h"
+#include "engine/ui.h"
 
 #include <algorithm>
 #include <cassert>

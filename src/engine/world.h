@@ -34,14 +34,14 @@
 // Only one World is current at a time (handles resolve through it).
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/handle.h"
-#include "platform/haptics.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/audio.h"
+#include "engine/handle.h"
+#include "engine/haptics.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 #include "platform/player_prefs.h"
-#include "platform/routine.h"
+#include "engine/routine.h"
 #include "platform/store.h"
 
 #include <cstdint>

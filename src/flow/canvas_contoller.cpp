@@ -4,8 +4,8 @@
 #include "ads/ads.h"
 #include "core/shared_state.h"
 #include "crafting/tool_table.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -13,12 +13,12 @@
 //   Save                  nothing (the save component does the saving)
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "flow/intro_done.h"
 
 #include "persistence/stored_keys.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

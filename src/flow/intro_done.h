@@ -9,8 +9,8 @@
 // So the opening and the tutorial after it come only while no save exists.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

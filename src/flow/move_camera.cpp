@@ -1,8 +1,8 @@
 // move_camera.cpp — keyboard-driven free camera.
 #include "flow/move_camera.h"
 
-#include "platform/input.h"
-#include "platform/world.h"
+#include "engine/input.h"
+#include "engine/world.h"
 
 namespace game {
 

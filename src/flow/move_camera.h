@@ -1,9 +1,9 @@
 // move_camera.h — the free camera: W/S travel, A/D turn, E drops a clone.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "flow/sleep_save.h"
 #include "flow/storm_scene.h"
 #include "flow/tutorial.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "persistence/load_progress.h"
 #include "persistence/resume_point.h"
 #include "persistence/stored_keys.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

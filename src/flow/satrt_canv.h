@@ -10,9 +10,9 @@
 //                          window closed it (offered only then, see resume_point.h)
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace game {
 

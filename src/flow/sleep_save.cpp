@@ -2,8 +2,8 @@
 #include "flow/sleep_save.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 
 namespace game {
 

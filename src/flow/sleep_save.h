@@ -4,7 +4,7 @@
 // controller shows the sleep screen while it holds.
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // storm_scene.cpp — the ship scene's timed end.
 #include "flow/storm_scene.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace game {
 

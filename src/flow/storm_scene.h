@@ -4,7 +4,7 @@
 //   StormScene::NextScene   the island 10.2 s after the ship scene starts
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include "core/shared_state.h"
 #include "persistence/stored_keys.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <string>
 

@@ -2,10 +2,10 @@
 // shelter; done is kept in "TutorialDone" and the overlay removes itself.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace game {
 

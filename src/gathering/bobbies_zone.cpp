@@ -2,9 +2,9 @@
 #include "gathering/bobbies_zone.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 namespace game {
 

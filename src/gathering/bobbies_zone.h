@@ -7,8 +7,8 @@
 //                                                 the berries and the button go
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 #include <cstdint>
 

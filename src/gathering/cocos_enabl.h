@@ -8,8 +8,8 @@
 // after the last appeared, plus `time`.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 #include <cstdint>
 

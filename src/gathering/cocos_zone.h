@@ -6,8 +6,8 @@
 //                                               coconut, its canvas and the zone go
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

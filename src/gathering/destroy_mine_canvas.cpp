@@ -1,9 +1,9 @@
 // destroy_mine_canvas.cpp — the popup's sound, its timer and its removal.
 #include "gathering/destroy_mine_canvas.h"
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 //   DestroyMineCanvas::update    a done popup removes its own object
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace cw {
 class AudioSource;

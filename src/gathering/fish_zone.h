@@ -10,9 +10,9 @@
 //   FishZone::FishingCurotine  fishing for 7 s, then +1 fish and +1 catch here
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
 
 #include <cstdint>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "gathering/tree_resource.h"
 #include "gathering/tree_zone_enter.h"
 #include "gathering/water_zone.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 // resource_node.cpp — the hit and the popup of every resource node.
 #include "gathering/resource_node.h"
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "gathering/node_damage.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace cw {
 class AudioSource;

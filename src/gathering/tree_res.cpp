@@ -2,8 +2,8 @@
 #include "gathering/tree_res.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include "gathering/tree_resource.h"
 
 #include "core/shared_state.h"
-#include "platform/animator.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

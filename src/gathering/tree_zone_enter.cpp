@@ -1,8 +1,8 @@
 // tree_zone_enter.cpp — the player's stay and exit switch the zone's canvas.
 #include "gathering/tree_zone_enter.h"
 
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 //   TreeZoneEnter::onTriggerExit   the player leaves: canvas hidden
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace game {
 

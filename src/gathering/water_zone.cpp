@@ -2,10 +2,10 @@
 #include "gathering/water_zone.h"
 
 #include "core/shared_state.h"
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 namespace game {
 

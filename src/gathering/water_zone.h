@@ -7,8 +7,8 @@
 //                                               goes and the source switches off
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "engine/component.h"
+#include "engine/handle.h"
 
 namespace cw {
 class AudioSource;

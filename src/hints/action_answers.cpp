@@ -8,8 +8,8 @@
 #include "crafting/tool_table.h"
 #include "flow/canvas_contoller.h"
 #include "hints/notice_board.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "persistence/building_kinds.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <array>
 #include <cstdint>

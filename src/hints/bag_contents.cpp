@@ -2,7 +2,7 @@
 #include "hints/bag_contents.h"
 
 #include "core/shared_state.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <cstdint>
 #include <string>

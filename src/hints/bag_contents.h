@@ -9,9 +9,9 @@
 // The counts are the inventory's own (shared::Resources); the Bag only shows them.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string_view>
 

@@ -8,9 +8,9 @@
 #include "gathering/bobbies_zone.h"
 #include "gathering/water_zone.h"
 #include "persistence/building_record.h"
-#include "platform/object.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

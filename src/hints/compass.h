@@ -20,9 +20,9 @@
 // a new camp of natives or a newly built shelter shows without any change here.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
 
 #include <span>
 #include <string_view>

@@ -4,9 +4,9 @@
 #include "core/player_controller.h"
 #include "core/shared_state.h"
 #include "core/status_thresholds.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 namespace game {
 

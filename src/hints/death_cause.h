@@ -7,9 +7,9 @@
 //                       first reaches 0 writes the line into `causeText`
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string>
 #include <string_view>

@@ -3,9 +3,9 @@
 
 #include "creatures/aborigine.h"
 #include "creatures/croco_idle.h"
-#include "platform/animator.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

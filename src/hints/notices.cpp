@@ -2,8 +2,8 @@
 #include "hints/notices.h"
 
 #include "hints/notice_board.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 //                     the same notice again while it is up keeps it up, silently
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string>
 

@@ -15,7 +15,7 @@
 #include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "hints/vital_watch.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // sleep_night.cpp — darkening, the clock, and the dawn.
 #include "hints/sleep_night.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,10 +7,10 @@
 //                        the whole sleep and `clockText` runs through the night
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string>
 

@@ -9,10 +9,10 @@
 #include "gathering/node_damage.h"
 #include "gathering/resource_node.h"
 #include "hints/notice_board.h"
-#include "platform/animator.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,12 +19,12 @@
 #pragma once
 
 #include "core/swing_reach.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/ui.h"
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "creatures/croco_idle.h"
 #include "creatures/oboreg_idle.h"
 #include "hints/notice_board.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 //                       it is still there (the revive moves no one)
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "creatures/aborigine.h"
 #include "flow/canvas_contoller.h"
 #include "hints/notice_board.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

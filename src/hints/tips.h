@@ -12,9 +12,9 @@
 //                     tip waits, and one already showing is held, not lost
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <span>
 #include <string_view>

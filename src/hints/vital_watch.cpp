@@ -3,8 +3,8 @@
 
 #include "core/shared_state.h"
 #include "core/status_thresholds.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,10 +10,10 @@
 //                     nothing while dead
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 // building_record.cpp — recording a building's place when it starts.
 #include "persistence/building_record.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "persistence/building_kinds.h"
-#include "platform/component.h"
+#include "engine/component.h"
 
 #include <cstdint>
 

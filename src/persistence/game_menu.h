@@ -18,9 +18,9 @@
 // reached through action bindings set in the scene, as a button would.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "persistence/building_record.h"
 #include "persistence/game_menu.h"
 #include "persistence/save_load.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 #include <string>
 

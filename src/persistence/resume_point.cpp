@@ -5,9 +5,9 @@
 #include "persistence/load_progress.h"
 #include "persistence/save_load.h"
 #include "persistence/stored_keys.h"
-#include "platform/object.h"
+#include "engine/object.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <array>
 #include <string>

@@ -5,8 +5,8 @@
 #include "persistence/load_progress.h"
 #include "persistence/resume_point.h"
 #include "persistence/stored_keys.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/world.h"
 
 #include <array>
 

@@ -23,12 +23,12 @@
 #pragma once
 
 #include "persistence/building_kinds.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/routine.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // dump.cpp — one sorted JSON line of the game's state.
 #include "runner/dump.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "runner/script_text.h"
 #include "runner/session.h"
 

@@ -5,9 +5,9 @@
 //   evaluate     a lone word, else the query's row: word count, then reader
 #include "runner/expressions.h"
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/world.h"
 #include "runner/record.h"
 #include "runner/scene_query.h"
 #include "runner/session.h"

@@ -11,7 +11,7 @@
 // scene | log | logcount "TEXT" | hash
 #pragma once
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "runner/script_text.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // monkey.cpp — the random player's moves.
 #include "runner/monkey.h"
 
-#include "platform/registry.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 #include "runner/scene_query.h"
 #include "runner/script.h"
 #include "runner/session.h"

@@ -1,7 +1,7 @@
 // options.cpp — command-line parsing: strict numbers, one message per mistake.
 #include "runner/options.h"
 
-#include "platform/ads.h"
+#include "engine/ads.h"
 #include "platform/host.h"
 #include "runner/script_text.h"
 

@@ -1,7 +1,7 @@
 // placement.cpp — stand points for `goto` and moving the player onto them.
 #include "runner/placement.h"
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <algorithm>
 #include <cmath>

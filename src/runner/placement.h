@@ -13,8 +13,8 @@
 // the swing inside it.
 #pragma once
 
-#include "platform/math.h"
-#include "platform/physics.h"
+#include "engine/math.h"
+#include "engine/physics.h"
 
 namespace cw {
 class GameObject;

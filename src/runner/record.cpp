@@ -1,9 +1,9 @@
 // record.cpp — the state hash, writing a record, reading its options back.
 #include "runner/record.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "runner/script_text.h"
 #include "runner/session.h"
 

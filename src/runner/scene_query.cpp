@@ -1,7 +1,7 @@
 // scene_query.cpp — nearest carriers, volumes and buttons as a player finds them.
 #include "runner/scene_query.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 #include "runner/script_text.h"
 #include "runner/session.h"
 

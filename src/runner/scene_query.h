@@ -12,9 +12,9 @@
 // The runner's own helper objects are invisible to every query.
 #pragma once
 
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
 
 #include <string>
 #include <string_view>

@@ -7,10 +7,10 @@
 //   ScriptRunner::*Command      the handlers, one per command
 #include "runner/script.h"
 
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 #include "runner/dump.h"
 #include "runner/expressions.h"
 #include "runner/monkey.h"

@@ -13,7 +13,7 @@
 // script as a whole (it could not be read). docs/runner.md has the language.
 #pragma once
 
-#include "platform/handle.h"
+#include "engine/handle.h"
 #include "runner/script_text.h"
 #include "runner/walk_to.h"
 

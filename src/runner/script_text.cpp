@@ -1,7 +1,7 @@
 // script_text.cpp — tokens, strict numbers and value comparison of runner scripts.
 #include "runner/script_text.h"
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include "platform/port.h"
 

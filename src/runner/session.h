@@ -15,11 +15,11 @@
 // values, so two sessions in one process play the same game.
 #pragma once
 
-#include "platform/ads.h"
-#include "platform/assets.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
 #include "platform/player_prefs.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "runner/options.h"
 
 #include <functional>

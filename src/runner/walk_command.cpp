@@ -13,8 +13,8 @@
 #include "runner/session.h"
 #include "runner/walk_to.h"
 
-#include "platform/navmesh.h"
-#include "platform/world.h"
+#include "engine/navmesh.h"
+#include "engine/world.h"
 
 #include <cmath>
 #include <functional>

@@ -10,7 +10,7 @@
 // passes, vitals fall and creatures react while the castaway walks.
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace cw::qa {
 

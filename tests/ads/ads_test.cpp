@@ -3,7 +3,7 @@
 #include "ads/ads.h"
 #include "ads/boost_canv.h"
 #include "core/shared_state.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // Text straight over the 3D world has no fixed background and is left out;
 // the world labels carry a back of their own, which is checked.
 #include "platform/player_prefs.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
 

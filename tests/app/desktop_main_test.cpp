@@ -9,13 +9,13 @@
 // Needs a display (xvfb-run in CI); skipped without DISPLAY. Scenes are filled
 // by the game's own files, so the checks find their rects from the scene's
 // layout instead of assuming them.
-#include "app/desktop/desktop_main.h"
-#include "app/desktop/pointer_events.h"
+#include "app/frontend/desktop_main.h"
+#include "app/frontend/pointer_events.h"
 
-#include "app/desktop/screenshot.h"
-#include "app/desktop/settings_screen.h"
+#include "app/frontend/screenshot.h"
+#include "app/frontend/settings_screen.h"
 #include "platform/player_prefs.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
 

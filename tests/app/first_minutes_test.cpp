@@ -9,7 +9,7 @@
 //                      need line on screen
 //
 // Needs a display (xvfb-run in CI); skipped without.
-#include "app/desktop/screenshot.h"
+#include "app/frontend/screenshot.h"
 
 #include <gtest/gtest.h>
 

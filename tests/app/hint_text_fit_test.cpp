@@ -5,14 +5,14 @@
 //                 label's size against its label's rect in the shipped island
 //                 on the reference screen and on the smallest phone, where letters
 //                 are held readable and so grow against their boxes
-#include "app/desktop/font.h"
+#include "app/frontend/font.h"
 #include "hints/action_answers.h"
 #include "hints/death_cause.h"
 #include "hints/swing_target.h"
 #include "hints/threat_watch.h"
 #include "hints/tips.h"
 #include "hints/vital_watch.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

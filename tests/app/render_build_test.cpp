@@ -1,12 +1,12 @@
 // render_build_test.cpp — the world as a RenderList: meshes, terrain, camera,
 // environment and the interface layout (no display needed).
-#include "platform/camera.h"
-#include "platform/environment.h"
-#include "platform/object.h"
-#include "platform/render_build.h"
-#include "platform/terrain.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/camera.h"
+#include "engine/environment.h"
+#include "engine/object.h"
+#include "engine/render_build.h"
+#include "engine/terrain.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

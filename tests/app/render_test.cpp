@@ -8,10 +8,10 @@
 //
 // Needs a display (the suite runs under xvfb-run in CI, on Mesa's software
 // renderer); without DISPLAY every test is skipped.
-#include "app/desktop/gl.h"
-#include "app/desktop/renderer.h"
-#include "app/desktop/screenshot.h"
-#include "app/desktop/window.h"
+#include "app/frontend/gl.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/screenshot.h"
+#include "app/frontend/window.h"
 #include "support/offscreen_gl.h"
 
 #include <gtest/gtest.h>

@@ -10,13 +10,13 @@
 // The scenes are the game's data and change as it grows, so nothing here assumes
 // a layout: sample points come from the list, and points that a later interface
 // item covers are skipped. Needs a display (xvfb-run in CI); skipped without.
-#include "app/desktop/advert_overlay.h"
-#include "app/desktop/renderer.h"
-#include "app/desktop/screenshot.h"
-#include "app/desktop/settings_screen.h"
-#include "app/desktop/window.h"
-#include "platform/ads.h"
-#include "platform/render_build.h"
+#include "app/frontend/advert_overlay.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/screenshot.h"
+#include "app/frontend/settings_screen.h"
+#include "app/frontend/window.h"
+#include "engine/ads.h"
+#include "engine/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
 #include "support/offscreen_gl.h"

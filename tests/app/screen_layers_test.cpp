@@ -7,11 +7,11 @@
 //   no label pinned in the world lies over a control, a screen's text or
 //   another label, the island's HUD alone included
 //   a tap on the workbench's Tools tab opens Tools, not an advert
-#include "app/desktop/input_map.h"
-#include "platform/label_clearance.h"
-#include "platform/object.h"
+#include "app/frontend/input_map.h"
+#include "engine/label_clearance.h"
+#include "engine/object.h"
 #include "platform/player_prefs.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "runner/script.h"
 #include "runner/session.h"
 #include "support/screen_sizes.h"

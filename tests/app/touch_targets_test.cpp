@@ -2,9 +2,9 @@
 // big enough for a thumb on every landscape phone: at least 48 CSS px (9 mm)
 // each way, at the smallest and the largest interface size and joystick size.
 // In the browser the interface is laid out in CSS pixels.
-#include "platform/object.h"
+#include "engine/object.h"
 #include "platform/player_prefs.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "support/game_fixture.h"
 #include "support/screen_sizes.h"
 

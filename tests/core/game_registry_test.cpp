@@ -6,7 +6,7 @@
 //   here by name, before any scene could attach one.
 #include "core/game_registry.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 #include <gtest/gtest.h>
 

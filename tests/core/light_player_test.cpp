@@ -4,8 +4,8 @@
 #include "core/food_buttons.h"
 #include "core/player_controller.h"
 #include "core/shared_state.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // energy, the run animation and the single/double precision thresholds.
 #include "core/my_joystick.h"
 #include "core/shared_state.h"
-#include "platform/animator.h"
+#include "engine/animator.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 #include "core/player_controller.h"
 #include "core/shared_state.h"
 #include "core_scenes.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
 #include "platform/player_prefs.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // shared_state_test.cpp — the class-wide fields: the table of initial values,
 // the test reset, and their life across scene loads.
 #include "core/shared_state.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "support/game_fixture.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // level bar and its one-frame pulse, and the inventory labels.
 #include "core/lvl_count.h"
 #include "core/shared_state.h"
-#include "platform/animator.h"
+#include "engine/animator.h"
 #include "support/game_fixture.h"
 
 #include <initializer_list>

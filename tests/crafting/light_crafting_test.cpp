@@ -7,7 +7,7 @@
 #include "crafting/tool_table.h"
 #include "building/build_resurces.h"
 #include "flow/canvas_contoller.h"
-#include "platform/physics.h"
+#include "engine/physics.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "creatures/croco_idle.h"
 #include "creatures/oboreg_idle.h"
 #include "creatures/oboreg_walk.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
+#include "engine/nav_agent.h"
+#include "engine/physics.h"
 #include "support/game_fixture.h"
 
 #include <string>

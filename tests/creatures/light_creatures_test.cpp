@@ -11,8 +11,8 @@
 #include "creatures/point_wolk.h"
 #include "creatures/point_wolk2.h"
 #include "creatures/point_wolk3.h"
-#include "platform/navmesh.h"
-#include "platform/terrain.h"
+#include "engine/navmesh.h"
+#include "engine/terrain.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

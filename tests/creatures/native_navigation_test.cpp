@@ -5,7 +5,7 @@
 //   chasing a player behind the wall goes round it too. The ground is a small
 //   flat plateau of a Terrain, so the scene builds a mesh when it loads.
 #include "creature_scene.h"
-#include "platform/navmesh.h"
+#include "engine/navmesh.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // animator_test.cpp — parameters and the clips that move children.
-#include "platform/animator.h"
-#include "platform/world.h"
+#include "engine/animator.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

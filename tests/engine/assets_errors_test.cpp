@@ -1,8 +1,8 @@
 // assets_errors_test.cpp — broken scene, template and audio files, each with the
 // one message it must give: the file, the place in the document, what is wrong.
-#include "platform/assets.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // assets_test.cpp — scenes and templates from data: building, references, errors.
-#include "platform/animator.h"
+#include "engine/animator.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // ground_memo_test.cpp — remembered heights are the terrain's own, bit for bit,
 // before and after any part of the terrain changes.
-#include "platform/ground_memo.h"
+#include "engine/ground_memo.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // haptics_test.cpp — vibration requests kept for a frontend, and the player's switch.
-#include "platform/haptics.h"
+#include "engine/haptics.h"
 #include "platform/player_prefs.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // label_clearance_test.cpp — which labels pinned in the world give way, and
 // that what is kept stays whole and in order.
-#include "platform/label_clearance.h"
+#include "engine/label_clearance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // math_test.cpp — the Euler convention (z, then x, then y) and reported angles.
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include <gtest/gtest.h>
 

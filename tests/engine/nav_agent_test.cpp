@@ -5,9 +5,9 @@
 //   On a mesh (a small island Terrain): a goal out at sea ends on the shore, an
 //   agent knocked into the air or teleported plans again from where it is, and an
 //   agent without a rigid body keeps to the ground over a hill.
-#include "platform/nav_agent.h"
-#include "platform/navmesh.h"
-#include "platform/terrain.h"
+#include "engine/nav_agent.h"
+#include "engine/navmesh.h"
+#include "engine/terrain.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

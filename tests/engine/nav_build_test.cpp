@@ -13,12 +13,12 @@
 //                and either way the mesh is built and kept beside the store; a
 //                damaged kept file gives way to the shipped one; the shipped
 //                folder is never written, even when the store lives in it
-#include "platform/nav_build.h"
+#include "engine/nav_build.h"
 
-#include "platform/navmesh.h"
-#include "platform/physics.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/navmesh.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 //   Bytes for another input are refused as such; damaged bytes of every kind
 //   (cut short, flipped, counts and indices changed with a valid checksum) are
 //   refused with a reason and never crash.
-#include "platform/navmesh.h"
+#include "engine/navmesh.h"
 
 #include <DetourNavMesh.h>
 

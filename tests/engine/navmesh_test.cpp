@@ -3,7 +3,7 @@
 //   Terrain helpers   flat ground, a lake, a hill, ramps and cliffs on a 2 m grid
 //   Paths on open ground, around boxes, under boxes, to goals off the mesh or
 //   out of reach, from starts off the mesh; slopes and cliffs; rejected inputs.
-#include "platform/navmesh.h"
+#include "engine/navmesh.h"
 
 #include <gtest/gtest.h>
 

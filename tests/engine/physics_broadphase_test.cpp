@@ -8,8 +8,8 @@
 //                                         zone touches it (a zone covering many
 //                                         grid cells was once found only near
 //                                         its low corner)
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // physics_test.cpp — trigger contacts, bodies, ground and push-out.
-#include "platform/physics.h"
-#include "platform/terrain.h"
-#include "platform/world.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

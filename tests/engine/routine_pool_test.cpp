@@ -1,7 +1,7 @@
 // routine_pool_test.cpp — routine frames are reused, so a steady game that keeps
 // starting routines allocates nothing for them.
-#include "platform/routine.h"
-#include "platform/world.h"
+#include "engine/routine.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ui_test.cpp — anchored layout and the interface's scale, visibility, buttons, the local advert service.
-#include "platform/ads.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/ads.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

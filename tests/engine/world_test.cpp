@@ -1,6 +1,6 @@
 // world_test.cpp — frame phases, start order, destruction, routines, handles, world stamps.
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "flow/move_camera.h"
 #include "flow/satrt_canv.h"
 #include "flow/tutorial.h"
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "support/game_fixture.h"
 
 namespace {

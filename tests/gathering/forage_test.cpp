@@ -6,7 +6,7 @@
 #include "gathering/cocos_zone.h"
 #include "gathering/fish_zone.h"
 #include "gathering/water_zone.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <set>

@@ -13,9 +13,9 @@
 #include "gathering/tree_resource.h"
 #include "gathering/tree_zone_enter.h"
 #include "gathering/water_zone.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "core/shared_state.h"
 #include "hints/bag_contents.h"
 #include "hints/notice_board.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <string>

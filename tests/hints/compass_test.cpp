@@ -11,9 +11,9 @@
 #include "gathering/bobbies_zone.h"
 #include "hints/compass.h"
 #include "hints/notice_board.h"
-#include "platform/object.h"
-#include "platform/render_build.h"
-#include "platform/ui.h"
+#include "engine/object.h"
+#include "engine/render_build.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -24,9 +24,9 @@
 #include "hints/swing_target.h"
 #include "hints/threat_watch.h"
 #include "hints/tips.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
-#include "platform/render_build.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
+#include "engine/render_build.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

@@ -15,9 +15,9 @@
 #include "hints/notice_board.h"
 #include "hints/notices.h"
 #include "hints/swing_target.h"
-#include "platform/physics.h"
+#include "engine/physics.h"
 #include "platform/player_prefs.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <cmath>

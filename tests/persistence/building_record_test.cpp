@@ -3,7 +3,7 @@
 // buildings at the origin, buildings moved after their start.
 #include "persistence_fixture.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/shared_state.h"
 #include "persistence/game_menu.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "persistence/game_menu.h"
 #include "persistence/save_load.h"
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "engine/object.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 namespace {

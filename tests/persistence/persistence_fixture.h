@@ -15,8 +15,8 @@
 #include "persistence/building_kinds.h"
 #include "persistence/building_record.h"
 #include "persistence/save_load.h"
-#include "platform/object.h"
-#include "platform/registry.h"
+#include "engine/object.h"
+#include "engine/registry.h"
 #include "support/game_fixture.h"
 
 #include <array>

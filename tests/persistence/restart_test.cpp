@@ -4,7 +4,7 @@
 #include "persistence_fixture.h"
 
 #include "core/shared_state.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "platform/store.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "persistence_fixture.h"
 
 #include "core/shared_state.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 #include "platform/sqlite_store.h"
 #include "support/temp_dir.h"
 

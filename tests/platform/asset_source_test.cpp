@@ -2,7 +2,7 @@
 // library over a source that is no folder (as an Android package's assets are)
 // validates, builds, includes and names its files in errors the same way.
 #include "platform/asset_source.h"
-#include "platform/assets.h"
+#include "engine/assets.h"
 #include "support/game_fixture.h"
 
 #include <map>

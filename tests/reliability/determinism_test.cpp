@@ -11,7 +11,7 @@
 //                                                     second fails on that line
 //   DeterminismTest.TheRecordKeepsInputAndLeavesOutQueries  what a script line
 //                                                     puts in the record
-#include "platform/ads.h"
+#include "engine/ads.h"
 #include "platform/player_prefs.h"
 #include "runner/record.h"
 #include "runner/scene_query.h"

@@ -11,8 +11,8 @@
 //                                               the folder unchecked and read any
 //                                               .json file on the machine
 #include "core/game_registry.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
 #include "runner/script.h"
 #include "runner/session.h"
 

@@ -14,11 +14,11 @@
 //
 // CASTAWAY_KILL_ROUNDS sets the number of rounds (200 by default).
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
 #include "platform/sqlite_store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "runner/scene_query.h"
 
 #include "reliability/reliability_support.h"

@@ -7,11 +7,11 @@
 //   RunnerTest     plays a script against a fresh session, returns the output
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 #include "runner/script.h"
 #include "runner/session.h"
 

@@ -3,7 +3,7 @@
 // status, and byte-identical dumps.
 #include "qa_probe.h"
 
-#include "platform/ads.h"
+#include "engine/ads.h"
 #include "platform/store.h"
 
 #include <nlohmann/json.hpp>

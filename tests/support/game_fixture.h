@@ -11,10 +11,10 @@
 #pragma once
 
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/assets.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/ads.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 //                              the reason when the window or renderer did not start
 #pragma once
 
-#include "app/desktop/renderer.h"
-#include "app/desktop/window.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/window.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,9 @@
 #include "gathering/tree_resource.h"
 #include "gathering/tree_zone_enter.h"
 #include "gathering/water_zone.h"
-#include "platform/physics.h"
-#include "platform/terrain.h"
-#include "platform/ui.h"
+#include "engine/physics.h"
+#include "engine/terrain.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <nlohmann/json.hpp>

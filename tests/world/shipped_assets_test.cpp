@@ -8,8 +8,8 @@
 // The loader already refuses a file with a broken reference; this checks what
 // the built world holds, so a reference that resolves to the wrong kind of
 // object, or a button left without an action, is caught too.
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "core/shared_state.h"
 #include "gathering/tree_res.h"
 #include "gathering/tree_resource.h"
-#include "platform/physics.h"
-#include "platform/render_build.h"
+#include "engine/physics.h"
+#include "engine/render_build.h"
 #include "support/game_fixture.h"
 
 #include <algorithm>

@@ -12,12 +12,12 @@
 //   setPlaying, setRenderScale the governor's word to the page (wake lock, canvas size)
 //   castaway_allocations       the game's heap allocations so far (the page benchmark
 //                              counts them per frame): every operator new is counted
-#include "app/desktop/browser.h"
+#include "app/browser/browser.h"
 
-#include "app/desktop/lifecycle.h"
+#include "app/frontend/lifecycle.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/object.h"
+#include "engine/object.h"
 #include "platform/sqlite_store.h"
 #include "runner/expressions.h"
 #include "runner/script.h"

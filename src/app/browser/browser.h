@@ -25,7 +25,7 @@
 // _castaway_ui_targets() lists what a finger can touch, as JSON.
 #pragma once
 
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 #include "platform/store.h"
 
 #include <string>

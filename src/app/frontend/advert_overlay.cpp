@@ -1,7 +1,7 @@
 // advert_overlay.cpp — layout, countdown and controls of the test advert.
-#include "app/desktop/advert_overlay.h"
+#include "app/frontend/advert_overlay.h"
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 // pays what is pending, an interstitial included).
 #pragma once
 
-#include "platform/ads.h"
-#include "platform/render_list.h"
-#include "platform/ui.h"
+#include "engine/ads.h"
+#include "engine/render_list.h"
+#include "engine/ui.h"
 
 #include <SDL.h>
 

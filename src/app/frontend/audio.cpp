@@ -3,7 +3,7 @@
 //   Synth helpers  noise, one-pole filters, sweeps, envelopes, loop seams
 //   makeClips      every named clip
 //   Audio          device, voices, mixing
-#include "app/desktop/audio.h"
+#include "app/frontend/audio.h"
 
 #include "platform/port.h"
 

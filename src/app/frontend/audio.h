@@ -16,7 +16,7 @@
 // filters, sweeps and envelopes, so the game ships no sound files.
 #pragma once
 
-#include "platform/audio.h"
+#include "engine/audio.h"
 
 #include <cstdint>
 #include <future>

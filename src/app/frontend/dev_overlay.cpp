@@ -1,10 +1,10 @@
 // dev_overlay.cpp — gathering the overlay's text and laying it out in three columns.
-#include "app/desktop/dev_overlay.h"
+#include "app/frontend/dev_overlay.h"
 
-#include "platform/object.h"
-#include "platform/registry.h"
+#include "engine/object.h"
+#include "engine/registry.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 // browser build unchanged.
 #pragma once
 
-#include "platform/render_list.h"
+#include "engine/render_list.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // font.cpp — UTF-8 decoding, glyph metrics, distance fields baked on first use, layout.
 //
 // The one implementation of stb_truetype in the program lives here.
-#include "app/desktop/font.h"
+#include "app/frontend/font.h"
 
 #include "platform/port.h"
 

@@ -1,5 +1,5 @@
 // frame_governor.cpp — the frame cap, the render scale's steps and the still-picture test.
-#include "app/desktop/frame_governor.h"
+#include "app/frontend/frame_governor.h"
 
 #include <algorithm>
 #include <cstring>

@@ -18,7 +18,7 @@
 // step instead of swinging.
 #pragma once
 
-#include "platform/render_list.h"
+#include "engine/render_list.h"
 
 namespace cw::desktop {
 

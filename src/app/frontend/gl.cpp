@@ -1,5 +1,5 @@
 // gl.cpp — run-time loading of the OpenGL entry points listed in gl.h.
-#include "app/desktop/gl.h"
+#include "app/frontend/gl.h"
 
 #include <SDL.h>
 

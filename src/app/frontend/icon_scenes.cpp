@@ -1,10 +1,10 @@
 // icon_scenes.cpp — finding, framing and baking the models behind the menus' icons.
-#include "app/desktop/icon_scenes.h"
+#include "app/frontend/icon_scenes.h"
 
-#include "app/desktop/renderer.h"
-#include "platform/object.h"
-#include "platform/render_build.h"
-#include "platform/ui.h"
+#include "app/frontend/renderer.h"
+#include "engine/object.h"
+#include "engine/render_build.h"
+#include "engine/ui.h"
 
 #include <algorithm>
 #include <cmath>

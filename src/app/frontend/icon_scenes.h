@@ -10,9 +10,9 @@
 // scene starts, so a new tool or building gets its picture from its data alone.
 #pragma once
 
-#include "platform/assets.h"
-#include "platform/render_list.h"
-#include "platform/world.h"
+#include "engine/assets.h"
+#include "engine/render_list.h"
+#include "engine/world.h"
 
 #include <string>
 #include <unordered_map>

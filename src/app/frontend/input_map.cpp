@@ -1,9 +1,9 @@
 // input_map.cpp — pointer capture, key mapping, gamepad.
-#include "app/desktop/input_map.h"
+#include "app/frontend/input_map.h"
 
-#include "platform/object.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>

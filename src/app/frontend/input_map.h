@@ -12,7 +12,7 @@
 // the gamepad's A press the attack button on screen; B is Escape, Start is E.
 #pragma once
 
-#include "platform/render_build.h"
+#include "engine/render_build.h"
 
 #include <SDL.h>
 

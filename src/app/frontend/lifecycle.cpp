@@ -1,8 +1,8 @@
 // lifecycle.cpp — pausing for focus loss and for the background.
-#include "app/desktop/lifecycle.h"
+#include "app/frontend/lifecycle.h"
 
-#include "app/desktop/audio.h"
-#include "app/desktop/input_map.h"
+#include "app/frontend/audio.h"
+#include "app/frontend/input_map.h"
 #include "runner/session.h"
 
 namespace cw::desktop {

@@ -13,7 +13,7 @@
 //   Frustum      the six planes of a view-projection, for culling spheres
 #pragma once
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 #include <cmath>
 

@@ -7,14 +7,14 @@
 //                  per-frame instance buckets by pass, shape and detail
 //   draw passes    terrain, opaque instances, sky and sun, sea, translucent
 //                  instances, rain, flash, interface
-#include "app/desktop/renderer.h"
+#include "app/frontend/renderer.h"
 
-#include "app/desktop/gl.h"
-#include "app/desktop/matrix.h"
-#include "app/desktop/shaders.h"
-#include "app/desktop/shapes.h"
-#include "app/desktop/terrain_mesh.h"
-#include "app/desktop/ui_batch.h"
+#include "app/frontend/gl.h"
+#include "app/frontend/matrix.h"
+#include "app/frontend/shaders.h"
+#include "app/frontend/shapes.h"
+#include "app/frontend/terrain_mesh.h"
+#include "app/frontend/ui_batch.h"
 #include "platform/port.h"
 
 #include <SDL.h>

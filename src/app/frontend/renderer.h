@@ -19,8 +19,8 @@
 // their number.
 #pragma once
 
-#include "app/desktop/font.h"
-#include "platform/render_list.h"
+#include "app/frontend/font.h"
+#include "engine/render_list.h"
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 //
 // The one implementation of stb_image_write (and of the PNG reading half of
 // stb_image) in the program lives here.
-#include "app/desktop/screenshot.h"
+#include "app/frontend/screenshot.h"
 
-#include "app/desktop/gl.h"
+#include "app/frontend/gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

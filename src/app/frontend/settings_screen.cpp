@@ -1,9 +1,9 @@
 // settings_screen.cpp — layout, steps and controls of the settings screen.
-#include "app/desktop/settings_screen.h"
+#include "app/frontend/settings_screen.h"
 
-#include "app/desktop/audio.h"
-#include "app/desktop/browser.h"
-#include "app/desktop/input_map.h"
+#include "app/frontend/audio.h"
+#include "app/browser/browser.h"
+#include "app/frontend/input_map.h"
 
 #include <algorithm>
 #include <cmath>

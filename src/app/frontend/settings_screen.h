@@ -17,9 +17,9 @@
 #pragma once
 
 #include "platform/player_prefs.h"
-#include "platform/render_build.h"
-#include "platform/render_list.h"
-#include "platform/ui.h"
+#include "engine/render_build.h"
+#include "engine/render_list.h"
+#include "engine/ui.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // shapes.cpp — generation of the unit box, sphere, cylinder, cone, capsule and plane.
-#include "app/desktop/shapes.h"
+#include "app/frontend/shapes.h"
 
 #include <algorithm>
 #include <cmath>

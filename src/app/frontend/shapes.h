@@ -12,7 +12,7 @@
 // scaled (0.6, 1.8, 0.6) reads as a body of 1.8 m with rounded ends.
 #pragma once
 
-#include "platform/render_list.h"
+#include "engine/render_list.h"
 
 #include <cstdint>
 #include <vector>

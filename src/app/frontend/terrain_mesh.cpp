@@ -1,7 +1,7 @@
 // terrain_mesh.cpp — sampling the terrain into patches with smooth normals,
 // their coarser levels, edges that meet coarser neighbours, and picking the
 // levels for a frame.
-#include "app/desktop/terrain_mesh.h"
+#include "app/frontend/terrain_mesh.h"
 
 #include <algorithm>
 #include <cmath>

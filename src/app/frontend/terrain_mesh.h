@@ -26,8 +26,8 @@
 // and the island is mostly sea.
 #pragma once
 
-#include "app/desktop/matrix.h"
-#include "platform/render_list.h"
+#include "app/frontend/matrix.h"
+#include "engine/render_list.h"
 
 #include <cstdint>
 #include <vector>

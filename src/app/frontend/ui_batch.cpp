@@ -1,6 +1,6 @@
 // ui_batch.cpp — rect and label geometry for the interface pass, and the
 // grouping of items into runs.
-#include "app/desktop/ui_batch.h"
+#include "app/frontend/ui_batch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,8 +17,8 @@
 // the same from frame to frame while a bar beside them fills.
 #pragma once
 
-#include "app/desktop/font.h"
-#include "platform/render_list.h"
+#include "app/frontend/font.h"
+#include "engine/render_list.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // vibration.cpp — navigator.vibrate in the browser, nothing on the desktop.
-#include "app/desktop/vibration.h"
+#include "app/frontend/vibration.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -6,7 +6,7 @@
 //                 the requests are taken and nothing happens.
 #pragma once
 
-#include "platform/haptics.h"
+#include "engine/haptics.h"
 
 namespace cw::desktop {
 

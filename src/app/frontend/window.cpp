@@ -1,8 +1,8 @@
 // window.cpp — SDL2 window, GL context, full-screen toggle, frame pacing and
 // the offscreen render target.
-#include "app/desktop/window.h"
+#include "app/frontend/window.h"
 
-#include "app/desktop/gl.h"
+#include "app/frontend/gl.h"
 
 namespace cw::desktop {
 

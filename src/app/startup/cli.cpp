@@ -1,8 +1,8 @@
 // cli.cpp — command-line entry: usage, headless runs, or the desktop frontend.
-#include "runner/cli.h"
+#include "app/startup/cli.h"
 
-#include "runner/file_checks.h"
-#include "runner/nav_bake.h"
+#include "app/startup/file_checks.h"
+#include "app/startup/nav_bake.h"
 #include "runner/script_text.h"
 
 #include "platform/store.h"

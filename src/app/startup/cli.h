@@ -8,7 +8,7 @@
 //                  linked in; empty: this build has no window
 #pragma once
 
-#include "runner/headless.h"
+#include "app/startup/headless.h"
 #include "runner/options.h"
 
 #include <functional>

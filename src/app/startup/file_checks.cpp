@@ -1,5 +1,5 @@
 // file_checks.cpp — refusing --store and --record paths that would cost a file.
-#include "runner/file_checks.h"
+#include "app/startup/file_checks.h"
 
 #include "platform/player_prefs.h"
 #include "platform/store.h"

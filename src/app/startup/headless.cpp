@@ -1,6 +1,6 @@
 // headless.cpp — ties options, session and script runner into one headless run,
 // recording it (--record) or playing a record back (--replay).
-#include "runner/headless.h"
+#include "app/startup/headless.h"
 
 #include "runner/record.h"
 #include "runner/script.h"

@@ -1,9 +1,9 @@
 // main.cpp — the program: the desktop game, or the headless runner with --headless.
-#include "runner/cli.h"
+#include "app/startup/cli.h"
 
 #ifdef CASTAWAY_DESKTOP
-#include "app/desktop/browser.h"
-#include "app/desktop/desktop_main.h"
+#include "app/browser/browser.h"
+#include "app/frontend/desktop_main.h"
 #endif
 
 #include <string>

@@ -1,7 +1,7 @@
 // nav_bake.cpp — every scene started once, its navigation mesh kept for shipping.
-#include "runner/nav_bake.h"
+#include "app/startup/nav_bake.h"
 
-#include "platform/nav_build.h"
+#include "engine/nav_build.h"
 #include "runner/session.h"
 
 #include <filesystem>

@@ -1,13 +1,13 @@
 // advert_overlay_test.cpp — the test advert: countdown, Skip at any time, Close after it,
 // words for the player and a reward line only where a reward is waiting.
-#include "app/desktop/advert_overlay.h"
+#include "app/frontend/advert_overlay.h"
 
-#include "app/desktop/pointer_events.h"
+#include "app/frontend/pointer_events.h"
 #include "support/screen_sizes.h"
 
 #include "core/game_registry.h"
-#include "platform/ads.h"
-#include "platform/registry.h"
+#include "engine/ads.h"
+#include "engine/registry.h"
 
 #include <gtest/gtest.h>
 

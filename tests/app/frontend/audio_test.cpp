@@ -1,6 +1,6 @@
 // audio_test.cpp — clip synthesis, the mixer, silence without a device and
 // opening the device in the background.
-#include "app/desktop/audio.h"
+#include "app/frontend/audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

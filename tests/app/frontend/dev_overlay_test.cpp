@@ -1,11 +1,11 @@
 // dev_overlay_test.cpp — the F1 overlay's text (objects, shared state, store),
 // its keys and scrolling, and its interface items (no display needed).
-#include "app/desktop/dev_overlay.h"
+#include "app/frontend/dev_overlay.h"
 
-#include "platform/object.h"
-#include "platform/registry.h"
+#include "engine/object.h"
+#include "engine/registry.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

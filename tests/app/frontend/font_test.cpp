@@ -1,5 +1,5 @@
 // font_test.cpp — UTF-8 decoding, glyph coverage, measuring and layout of Font.
-#include "app/desktop/font.h"
+#include "app/frontend/font.h"
 
 #include <gtest/gtest.h>
 

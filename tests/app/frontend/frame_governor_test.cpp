@@ -4,7 +4,7 @@
 //   DesktopFrameGovernorTest.*Scale*                     late frames, room, the floor, backing off,
 //                                                        frames left undrawn
 //   DesktopSamePictureTest.AnyChangeIsSeen               one change of each kind
-#include "app/desktop/frame_governor.h"
+#include "app/frontend/frame_governor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // icon_scenes_test.cpp — the menus' pictures: every icon the island asks for has a
 // model, a model is framed whole, and the baked atlas holds the model on a clear ground.
-#include "app/desktop/icon_scenes.h"
+#include "app/frontend/icon_scenes.h"
 
-#include "app/desktop/renderer.h"
-#include "app/desktop/window.h"
-#include "platform/render_build.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/window.h"
+#include "engine/render_build.h"
 #include "runner/session.h"
 #include "support/offscreen_gl.h"
 

@@ -1,10 +1,10 @@
 // input_map_test.cpp — pointers, fingers, keys and the pad reaching the game's input.
-#include "app/desktop/input_map.h"
+#include "app/frontend/input_map.h"
 
-#include "platform/object.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // lifecycle_test.cpp — focus loss holds the game still; the background also
 // silences it and puts its store in persistent storage at once; coming back
 // undoes only what going away did.
-#include "app/desktop/lifecycle.h"
+#include "app/frontend/lifecycle.h"
 
-#include "app/desktop/audio.h"
-#include "app/desktop/input_map.h"
-#include "platform/registry.h"
+#include "app/frontend/audio.h"
+#include "app/frontend/input_map.h"
+#include "engine/registry.h"
 #include "runner/session.h"
 
 #include <gtest/gtest.h>

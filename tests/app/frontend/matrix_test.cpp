@@ -1,5 +1,5 @@
 // matrix_test.cpp — the camera matrices put things where the eye expects them.
-#include "app/desktop/matrix.h"
+#include "app/frontend/matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //   clickAt  a left button lifted over the middle of a rect (overlays act on the lift)
 #pragma once
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 #include <SDL.h>
 

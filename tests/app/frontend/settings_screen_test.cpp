@@ -4,9 +4,9 @@
 //   DesktopSettingsScreenTest  the button opens it, a tap changes a setting, a tab shows
 //                              its own settings only, Done and Escape close it; every
 //                              control of every tab inside the window at every size
-#include "app/desktop/settings_screen.h"
+#include "app/frontend/settings_screen.h"
 
-#include "app/desktop/pointer_events.h"
+#include "app/frontend/pointer_events.h"
 #include "support/screen_sizes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // shapes_test.cpp — the unit meshes fit the unit box and face outwards, at both details.
-#include "app/desktop/shapes.h"
+#include "app/frontend/shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // terrain_mesh_test.cpp — grid spacing, normals, colours, dropped deep cells,
 // levels of detail, edges that meet coarser neighbours, and a frame's patch list.
-#include "app/desktop/terrain_mesh.h"
+#include "app/frontend/terrain_mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // ui_batch_test.cpp — interface geometry: fill fractions, shapes, order, scaling, runs, kept
 // labels.
-#include "app/desktop/ui_batch.h"
+#include "app/frontend/ui_batch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // cli_test.cpp — the command line (parsed in-process) and the real program run
 // headless: exit statuses, its output lines, and byte-identical runs.
-#include "runner/cli.h"
+#include "app/startup/cli.h"
 
-#include "platform/ads.h"
+#include "engine/ads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
