@@ -16,7 +16,6 @@
 
 #include "app/frontend/lifecycle.h"
 
-#ifdef __EMSCRIPTEN__
 #include "engine/object.h"
 #include "platform/sqlite_store.h"
 #include "runner/expressions.h"
@@ -37,7 +36,6 @@
 #include <sstream>
 #include <string>
 #include <utility>
-#endif
 
 namespace cw::desktop::browser {
 
@@ -53,7 +51,6 @@ void attach(Lifecycle* lifecycle, GameSession* session, const std::vector<UiTarg
     gTargets = targets;
 }
 
-#ifdef __EMSCRIPTEN__
 
 namespace {
 
@@ -254,17 +251,3 @@ EMSCRIPTEN_KEEPALIVE const char* castaway_ui_targets() {
 
 } // extern "C"
 
-#else
-
-StoreFlusher* storeFlusher() { return nullptr; }
-void frameShown() {}
-void setPlaying(bool) {}
-void setRenderScale(float) {}
-bool carriesSaves() { return false; }
-void exportSave() {}
-void importSave() {}
-std::string storageLine() { return {}; }
-
-} // namespace cw::desktop::browser
-
-#endif

@@ -10,11 +10,12 @@
 //   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/frontend/desktop_main.h"
 
+#include "app/browser/browser.h"
 #include "app/frontend/advert_overlay.h"
 #include "app/frontend/audio.h"
-#include "app/browser/browser.h"
 #include "app/frontend/dev_overlay.h"
 #include "app/frontend/frame_governor.h"
+#include "app/frontend/host.h"
 #include "app/frontend/icon_scenes.h"
 #include "app/frontend/input_map.h"
 #include "app/frontend/lifecycle.h"
@@ -30,10 +31,6 @@
 
 #include <SDL.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +43,6 @@ namespace cw {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-constexpr bool kWindowPaces = false; // requestAnimationFrame paces the frames, the governor thins them
-#else
-constexpr bool kWindowPaces = true;
-#endif
 constexpr float kMaxFrameTime = 1.0f / 20.0f;
 
 struct Frontend {
@@ -108,10 +100,8 @@ public:
           freq_(static_cast<double>(SDL_GetPerformanceFrequency())), frameLimit_(frameLimit) {
         applyPrefs();
         desktop::browser::attach(&life_, &session_, &fe_.camera.targets);
-#ifdef __EMSCRIPTEN__
-        // Never fewer drawn pixels than the page's own: text stays readable.
-        governor_.setFloor(std::max(0.5f, 1.0f / std::max(fe_.window.pixelScale(), 1e-3f)));
-#endif
+        if (const float floor = desktop::host::renderScaleFloor(fe_.window.pixelScale()); floor > 0)
+            governor_.setFloor(floor);
     }
     ~InteractiveLoop() { desktop::browser::attach(nullptr, nullptr, nullptr); }
     InteractiveLoop(const InteractiveLoop&) = delete;
@@ -121,7 +111,7 @@ public:
     bool frame() {
         const uint64_t start = SDL_GetPerformanceCounter();
         if (!governor_.due(static_cast<double>(start) / freq_)) {
-            if (kWindowPaces) SDL_Delay(1); // the desktop's loop would spin till then
+            if (desktop::host::windowPaces()) SDL_Delay(1); // the desktop's loop would spin till then
             return true;
         }
         World& world = session_.world();
@@ -234,7 +224,7 @@ private:
         const PlayerPrefs& p = session_.prefs().get();
         desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
         governor_.setCap(p.batterySaver ? desktop::FrameGovernor::kBatterySaverCap : desktop::FrameGovernor::kCap);
-        if (kWindowPaces) fe_.window.setFrameCap(governor_.cap());
+        if (desktop::host::windowPaces()) fe_.window.setFrameCap(governor_.cap());
     }
 
     GameSession& session_;
@@ -273,26 +263,11 @@ struct App {
     }
 };
 
-#ifdef __EMSCRIPTEN__
-void browserFrame(void* arg) {
-    auto* app = static_cast<App*>(arg);
-    if (app->loop->frame()) return;
-    emscripten_cancel_main_loop();
-    app->close();
-    delete app;
-}
-#endif
-
 } // namespace
 
 int runDesktop(const AppOptions& options) {
     const bool screenshot = !options.screenshotPath.empty();
-#ifdef __EMSCRIPTEN__
-    const bool haveDisplay = true; // the page's canvas
-#else
-    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-#endif
-    if (!haveDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!desktop::host::haveDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "castaway: no display found (set DISPLAY, or run with --headless)\n");
         return 2;
     }
@@ -333,7 +308,7 @@ int runDesktop(const AppOptions& options) {
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     wo.offscreen = screenshot;
-    wo.frameCap = kWindowPaces ? desktop::FrameGovernor::kCap : 0;
+    wo.frameCap = desktop::host::windowPaces() ? desktop::FrameGovernor::kCap : 0;
     if (!fe.window.open(wo)) {
         errorLine("castaway: " + fe.window.error());
         return 2;
@@ -363,18 +338,15 @@ int runDesktop(const AppOptions& options) {
         return status;
     }
     app->loop = std::make_unique<InteractiveLoop>(session, fe, app->audio, options.frames);
-#ifdef __EMSCRIPTEN__
-    // The browser owns the loop: one frame per animation frame, from now on.
-    emscripten_set_main_loop_arg(browserFrame, app.release(), 0, 0);
+    // The host runs the loop: here until the window closes, or the page's
+    // animation frames from now on.
+    const std::shared_ptr<App> running(app.release());
+    auto hooks = std::make_unique<desktop::host::LoopHooks>();
+    hooks->frame = [running] { return running->loop->frame(); };
+    hooks->holdsStill = [running] { return running->loop->holdsStill(); };
+    hooks->close = [running] { running->close(); };
+    desktop::host::run(std::move(hooks));
     return 0;
-#else
-    while (app->loop->frame()) {
-        // Out of focus the game holds still; there is no need to draw at full rate.
-        if (app->loop->holdsStill()) SDL_Delay(50);
-    }
-    app->close();
-    return 0;
-#endif
 }
 
 } // namespace cw

@@ -1,7 +1,9 @@
 // gl.h — the OpenGL functions the desktop frontend uses, loaded at run time.
 //
 //   gl::load()   fills every pointer below through SDL_GL_GetProcAddress
-//                (in the browser they point straight at WebGL2's functions)
+//                (in the browser they point straight at WebGL2's functions);
+//                one implementation per host: app/native/gl_load.cpp,
+//                app/browser/gl_load.cpp
 //   gl::Xxx      one pointer per GL entry point (gl::Clear is glClear)
 //   gl::contextVersion()  the context to ask for: OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL2)
 //   gl::shaderHeader()    the GLSL version line for that context
@@ -10,14 +12,9 @@
 // same drawing code can later run in a browser or on a phone.
 #pragma once
 
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-// WebGL2's functions are linked in, so each pointer takes the function's own type.
-#define CW_GL_TYPE(type, name) decltype(&::gl##name)
-#else
-#include <GL/glcorearb.h>
-#define CW_GL_TYPE(type, name) type
-#endif
+// The host's GL header and CW_GL_TYPE(type, name), the type of one pointer:
+// app/native/gl_host.h or app/browser/gl_host.h, found on the build's include path.
+#include "gl_host.h"
 
 #include <string>
 

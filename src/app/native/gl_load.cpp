@@ -1,15 +1,12 @@
-// gl.cpp — run-time loading of the OpenGL entry points listed in gl.h.
+// gl_load.cpp — the desktop's GL entry points, looked up through SDL when the
+// context is made, and the context and shading language asked for.
 #include "app/frontend/gl.h"
 
 #include <SDL.h>
 
 namespace cw::gl {
 
-#ifdef __EMSCRIPTEN__
-#define CW_GL_DEFINE(type, name) CW_GL_TYPE(type, name) name = &::gl##name;
-#else
 #define CW_GL_DEFINE(type, name) CW_GL_TYPE(type, name) name = nullptr;
-#endif
 CW_GL_FUNCTIONS(CW_GL_DEFINE)
 #undef CW_GL_DEFINE
 
@@ -18,11 +15,6 @@ bool gLoaded = false;
 }
 
 bool load(std::string* missing) {
-#ifdef __EMSCRIPTEN__
-    (void)missing;
-    gLoaded = true;
-    return true;
-#else
     gLoaded = false;
 #define CW_GL_LOAD(type, name)                                                                     \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                             \
@@ -34,17 +26,11 @@ bool load(std::string* missing) {
 #undef CW_GL_LOAD
     gLoaded = true;
     return true;
-#endif
 }
 
 bool loaded() { return gLoaded; }
 
-#ifdef __EMSCRIPTEN__
-ContextVersion contextVersion() { return {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0 (WebGL2)"}; }
-const char* shaderHeader() { return "#version 300 es\n"; }
-#else
 ContextVersion contextVersion() { return {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"}; }
 const char* shaderHeader() { return "#version 330 core\n"; }
-#endif
 
 } // namespace cw::gl
