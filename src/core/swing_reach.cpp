@@ -14,7 +14,6 @@ namespace game {
 namespace {
 
 // As the animator works the swing out, bit for bit where it can be.
-constexpr float kPi = 3.14159265f;
 // A swing is well under a second; this only stops a zero period going round forever.
 constexpr int kMaxFrames = 4096;
 
@@ -94,7 +93,7 @@ void SwingReach::plan(float dt) {
         phase += step;
         const bool last = phase >= 1;
         if (last) phase = 0;
-        pose(std::sin(kPi * phase));
+        pose(std::sin(cw::kPi * phase));
         if (last) break;
     }
 }

@@ -10,7 +10,6 @@
 namespace cw {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 }
 
 Animator::Param& Animator::param(std::string_view name) {

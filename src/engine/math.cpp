@@ -9,8 +9,8 @@
 namespace cw {
 
 namespace {
-constexpr float kDeg2Rad = std::numbers::pi_v<float> / 180.0f;
-constexpr float kRad2Deg = 180.0f / std::numbers::pi_v<float>;
+constexpr float kDeg2Rad = kPi / 180.0f;
+constexpr float kRad2Deg = 180.0f / kPi;
 } // namespace
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {

@@ -7,6 +7,7 @@
 //   Quat::toEuler the angles back, each in [0, 360) as the engine reports them
 //   Color         linear RGBA, channels 0..1
 //   sameBits      bitwise equality of plain values, for caches
+//   kPi, radians, degrees   pi as a float, and angles from degrees to radians and back
 //
 // The game stores and rebuilds rotations through these conversions (saved
 // places, waypoint tables, building records), so they must round-trip.
@@ -14,10 +15,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <type_traits>
 
 namespace cw {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
+/// d * pi / 180, in that order, and back: the angles the game checks and the
+/// pictures it draws were worked out this way, so they stay bit for bit.
+constexpr float radians(float deg) { return deg * kPi / 180.0f; }
+constexpr float degrees(float rad) { return rad * 180.0f / kPi; }
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

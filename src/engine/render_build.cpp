@@ -410,7 +410,7 @@ bool projectToScreen(const RenderList& list, Vec3 p, float& x, float& y, float* 
     const float z = dot(d, f);
     if (depth) *depth = z;
     if (z <= 0.05f) return false;
-    const float tanY = std::tan(list.fovYDeg * 3.14159265f / 360.0f);
+    const float tanY = std::tan(radians(list.fovYDeg * 0.5f));
     const float aspect = list.viewportH > 0 ? static_cast<float>(list.viewportW) / static_cast<float>(list.viewportH) : 1;
     const float nx = dot(d, r) / (z * tanY * aspect), ny = dot(d, u) / (z * tanY);
     x = (nx * 0.5f + 0.5f) * static_cast<float>(list.viewportW);

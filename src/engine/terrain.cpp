@@ -41,7 +41,7 @@ float valueNoise(float x, float z) {
 float bump(float dx, float dz, float r) {
     float d = std::sqrt(dx * dx + dz * dz);
     if (d >= r) return 0;
-    return 0.5f * (1 + std::cos(3.14159265f * d / r));
+    return 0.5f * (1 + std::cos(kPi * d / r));
 }
 
 // A smooth maximum: equal to max(a, b) once they differ by more than k, so

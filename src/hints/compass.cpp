@@ -40,7 +40,7 @@ DialSpot dialSpot(cw::Vec3 from, float yawDegrees, cw::Vec3 at, float range) {
     const float dx = at.x - from.x, dz = at.z - from.z;
     const float dist = std::sqrt(dx * dx + dz * dz);
     if (dist < 1e-4f) return {0, 0, false};
-    constexpr float kRad = 3.14159265f / 180.0f;
+    constexpr float kRad = cw::kPi / 180.0f;
     const float bearing = (std::atan2(dx, dz) / kRad - yawDegrees) * kRad;
     const float r = std::min(dist / std::max(range, 1e-3f), 1.0f);
     return {r * std::sin(bearing), r * std::cos(bearing), dist >= range};

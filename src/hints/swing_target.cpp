@@ -118,7 +118,7 @@ float flatDistanceToBox(cw::Vec3 p, cw::Vec3 lo, cw::Vec3 hi) {
 /// Degrees from the heading to the volume's centre, -180..180; negative: to the left.
 float bearing(cw::Vec3 from, const cw::WorldShape& shape, float heading) {
     const cw::Vec3 centre = (shape.lo + shape.hi) * 0.5f;
-    const float toward = std::atan2(centre.x - from.x, centre.z - from.z) * 180.0f / 3.14159265f;
+    const float toward = cw::degrees(std::atan2(centre.x - from.x, centre.z - from.z));
     return std::remainder(toward - heading, 360.0f);
 }
 

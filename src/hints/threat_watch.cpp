@@ -15,7 +15,7 @@ namespace game {
 
 namespace hints {
 Anchor edgeAnchor(float degrees) {
-    const float r = degrees * 3.14159265f / 180.0f;
+    const float r = cw::radians(degrees);
     const float sx = std::sin(r), sy = -std::cos(r); // ahead is up the screen
     // Inset so the marker stays whole on the screen; the bottom edge keeps
     // clear of the joystick and buttons by standing a little higher.
@@ -73,7 +73,7 @@ void ThreatWatch::update() {
     m->setActive(chased);
     if (!chased) return;
     const cw::Vec3 to = nearestObj->position() - p->position();
-    const float bearing = std::atan2(to.x, to.z) * 180.0f / 3.14159265f - cw::yawOf(p->forward());
+    const float bearing = cw::degrees(std::atan2(to.x, to.z)) - cw::yawOf(p->forward());
     const hints::Anchor a = hints::edgeAnchor(bearing);
     if (auto* rt = m->getComponent<cw::RectTransform>()) {
         rt->anchorMinX = rt->anchorMaxX = a.x;

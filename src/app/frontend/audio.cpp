@@ -17,7 +17,6 @@ namespace cw::desktop {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kRate = static_cast<float>(Audio::kSampleRate);
 constexpr size_t kMaxVoices = 32;
 constexpr float kLoopFadeSeconds = 0.4f;

@@ -78,7 +78,7 @@ RenderList iconScene(const std::vector<DrawInstance>& meshes, Quat facing) {
     l.fovYDeg = 30;
     const Vec3 from = facing.rotate(Vec3{0.55f, 0.45f, -1}.normalized());
     // About as far as the model's bounding sphere needs: long thin tools fill the picture.
-    const float dist = radius / std::sin(l.fovYDeg * 0.5f * 3.14159265f / 180.0f) * 0.9f;
+    const float dist = radius / std::sin(radians(l.fovYDeg * 0.5f)) * 0.9f;
     l.cameraEye = centre + from * dist;
     l.cameraTarget = centre;
     l.sunDir = facing.rotate(Vec3{-0.3f, -1, 0.5f});

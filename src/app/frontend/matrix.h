@@ -37,7 +37,7 @@ inline Mat4 operator*(const Mat4& a, const Mat4& b) {
 }
 
 inline Mat4 perspective(float fovYDeg, float aspect, float zNear, float zFar) {
-    const float f = 1.0f / std::tan(fovYDeg * 3.14159265f / 360.0f);
+    const float f = 1.0f / std::tan(radians(fovYDeg * 0.5f));
     Mat4 r;
     r.m[0] = f / aspect;
     r.m[5] = f;

@@ -536,9 +536,9 @@ void Renderer::Impl::buildSky() {
     std::vector<uint16_t> indices;
     const int rings = static_cast<int>(std::size(kElevations));
     for (int r = 0; r < rings; ++r) {
-        const float e = kElevations[r] * 3.14159265f / 180;
+        const float e = radians(kElevations[r]);
         for (int a = 0; a <= kAround; ++a) {
-            const float az = static_cast<float>(a) * 2 * 3.14159265f / kAround;
+            const float az = static_cast<float>(a) * 2 * kPi / kAround;
             dirs.insert(dirs.end(), {std::cos(e) * std::cos(az), std::sin(e), std::cos(e) * std::sin(az)});
         }
     }
@@ -715,7 +715,7 @@ void Renderer::Impl::beginFrame(const RenderList& list, int w, int h, FrameView&
     v.farPlane = 2.0f * std::max(list.fogEnd, 400.0f);
     v.viewProj =
         perspective(v.fov, v.aspect, 0.15f, v.farPlane) * lookAt(list.cameraEye, list.cameraTarget);
-    v.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(v.fov * 3.14159265f / 360.0f));
+    v.pixelsPerRadian = static_cast<float>(h) / (2 * std::tan(radians(v.fov * 0.5f)));
     v.basis = cameraBasis(list.cameraEye, list.cameraTarget);
     // The colour of deep water: what the sea shows where no ground is near below it.
     v.deep = Vec3{list.seaColor.r, list.seaColor.g, list.seaColor.b} *
@@ -746,7 +746,7 @@ void Renderer::Impl::writeFrameBlock(const RenderList& list, const FrameView& v)
     put(b.seaColor, list.seaColor.r, list.seaColor.g, list.seaColor.b, list.seaColor.a);
     put(b.centre, eye.x, list.seaLevel, eye.z, 1);
     put(b.screenSun, static_cast<float>(v.w), static_cast<float>(v.h), v.sunUp,
-        std::tan(4.5f * 3.14159265f / 180.0f));
+        std::tan(radians(4.5f)));
     gl::BindBuffer(GL_UNIFORM_BUFFER, frameUbo);
     gl::BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
 }
@@ -761,7 +761,7 @@ bool Renderer::Impl::terrainGatherHolds(const RenderList& list, const FrameView&
            g.pixelsPerRadian == v.pixelsPerRadian && g.fogStart == list.fogStart &&
            g.fogEnd == list.fogEnd && distance(g.eye, list.cameraEye) < kTerrainRegatherMetres &&
            dot(g.forward, v.basis.forward) >
-               std::cos(kTerrainRegatherDegrees * 3.14159265f / 180.0f);
+               std::cos(radians(kTerrainRegatherDegrees));
 }
 
 void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
@@ -792,9 +792,7 @@ void Renderer::Impl::drawTerrain(const RenderList& list, const FrameView& v) {
         lod.fogStart = list.fogStart;
         lod.fogEnd = list.fogEnd;
         lod.maxDistance = list.fogEnd > list.fogStart ? list.fogEnd : 1e30f;
-        const float wideFov =
-            2 * std::atan(std::tan(v.fov * 3.14159265f / 360.0f) * kTerrainGatherWiden) * 180.0f /
-            3.14159265f;
+        const float wideFov = degrees(2 * std::atan(std::tan(radians(v.fov * 0.5f)) * kTerrainGatherWiden));
         const Vec3 back = v.basis.forward * kTerrainGatherBack;
         const Mat4 wide = perspective(std::min(wideFov, 175.0f), v.aspect, 0.15f,
                                       v.farPlane + kTerrainGatherBack) *
@@ -919,8 +917,8 @@ void Renderer::Impl::drawSky(const RenderList& list, const FrameView& v) {
 
 void Renderer::Impl::drawSun(const RenderList&, const FrameView& v) {
     // The sun's disc, added where the sky shows, while the sun is up and ahead.
-    const float tanY = std::tan(v.fov * 3.14159265f / 360.0f), tanX = tanY * v.aspect;
-    const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, 3.14159265f);
+    const float tanY = std::tan(radians(v.fov * 0.5f)), tanX = tanY * v.aspect;
+    const float reach = std::min(std::atan(std::sqrt(tanX * tanX + tanY * tanY)) + 0.1f, kPi);
     if (v.sunUp <= 0 || dot(v.toSun, v.basis.forward) <= std::cos(reach)) return;
     state.enable(GL_BLEND, true);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);

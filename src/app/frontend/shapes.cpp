@@ -8,7 +8,6 @@ namespace cw::desktop {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 /// Segments round the axis and along curved profiles, per detail level.
 /// Few enough that hundreds of instances stay cheap on software renderers and
