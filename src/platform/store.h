@@ -83,7 +83,8 @@ public:
     virtual void commitDurableThen(DurableDone done) { done(commitDurable()); }
     /// Delivers the finished durable commits' callbacks (World::frame, phase 1).
     virtual void pump() {}
-    /// The platform's flush step (nullptr: none; not owned, outlives the store's use).
+    /// The platform's flush step (nullptr: none; not owned, and it must outlive the
+    /// store: closing keeps the last good copy and tells it).
     virtual void setFlusher(StoreFlusher* /*flusher*/) {}
     /// Every key with its value, sorted by key (for dumps and the developer overlay).
     using Value = std::variant<int32_t, float>;

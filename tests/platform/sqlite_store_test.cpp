@@ -258,8 +258,8 @@ struct HeldFlusher final : StoreFlusher {
 
 TEST(SqliteStoreFlush, DurableSaveReportsOnlyAtThePumpAfterItsFlushInOrder) {
     TempDir dir;
+    HeldFlusher flusher; // outlives the store: closing still tells it
     auto store = openClean(dir.file());
-    HeldFlusher flusher;
     store->setFlusher(&flusher);
     std::vector<std::string> told;
     store->setInt("SaveNo", 1);
@@ -288,8 +288,8 @@ TEST(SqliteStoreFlush, DurableSaveReportsOnlyAtThePumpAfterItsFlushInOrder) {
 
 TEST(SqliteStoreFlush, FrameCommitsThatWroteAskForAFlushAndClosingFlushes) {
     TempDir dir;
+    HeldFlusher flusher; // outlives the store: closing still tells it
     auto store = openClean(dir.file());
-    HeldFlusher flusher;
     store->setFlusher(&flusher);
     store->commitFrame();
     EXPECT_EQ(flusher.changes, 0) << "an idle frame";
