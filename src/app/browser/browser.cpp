@@ -12,7 +12,7 @@
 //   setPlaying, setRenderScale the governor's word to the page (wake lock, canvas size)
 //   castaway_allocations       the game's heap allocations so far (the page benchmark
 //                              counts them per frame): every operator new is counted
-#include "app/browser/browser.h"
+#include "app/frontend/browser.h"
 
 #include "app/frontend/lifecycle.h"
 

@@ -10,9 +10,9 @@
 //   browserFrame      the browser's frame function (requestAnimationFrame)
 #include "app/frontend/desktop_main.h"
 
-#include "app/browser/browser.h"
 #include "app/frontend/advert_overlay.h"
 #include "app/frontend/audio.h"
+#include "app/frontend/browser.h"
 #include "app/frontend/dev_overlay.h"
 #include "app/frontend/frame_governor.h"
 #include "app/frontend/host.h"
@@ -64,7 +64,9 @@ struct Frontend {
 /// One line on stderr. What it says may hold outside input (a scene's name, a
 /// path), so control bytes and broken UTF-8 are escaped as the headless
 /// runner's lines are: a name cannot clear the terminal or split the line.
-void errorLine(const std::string& line) { std::fprintf(stderr, "%s\n", qa::escapeBytes(line).c_str()); }
+void errorLine(const std::string& line) {
+    std::fprintf(stderr, "%s\n", qa::escapeBytes(line).c_str());
+}
 
 /// The ambience follows the scene: waves wherever the sea is, the storm while it rains.
 void ambience(desktop::Audio& audio, const RenderList& list) {
@@ -72,7 +74,8 @@ void ambience(desktop::Audio& audio, const RenderList& list) {
     audio.setLoop("storm", list.rain > 0.2f);
 }
 
-int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner* script, Frontend& fe) {
+int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner* script,
+                  Frontend& fe) {
     const int64_t frames = std::max<int64_t>(options.frames, 1);
     const int w = fe.window.pixelWidth(), h = fe.window.pixelHeight();
     for (int64_t i = 0; i < frames; ++i) {
@@ -93,7 +96,7 @@ int screenshotRun(const AppOptions& options, GameSession& session, ScriptRunner*
 // One real-time frame: events, the game, the picture. The desktop calls it in a
 // loop; the browser calls it from requestAnimationFrame, which also paces it.
 class InteractiveLoop {
-public:
+  public:
     /// `frameLimit` > 0 ends the run after that many pictures (--frames).
     InteractiveLoop(GameSession& session, Frontend& fe, desktop::Audio& audio, int64_t frameLimit)
         : session_(session), fe_(fe), audio_(audio), last_(SDL_GetPerformanceCounter()),
@@ -111,7 +114,8 @@ public:
     bool frame() {
         const uint64_t start = SDL_GetPerformanceCounter();
         if (!governor_.due(static_cast<double>(start) / freq_)) {
-            if (desktop::host::windowPaces()) SDL_Delay(1); // the desktop's loop would spin till then
+            if (desktop::host::windowPaces())
+                SDL_Delay(1); // the desktop's loop would spin till then
             return true;
         }
         World& world = session_.world();
@@ -122,10 +126,12 @@ public:
         // Closed by the player: where the castaway stands is kept for the next start.
         if (!running) (void)session_.keepResumePoint();
         const uint64_t now = SDL_GetPerformanceCounter();
-        const float dt = std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
+        const float dt =
+            std::min(static_cast<float>(static_cast<double>(now - last_) / freq_), kMaxFrameTime);
         last_ = now;
 
-        advert_.update(session_.ads(), static_cast<double>(now) / freq_, desktop::pendingAdvertReward());
+        advert_.update(session_.ads(), static_cast<double>(now) / freq_,
+                       desktop::pendingAdvertReward());
         // In the background nothing is drawn either: no one sees it, and a phone's battery pays.
         if (!life_.draws()) return running;
         // The settings screen holds the game still, as an advert does.
@@ -133,7 +139,8 @@ public:
         desktop::browser::setPlaying(plays && !world.paused);
         if (plays) {
             input_.update(world);
-            // An advert pauses the world through the service; frame() then only delivers its callbacks.
+            // An advert pauses the world through the service; frame() then only delivers its
+            // callbacks.
             session_.frame(std::max(dt, 1e-4f));
         }
         (void)desktop::playHaptics(world.haptics(), session_.prefs().get().vibration);
@@ -176,7 +183,8 @@ public:
         drewOnce_ = true;
         const uint64_t end = SDL_GetPerformanceCounter();
         // The wait the window adds for its own cap is not the frame's work.
-        governor_.drawn(static_cast<double>(start) / freq_, static_cast<double>(end - start) / freq_);
+        governor_.drawn(static_cast<double>(start) / freq_,
+                        static_cast<double>(end - start) / freq_);
         desktop::browser::setRenderScale(governor_.scale());
         if (frameLimit_ > 0 && ++drawn_ >= frameLimit_) return false;
         return running;
@@ -185,7 +193,7 @@ public:
     /// Out of focus or in the background: nothing moves, so frames can be rare.
     [[nodiscard]] bool holdsStill() const { return !life_.runsFrames(); }
 
-private:
+  private:
     /// One event: the overlays and the settings screen first, then the game's input.
     void handle(const SDL_Event& e) {
         World& world = session_.world();
@@ -223,7 +231,8 @@ private:
     void applyPrefs() {
         const PlayerPrefs& p = session_.prefs().get();
         desktop::applyPrefs(p, fe_.camera, &audio_, &input_);
-        governor_.setCap(p.batterySaver ? desktop::FrameGovernor::kBatterySaverCap : desktop::FrameGovernor::kCap);
+        governor_.setCap(p.batterySaver ? desktop::FrameGovernor::kBatterySaverCap
+                                        : desktop::FrameGovernor::kCap);
         if (desktop::host::windowPaces()) fe_.window.setFrameCap(governor_.cap());
     }
 
@@ -243,8 +252,8 @@ private:
     bool drewOnce_ = false, groundWaited_ = false;
     ObjectId playerId_{};
     int playerScene_ = -1, playerLooks_ = 0;
-    bool shown_ = false;    // shownList_ is what the screen shows
-    RenderList shownList_;  // kept only while the screen holds still
+    bool shown_ = false;   // shownList_ is what the screen shows
+    RenderList shownList_; // kept only while the screen holds still
 };
 
 // Everything a running game holds. In the browser it outlives runDesktop:

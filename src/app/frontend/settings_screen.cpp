@@ -2,7 +2,7 @@
 #include "app/frontend/settings_screen.h"
 
 #include "app/frontend/audio.h"
-#include "app/browser/browser.h"
+#include "app/frontend/browser.h"
 #include "app/frontend/input_map.h"
 
 #include <algorithm>
@@ -133,7 +133,9 @@ Rect SettingsScreen::doneRect(int w, int h) const {
             thumbSized(kControlH, s)};
 }
 
-int SettingsScreen::tabOf(int row) { return kSteps[row].tab; }
+int SettingsScreen::tabOf(int row) {
+    return kSteps[row].tab;
+}
 
 Rect SettingsScreen::tabRect(int tab, int w, int h) const {
     const float s = scaleOf(w, h);
@@ -210,8 +212,8 @@ void SettingsScreen::append(RenderList& list, const PlayerPrefs& prefs) {
     list.ui.push_back(rectItem({0, 0, fw, fh}, {0.02f, 0.03f, 0.05f, 0.7f}, false));
     const Rect win{(fw - kWinW * s) * 0.5f, (fh - kWinH * s) * 0.5f, kWinW * s, kWinH * s};
     list.ui.push_back(rectItem(win, {0.09f, 0.12f, 0.16f, 0.98f}));
-    list.ui.push_back(
-        labelItem({win.x, win.y + 6 * s, win.w, kTitleH * s - 6 * s}, "Settings", 40 * s, white, 0, true));
+    list.ui.push_back(labelItem({win.x, win.y + 6 * s, win.w, kTitleH * s - 6 * s}, "Settings",
+                                40 * s, white, 0, true));
     for (int t = 0; t < kTabs; ++t) {
         const Rect r = tabRect(t, w, h);
         // The open tab joins the page below it; the others stand back.

@@ -1,7 +1,7 @@
 // browser.cpp — the page bridge on a native host: there is no page, so every call
 // into it does nothing (the store is a plain file, Export and Import are command
 // line options, and nothing paces or sizes a canvas).
-#include "app/browser/browser.h"
+#include "app/frontend/browser.h"
 
 namespace cw::desktop::browser {
 

@@ -2,7 +2,7 @@
 #include "app/startup/cli.h"
 
 #ifdef CASTAWAY_DESKTOP
-#include "app/browser/browser.h"
+#include "app/frontend/browser.h"
 #include "app/frontend/desktop_main.h"
 #endif
 

@@ -1,5 +1,6 @@
 // browser.h — what the desktop frontend needs from the page when it runs in a
-// browser; nothing natively.
+// browser; nothing natively. Implemented per host: app/browser/browser.cpp, and
+// the do-nothing app/native/browser.cpp.
 //
 //   browser::storeFlusher     writes the browser's in-memory files out to
 //                             IndexedDB (the page's shell.js does the writing)
