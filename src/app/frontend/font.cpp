@@ -223,6 +223,15 @@ const Font::Glyph* Font::find(const Face& face, char32_t cp) const {
     return it != face.glyphs.end() ? &it->second : nullptr;
 }
 
+namespace {
+/// The kerning of the pair (0 after no glyph or for a pair the font does not kern).
+template <class FaceT, class GlyphT> float kerningBetween(const FaceT& face, const GlyphT* prev, const GlyphT* g) {
+    if (!prev) return 0;
+    auto kern = face.kerning.find((static_cast<uint64_t>(prev->index) << 32) | static_cast<uint32_t>(g->index));
+    return kern != face.kerning.end() ? kern->second : 0;
+}
+} // namespace
+
 bool Font::hasGlyph(char32_t cp, bool bold) const {
     return ok_ && face(bold).glyphs.count(cp) != 0;
 }
@@ -233,11 +242,7 @@ float Font::lineWidth(const Face& face, const std::u32string& line, float k) con
     for (char32_t cp : line) {
         const Glyph* g = find(face, cp);
         if (!g) continue;
-        if (prev) {
-            auto kern = face.kerning.find((static_cast<uint64_t>(prev->index) << 32) |
-                                          static_cast<uint32_t>(g->index));
-            if (kern != face.kerning.end()) width += kern->second * k;
-        }
+        width += kerningBetween(face, prev, g) * k;
         width += g->advance * k;
         prev = g;
     }
@@ -288,11 +293,7 @@ void Font::layout(std::string_view text, float x, float y, float w, float h, flo
         for (char32_t cp : line) {
             const Glyph* g = find(face, cp);
             if (!g) continue;
-            if (prev) {
-                auto kern = face.kerning.find((static_cast<uint64_t>(prev->index) << 32) |
-                                              static_cast<uint32_t>(g->index));
-                if (kern != face.kerning.end()) pen += kern->second * k;
-            }
+            pen += kerningBetween(face, prev, g) * k;
             if (!g->baked) bake(faceIndex, *g);
             if (g->w > 0) {
                 const float invW = 1.0f / static_cast<float>(atlasW_), invH = 1.0f / static_cast<float>(atlasH_);
