@@ -44,6 +44,9 @@
 namespace cw {
 
 namespace {
+/// No file at all: "" or ":memory:", SQLite's own name for a database in memory
+/// (nothing to lock, and nowhere beside it to keep a copy).
+bool inMemory(const std::string& path) { return path.empty() || path == ":memory:"; }
 
 namespace fs = std::filesystem;
 using store_detail::ValueMap;
@@ -498,10 +501,9 @@ SqliteStore::Journal SqliteStore::defaultJournal() {
 SqliteStore::OpenResult SqliteStore::open(const std::string& path, Journal journal) {
     // Taken before the file is even looked at: two copies of the game starting
     // together must not both move a damaged file aside or both create one.
-    // ":memory:" is SQLite's own name for a database in memory: nothing to share.
     std::shared_ptr<StoreLock> lock;
     std::string inUse;
-    if (!path.empty() && path != ":memory:") {
+    if (!inMemory(path)) {
         std::error_code ec;
         const fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec); // failing: reported below
@@ -948,7 +950,7 @@ void SqliteStore::keepGeneration(bool now) {
     if (!generationDue_ || !generationStale_ || !db_) return;
     // A database in memory has no place beside it: its copy would land in the
     // working folder under SQLite's own name for memory.
-    if (path_.empty() || path_ == ":memory:") return;
+    if (inMemory(path_)) return;
     // Made after the save was answered, so a save never waits for its copy; and
     // at most every few seconds, however often the game saves.
     constexpr auto kEvery = std::chrono::seconds(20);
